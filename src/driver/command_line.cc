@@ -1,0 +1,39 @@
+#include "driver/command_line.h"
+
+#include "driver/basic_number.h"
+#include "driver/word_helpers.h"
+
+namespace {
+constexpr const char* kWordDelimiters = " ,";
+}
+
+bool HasSwitch(const std::string& tail, const std::string& name) {
+  std::string rest = tail;
+  std::string file_word;
+  NextWord(rest, kWordDelimiters, file_word);
+  if (file_word == "/H" || file_word == "/P")
+    return tail.find(name) != std::string::npos;
+  // Only what follows the file word and its delimiters is searched.
+  return rest.find(name) != std::string::npos;
+}
+
+std::string BaseNameOf(const std::string& file_word) {
+  size_t component = file_word.find_last_of("\\/:");
+  size_t start = component == std::string::npos ? 0 : component + 1;
+  size_t dot = file_word.rfind('.');
+  if (dot == std::string::npos || dot < start) return file_word;
+  return file_word.substr(0, dot);
+}
+
+RunOptions ParseCommandLine(const std::string& tail) {
+  RunOptions options;
+  std::string copy = tail;
+  std::string file_word, indentation_word;
+  NextWord(copy, kWordDelimiters, file_word);
+  options.base_name = BaseNameOf(file_word);
+  NextWord(copy, kWordDelimiters, indentation_word);
+  int width = RoundToInteger16(LeadingNumber(indentation_word));
+  options.IndentWidth = static_cast<int16_t>(width < 1 ? 4 : width);
+  options.print = HasSwitch(tail, "/P");
+  return options;
+}

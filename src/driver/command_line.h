@@ -1,0 +1,26 @@
+#ifndef ZUNDREL_DRIVER_COMMAND_LINE_H_
+#define ZUNDREL_DRIVER_COMMAND_LINE_H_
+
+#include <cstdint>
+#include <string>
+
+struct RunOptions {
+  // The file word without its extension; may carry a directory.
+  std::string base_name;
+  int16_t IndentWidth = 4;
+  bool print = false;
+};
+
+// True when the switch ("/H" or "/P") stands in the tail. The file word is
+// not searched, since "/" also separates directories on this host, unless
+// the file word is the switch itself.
+bool HasSwitch(const std::string& tail, const std::string& name);
+
+// Builds the options from the command tail. RunError 6 when the
+// indentation word is out of range.
+RunOptions ParseCommandLine(const std::string& tail);
+
+// The base name of a file word: cut at the last "." of its last component.
+std::string BaseNameOf(const std::string& file_word);
+
+#endif  // ZUNDREL_DRIVER_COMMAND_LINE_H_

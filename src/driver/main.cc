@@ -1,0 +1,3 @@
+#include "platform/host/host_machine.h"
+
+int main(int argc, char** argv) { return RunOnHost(argc, argv); }

@@ -1,0 +1,15 @@
+#ifndef ZUNDREL_DRIVER_RUN_H_
+#define ZUNDREL_DRIVER_RUN_H_
+
+#include <string>
+
+class Dos;
+
+// The whole program, from the command tail to the end of the run. Returns
+// the exit status: 0 when the run did what was asked, 1 when it did not.
+int RunProgram(Dos& dos);
+
+// Puts a line out on the pass screen's window and into the work file.
+void EmitLine(Dos& dos, const std::string& line);
+
+#endif  // ZUNDREL_DRIVER_RUN_H_

@@ -1,0 +1,34 @@
+#include "driver/word_helpers.h"
+
+void NextWord(std::string& text, std::string_view delimiters,
+              std::string& word) {
+  word.clear();
+  size_t i = text.find_first_not_of(delimiters);
+  if (i == std::string::npos) {
+    text.clear();
+    return;
+  }
+  size_t j = text.find_first_of(delimiters, i);
+  if (j == std::string::npos) {
+    word = text.substr(i);
+    text.clear();
+    return;
+  }
+  word = text.substr(i, j - i);
+  size_t k = text.find_first_not_of(delimiters, j);
+  if (k == std::string::npos)
+    text.clear();
+  else
+    text.erase(0, k);
+}
+
+std::string StripLeading(std::string_view text, std::string_view set) {
+  size_t i = text.find_first_not_of(set);
+  return i == std::string_view::npos ? std::string() : std::string(text.substr(i));
+}
+
+std::string StripTrailing(std::string_view text, std::string_view set) {
+  size_t i = text.find_last_not_of(set);
+  return i == std::string_view::npos ? std::string()
+                                     : std::string(text.substr(0, i + 1));
+}

@@ -1,0 +1,110 @@
+#include "indent/statement_classifier.h"
+
+#include <string_view>
+
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (Upper(text[i]) != upper[i]) return false;
+  return true;
+}
+
+bool ContinuesName(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= '0' && c <= '9') || c == '.' || c == '$' || c == '%' ||
+         c == '!' || c == '#' || c == '&' || c == '_';
+}
+
+// DEF lines: one look for "=" and " SEG".
+StatementClass ClassifyDef(std::string_view code) {
+  bool has_seg = false;
+  for (size_t i = 0; i < code.size(); ++i) {
+    if (code[i] == '=') return Plain;
+    if (code[i] == ' ' && i + 3 < code.size() &&
+        EqualsIgnoringCase(code.substr(i + 1, 3), "SEG"))
+      has_seg = true;
+  }
+  return has_seg ? Plain : Opener;
+}
+
+// Counts, over the colon-separated statements of a loop line, those that
+// begin with the opening keyword and the closing ones ("NEXT i, j" closes
+// two); the line opens a block only when the openings outnumber them.
+StatementClass ClassifyLoop(std::string_view code, std::string_view opening,
+                            std::string_view closing) {
+  int opened = 0, closed = 0;
+  bool in_string = false;
+  bool at_statement_start = true;
+  bool in_next = false;  // inside a NEXT statement, whose commas count
+  for (size_t i = 0; i < code.size(); ++i) {
+    char c = code[i];
+    if (c == '"') {
+      in_string = !in_string;
+      at_statement_start = false;
+      continue;
+    }
+    if (in_string) continue;
+    if (c == ':') {
+      at_statement_start = true;
+      in_next = false;
+      continue;
+    }
+    if (c == ',' && in_next) {
+      ++closed;
+      continue;
+    }
+    if (!at_statement_start || c == ' ' || c == '\t') continue;
+    at_statement_start = false;
+    auto begins_with = [&](std::string_view keyword) {
+      if (code.size() - i < keyword.size()) return false;
+      if (!EqualsIgnoringCase(code.substr(i, keyword.size()), keyword))
+        return false;
+      size_t after = i + keyword.size();
+      return after == code.size() || !ContinuesName(code[after]);
+    };
+    if (begins_with(opening)) {
+      ++opened;
+    } else if (begins_with(closing)) {
+      ++closed;
+      in_next = closing == "NEXT";
+    }
+  }
+  return opened > closed ? Opener : Plain;
+}
+
+}  // namespace
+
+void ClassifyStatement(const std::string& codePart,
+                       const std::string& firstWord,
+                       StatementClass& statementClass) {
+  std::string_view code = codePart;
+  const std::string& w = firstWord;
+  if (w == "DEF") {
+    statementClass = ClassifyDef(code);
+  } else if (w == "ELSE" || w == "ELSEIF" || w == "CASE") {
+    statementClass = Continuation;
+  } else if (w == "END") {
+    statementClass = EqualsIgnoringCase(code, "END") ? Plain : Closer;
+  } else if (w == "FOR") {
+    statementClass = ClassifyLoop(code, "FOR", "NEXT");
+  } else if (w == "DO") {
+    statementClass = ClassifyLoop(code, "DO", "LOOP");
+  } else if (w == "WHILE") {
+    statementClass = ClassifyLoop(code, "WHILE", "WEND");
+  } else if (w == "SELECT" || w == "SUB" || w == "FUNCTION" || w == "TYPE") {
+    statementClass = Opener;
+  } else if (w == "IF") {
+    statementClass = code.size() >= 4 &&
+                             EqualsIgnoringCase(code.substr(code.size() - 4), "THEN")
+                         ? Opener
+                         : Plain;
+  } else if (w == "NEXT" || w == "LOOP" || w == "WEND") {
+    statementClass = Closer;
+  } else {
+    statementClass = Plain;
+  }
+}

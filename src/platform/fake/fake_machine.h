@@ -1,0 +1,23 @@
+#ifndef ZUNDREL_PLATFORM_FAKE_FAKE_MACHINE_H_
+#define ZUNDREL_PLATFORM_FAKE_FAKE_MACHINE_H_
+
+#include <string>
+
+#include "platform/fake/fake_printer.h"
+#include "platform/fake/fake_terminal.h"
+#include "platform/fake/memory_file_system.h"
+#include "platform/machine.h"
+
+// A whole PC for tests: files in memory, a scripted console, a captured
+// printer and a date the test sets.
+struct FakeMachine {
+  MemoryFileSystem files;
+  FakeTerminal terminal;
+  FakePrinter printer;
+  std::string arguments;
+  std::string date = "12-22-2026";
+
+  Machine machine();
+};
+
+#endif  // ZUNDREL_PLATFORM_FAKE_FAKE_MACHINE_H_

@@ -1,0 +1,18 @@
+#include "platform/fake/fake_printer.h"
+
+#include <algorithm>
+
+#include "platform/run_error.h"
+
+void FakePrinter::Send(const std::string& data) {
+  if (fail_error && bytes.size() + data.size() > fail_after) {
+    bytes.append(data, 0, fail_after - std::min(fail_after, bytes.size()));
+    throw RunError{fail_error};
+  }
+  bytes += data;
+}
+
+void FakePrinter::Finish() {
+  ++finishes;
+  if (finish_error) throw RunError{finish_error};
+}

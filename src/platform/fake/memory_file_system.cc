@@ -1,0 +1,205 @@
+#include "platform/fake/memory_file_system.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/dos_names.h"
+#include "platform/run_error.h"
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::string MemoryFileSystem::Normalize(const std::string& path) {
+  bool absolute = !path.empty() && path[0] == '/';
+  std::vector<std::string> parts;
+  std::string part;
+  auto flush = [&]() {
+    if (part.empty() || part == ".") {
+    } else if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (!(part == ".." && absolute)) {
+      parts.push_back(part);
+    }
+    part.clear();
+  };
+  for (char c : path) {
+    if (c == '/')
+      flush();
+    else
+      part += c;
+  }
+  flush();
+  std::string out = absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += "/";
+    out += parts[i];
+  }
+  return out;
+}
+
+void MemoryFileSystem::Put(const std::string& path, const std::string& data,
+                           bool writable) {
+  files[Normalize(path)] = File{data, writable};
+}
+
+bool MemoryFileSystem::Has(const std::string& path) const {
+  return files.count(Normalize(path)) != 0;
+}
+
+const std::string& MemoryFileSystem::Data(const std::string& path) const {
+  return files.at(Normalize(path)).data;
+}
+
+void MemoryFileSystem::Check(const std::string& op, const std::string& path) {
+  log.push_back(op + " " + path);
+  for (Fault& fault : faults) {
+    if (fault.op != op) continue;
+    if (!fault.name.empty() && !SameIgnoringCase(fault.name, LastComponent(path)))
+      continue;
+    if (fault.pass > 0) {
+      --fault.pass;
+      continue;
+    }
+    throw RunError{fault.error};
+  }
+}
+
+bool MemoryFileSystem::DirectoryExists(const std::string& dir) const {
+  std::string d = Normalize(dir);
+  if (d.empty() || d == "/" || directories.count(d)) return true;
+  std::string prefix = d + "/";
+  for (const auto& [path, file] : files)
+    if (path.compare(0, prefix.size(), prefix) == 0) return true;
+  for (const std::string& other : directories)
+    if (other.compare(0, prefix.size(), prefix) == 0) return true;
+  return false;
+}
+
+std::vector<std::string> MemoryFileSystem::ListDirectory(
+    const std::string& dir) {
+  Check("list", dir);
+  std::string d = Normalize(dir);
+  if (!DirectoryExists(d)) throw RunError{kPathNotFound};
+  std::set<std::string> names;
+  auto consider = [&](const std::string& path) {
+    std::string prefix = d.empty() ? "" : (d == "/" ? "/" : d + "/");
+    if (prefix.empty() && !path.empty() && path[0] == '/') return;
+    if (path.size() <= prefix.size() ||
+        path.compare(0, prefix.size(), prefix) != 0)
+      return;
+    std::string rest = path.substr(prefix.size());
+    names.insert(rest.substr(0, rest.find('/')));
+  };
+  for (const auto& [path, file] : files) consider(path);
+  for (const std::string& other : directories) consider(other);
+  return std::vector<std::string>(names.begin(), names.end());
+}
+
+FileSystem::Kind MemoryFileSystem::KindOf(const std::string& path) {
+  std::string p = Normalize(path);
+  if (files.count(p)) return Kind::kFile;
+  if (DirectoryExists(p)) return Kind::kDirectory;
+  return Kind::kMissing;
+}
+
+bool MemoryFileSystem::IsWritable(const std::string& path) {
+  auto it = files.find(Normalize(path));
+  return it == files.end() || it->second.writable;
+}
+
+int MemoryFileSystem::OpenRead(const std::string& path) {
+  Check("open", path);
+  std::string p = Normalize(path);
+  if (!files.count(p)) {
+    if (DirectoryExists(p)) throw RunError{kPathFileAccessError};
+    if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
+    throw RunError{kFileNotFound};
+  }
+  handles_[next_handle_] = Handle{p, 0};
+  return next_handle_++;
+}
+
+int MemoryFileSystem::Create(const std::string& path) {
+  Check("create", path);
+  std::string p = Normalize(path);
+  if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
+  if (DirectoryExists(p) && !files.count(p)) throw RunError{kPathFileAccessError};
+  File& file = files[p];
+  file.data.clear();
+  handles_[next_handle_] = Handle{p, 0};
+  return next_handle_++;
+}
+
+MemoryFileSystem::Handle& MemoryFileSystem::HandleOf(int handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) throw RunError{kBadFileNameOrNumber};
+  return it->second;
+}
+
+size_t MemoryFileSystem::Read(int handle, char* buffer, size_t size) {
+  Handle& h = HandleOf(handle);
+  Check("read", h.path);
+  const std::string& data = files.at(h.path).data;
+  size_t n = std::min(size, data.size() - std::min(h.position, data.size()));
+  std::copy_n(data.data() + h.position, n, buffer);
+  h.position += n;
+  return n;
+}
+
+void MemoryFileSystem::Write(int handle, const char* data, size_t size) {
+  Handle& h = HandleOf(handle);
+  Check("write", h.path);
+  std::string& target = files[h.path].data;
+  if (space_left >= 0 && static_cast<long long>(size) > space_left) {
+    target.append(data, static_cast<size_t>(space_left));
+    space_left = 0;
+    throw RunError{kDiskFull};
+  }
+  target.append(data, size);
+  if (space_left >= 0) space_left -= static_cast<long long>(size);
+}
+
+void MemoryFileSystem::Sync(int handle) { Check("sync", HandleOf(handle).path); }
+
+void MemoryFileSystem::Close(int handle) {
+  std::string path = HandleOf(handle).path;
+  handles_.erase(handle);
+  Check("close", path);
+}
+
+void MemoryFileSystem::Remove(const std::string& path) {
+  Check("remove", path);
+  if (!files.erase(Normalize(path))) throw RunError{kFileNotFound};
+}
+
+void MemoryFileSystem::RenameNoReplace(const std::string& from,
+                                       const std::string& to) {
+  Check("rename", from);
+  std::string f = Normalize(from), t = Normalize(to);
+  if (!files.count(f)) throw RunError{kFileNotFound};
+  if (files.count(t) || DirectoryExists(t)) throw RunError{kFileAlreadyExists};
+  if (!DirectoryExists(DirectoryOf(t))) throw RunError{kPathNotFound};
+  files[t] = files[f];
+  files.erase(f);
+}
+
+void MemoryFileSystem::SyncDirectory(const std::string& dir) {
+  Check("syncdir", dir);
+}
+
+void MemoryFileSystem::CopyPermissions(const std::string& from,
+                                       const std::string& to) {
+  auto f = files.find(Normalize(from));
+  auto t = files.find(Normalize(to));
+  if (f != files.end() && t != files.end()) t->second.writable = f->second.writable;
+}

@@ -1,0 +1,164 @@
+#include "platform/host/posix_file_system.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/dos_names.h"
+#include "platform/run_error.h"
+
+namespace {
+
+const char* HostPath(const std::string& path) {
+  return path.empty() ? "." : path.c_str();
+}
+
+[[noreturn]] void Fail(int error) { throw RunError{RunErrorForErrno(error)}; }
+
+// A missing file whose directory is missing too is "Path not found".
+[[noreturn]] void FailMissing(const std::string& path, int error) {
+  if (error == ENOENT) {
+    std::string dir = DirectoryOf(path);
+    struct stat st;
+    if (!dir.empty() && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+      throw RunError{kPathNotFound};
+  }
+  Fail(error);
+}
+
+}  // namespace
+
+int RunErrorForErrno(int error) {
+  switch (error) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY: return kPathFileAccessError;
+    case EROFS: return kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kDiskFull;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
+    case EXDEV: return kRenameAcrossDisks;
+    case EEXIST:
+    case ENOTEMPTY: return kFileAlreadyExists;
+    case ENAMETOOLONG:
+    case EINVAL: return kBadFileName;
+    case EBUSY: return kFileAlreadyOpen;
+    case ENXIO:
+    case ENODEV: return kDeviceUnavailable;
+    case EAGAIN: return kDeviceTimeout;
+    default: return kDeviceIoError;
+  }
+}
+
+std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& dir) {
+  DIR* d = opendir(HostPath(dir));
+  if (!d) FailMissing(dir, errno == ENOENT ? ENOTDIR : errno);
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(d)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(d);
+  // Sorted, so that a name spelled several ways resolves the same each run.
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+FileSystem::Kind PosixFileSystem::KindOf(const std::string& path) {
+  struct stat st;
+  if (stat(HostPath(path), &st) != 0) return Kind::kMissing;
+  return S_ISDIR(st.st_mode) ? Kind::kDirectory : Kind::kFile;
+}
+
+bool PosixFileSystem::IsWritable(const std::string& path) {
+  struct stat st;
+  if (stat(HostPath(path), &st) != 0) return true;
+  // The owner's write bit stands for the DOS read-only attribute; the
+  // kernel would let root write anyway.
+  return (st.st_mode & S_IWUSR) != 0;
+}
+
+int PosixFileSystem::OpenRead(const std::string& path) {
+  int fd = open(HostPath(path), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FailMissing(path, errno);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    throw RunError{kPathFileAccessError};
+  }
+  return fd;
+}
+
+int PosixFileSystem::Create(const std::string& path) {
+  int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) FailMissing(path, errno);
+  return fd;
+}
+
+size_t PosixFileSystem::Read(int handle, char* buffer, size_t size) {
+  for (;;) {
+    ssize_t n = read(handle, buffer, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) Fail(errno);
+  }
+}
+
+void PosixFileSystem::Write(int handle, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(handle, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void PosixFileSystem::Sync(int handle) {
+  if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) Fail(errno);
+}
+
+void PosixFileSystem::Close(int handle) {
+  if (close(handle) != 0 && errno != EINTR) Fail(errno);
+}
+
+void PosixFileSystem::Remove(const std::string& path) {
+  if (unlink(HostPath(path)) != 0) FailMissing(path, errno);
+}
+
+void PosixFileSystem::RenameNoReplace(const std::string& from,
+                                      const std::string& to) {
+  if (renameat2(AT_FDCWD, HostPath(from), AT_FDCWD, HostPath(to),
+                RENAME_NOREPLACE) == 0)
+    return;
+  if (errno != EINVAL && errno != ENOSYS) FailMissing(from, errno);
+  // A file system without the flag: a hard link fails just as atomically
+  // when the new name is taken.
+  if (link(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno);
+  if (unlink(HostPath(from)) != 0) Fail(errno);
+}
+
+void PosixFileSystem::SyncDirectory(const std::string& dir) {
+  int fd = open(HostPath(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+void PosixFileSystem::CopyPermissions(const std::string& from,
+                                      const std::string& to) {
+  struct stat st;
+  if (stat(HostPath(from), &st) == 0)
+    chmod(HostPath(to), st.st_mode & 07777);
+}

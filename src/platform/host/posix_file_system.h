@@ -1,0 +1,27 @@
+#ifndef ZUNDREL_PLATFORM_HOST_POSIX_FILE_SYSTEM_H_
+#define ZUNDREL_PLATFORM_HOST_POSIX_FILE_SYSTEM_H_
+
+#include "platform/file_system.h"
+
+// The host's disk through POSIX calls, errno mapped onto DOS run errors.
+class PosixFileSystem : public FileSystem {
+ public:
+  std::vector<std::string> ListDirectory(const std::string& dir) override;
+  Kind KindOf(const std::string& path) override;
+  bool IsWritable(const std::string& path) override;
+  int OpenRead(const std::string& path) override;
+  int Create(const std::string& path) override;
+  size_t Read(int handle, char* buffer, size_t size) override;
+  void Write(int handle, const char* data, size_t size) override;
+  void Sync(int handle) override;
+  void Close(int handle) override;
+  void Remove(const std::string& path) override;
+  void RenameNoReplace(const std::string& from, const std::string& to) override;
+  void SyncDirectory(const std::string& dir) override;
+  void CopyPermissions(const std::string& from, const std::string& to) override;
+};
+
+// The run error DOS would give for an errno of the host.
+int RunErrorForErrno(int error);
+
+#endif  // ZUNDREL_PLATFORM_HOST_POSIX_FILE_SYSTEM_H_

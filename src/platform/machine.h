@@ -1,0 +1,22 @@
+#ifndef ZUNDREL_PLATFORM_MACHINE_H_
+#define ZUNDREL_PLATFORM_MACHINE_H_
+
+#include <functional>
+#include <string>
+
+class FileSystem;
+class PrinterPort;
+class Terminal;
+
+// Everything the program needs of the machine it runs on.
+struct Machine {
+  FileSystem* files;
+  Terminal* terminal;
+  PrinterPort* printer;
+  // The words after the program name, joined with single blanks.
+  std::string arguments;
+  // Today's date as "MM-DD-YYYY".
+  std::function<std::string()> today;
+};
+
+#endif  // ZUNDREL_PLATFORM_MACHINE_H_

@@ -1,0 +1,139 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/run_error.h"
+
+Screen::Screen() {
+  for (auto& r : cells) r.fill(' ');
+}
+
+std::string_view Screen::Row(int r) const {
+  return std::string_view(reinterpret_cast<const char*>(cells[r - 1].data()),
+                          kColumns);
+}
+
+void Screen::BlankRows(int first, int last) {
+  for (int r = first; r <= last; ++r) cells[r - 1].fill(' ');
+  ++version;
+}
+
+void Screen::ClearScreen() {
+  BlankRows(window_top, window_bottom);
+  BlankRows(kBottomLine, kBottomLine);
+  row = window_top;
+  column = 1;
+  cleared = true;
+}
+
+void Screen::ClearWholeScreen() {
+  BlankRows(1, kRows);
+  row = window_top;
+  column = 1;
+  cleared = true;
+}
+
+void Screen::ClearTextWindow() {
+  BlankRows(window_top, window_bottom);
+  row = window_top;
+  column = 1;
+}
+
+void Screen::SetTextWindow(int top, int bottom) {
+  if (top < 1 || top > bottom || bottom > kRows)
+    throw RunError{kIllegalFunctionCall};
+  window_top = top;
+  window_bottom = bottom;
+  row = top;
+  column = 1;
+  ++version;
+}
+
+void Screen::MoveCursor(int new_row, int new_column) {
+  bool row_ok = (new_row >= window_top && new_row <= window_bottom) ||
+                new_row == kBottomLine;
+  if (!row_ok || new_column < 1 || new_column > kColumns)
+    throw RunError{kIllegalFunctionCall};
+  row = new_row;
+  column = new_column;
+  ++version;
+}
+
+void Screen::LineEnd() {
+  column = 1;
+  if (row == window_bottom || row == kBottomLine || row > window_bottom) {
+    // Scroll the window; rows outside it stay where they are.
+    if (window_bottom > window_top) {
+      std::memmove(cells[window_top - 1].data(), cells[window_top].data(),
+                   static_cast<size_t>(window_bottom - window_top) * kColumns);
+    }
+    cells[window_bottom - 1].fill(' ');
+    row = window_bottom;
+  } else {
+    ++row;
+  }
+  ++version;
+}
+
+void Screen::PutCharacter(uint8_t code) {
+  if (column > kColumns) LineEnd();
+  cells[row - 1][column - 1] = code;
+  ++column;
+}
+
+void Screen::WriteText(std::string_view text) {
+  int room = kColumns - column + 1;
+  if (column != 1 && static_cast<long>(text.size()) > room) LineEnd();
+  for (char ch : text) {
+    uint8_t c = static_cast<uint8_t>(ch);
+    if (c >= 32) {
+      PutCharacter(c);
+      continue;
+    }
+    switch (c) {
+      case 0:
+        break;
+      case 7:
+        ++bells;
+        break;
+      case 9:
+        do {
+          PutCharacter(' ');
+        } while ((column - 1) % 8 != 0 && column <= kColumns);
+        break;
+      case 10:
+      case 13:
+        LineEnd();
+        break;
+      case 11:
+        row = window_top;
+        column = 1;
+        break;
+      case 12:
+        ClearTextWindow();
+        break;
+      case 28:
+        column = std::min(column + 1, kColumns);
+        break;
+      case 29:
+        column = std::max(std::min(column, kColumns) - 1, 1);
+        break;
+      case 30:
+        row = std::max(row - 1, window_top);
+        break;
+      case 31:
+        row = std::min(row + 1, window_bottom);
+        break;
+      default:
+        PutCharacter(c);
+        break;
+    }
+  }
+  ++version;
+}
+
+void Screen::WriteLine(std::string_view text) {
+  WriteText(text);
+  LineEnd();
+}

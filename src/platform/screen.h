@@ -1,0 +1,52 @@
+#ifndef ZUNDREL_PLATFORM_SCREEN_H_
+#define ZUNDREL_PLATFORM_SCREEN_H_
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// The 80x25 text screen of the PC as cells of code page 437 characters,
+// with its cursor and scrolling text window. Both the terminal backend and
+// the fake machine draw from this one model, so tests can compare cells.
+// Rows and columns count from 1. Raises RunError 5 for positions that the
+// screen refuses.
+struct Screen {
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+  // The row outside the default window that the program never writes.
+  static constexpr int kBottomLine = 25;
+
+  std::array<std::array<uint8_t, kColumns>, kRows> cells;
+  int row = 1;
+  // 81 means "past the end of the row": the next character wraps first.
+  int column = 1;
+  int window_top = 1;
+  int window_bottom = 24;
+  // Bells rung by character 7 since the owner last looked.
+  int bells = 0;
+  // True once the program has cleared the screen: until then the screen
+  // still shows whatever the console showed before the program started.
+  bool cleared = false;
+  // Bumped on every change so that a presenter can skip unchanged frames.
+  uint64_t version = 0;
+
+  Screen();
+
+  void ClearScreen();
+  void ClearWholeScreen();
+  void ClearTextWindow();
+  void SetTextWindow(int top, int bottom);
+  void MoveCursor(int new_row, int new_column);
+  void WriteText(std::string_view text);
+  void WriteLine(std::string_view text);
+  void LineEnd();
+
+  // The characters of one row (1-based) as written.
+  std::string_view Row(int r) const;
+
+ private:
+  void PutCharacter(uint8_t code);
+  void BlankRows(int first, int last);
+};
+
+#endif  // ZUNDREL_PLATFORM_SCREEN_H_

@@ -1,0 +1,44 @@
+#ifndef ZUNDREL_PLATFORM_TEXT_READER_H_
+#define ZUNDREL_PLATFORM_TEXT_READER_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+class FileSystem;
+
+// Cuts a file into lines by the text-line format: CR, CR LF and a bare LF
+// each end a line, NULs are dropped, the first Ctrl-Z (26) ends the text.
+// Reads the file in large blocks and holds one line at a time.
+class TextReader {
+ public:
+  static constexpr size_t kLongestLine = 32767;
+
+  TextReader(FileSystem& files, int handle);
+
+  // The next line without its line end. RunError 62 when no line is left,
+  // 14 when the line is longer than the program can hold.
+  void ReadLine(std::string& line);
+  // True when no character is left or a Ctrl-Z is next.
+  bool AtEnd();
+  // When the text ended at a Ctrl-Z that is followed by anything other than
+  // further Ctrl-Z characters, hands `sink` the bytes from that Ctrl-Z to
+  // the end of the file, unchanged. Otherwise hands it nothing.
+  void TakeRestAfterEndMark(
+      const std::function<void(const char*, size_t)>& sink);
+
+ private:
+  bool Fill();
+  // The next character with NULs skipped, or -1 at the physical end.
+  int Peek();
+
+  FileSystem& files_;
+  int handle_;
+  std::vector<char> buffer_;
+  size_t position_ = 0;
+  size_t length_ = 0;
+  bool physical_end_ = false;
+};
+
+#endif  // ZUNDREL_PLATFORM_TEXT_READER_H_

@@ -1,0 +1,32 @@
+#ifndef ZUNDREL_PLATFORM_TEXT_WRITER_H_
+#define ZUNDREL_PLATFORM_TEXT_WRITER_H_
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/printer_stream.h"
+
+class FileSystem;
+
+// A text file open for writing: a line stream without width, written to
+// the file in large blocks.
+class TextWriter {
+ public:
+  TextWriter(FileSystem& files, int handle);
+
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text);
+  void Tab(long column);
+  void WriteRaw(const char* data, size_t size);
+  // Writes out what is buffered.
+  void Flush();
+
+ private:
+  void FlushIfFull();
+
+  FileSystem& files_;
+  int handle_;
+  PrinterStream stream_;
+};
+
+#endif  // ZUNDREL_PLATFORM_TEXT_WRITER_H_
