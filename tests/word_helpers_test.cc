@@ -2,8 +2,55 @@
 
 #include <gtest/gtest.h>
 
-TEST(NextWord, Placeholder) {
+TEST(NextWord, TakesOneWordAndItsDelimiters) {
+  struct Case {
+    std::string text, word, rest;
+  } cases[] = {
+      {"", "", ""},
+      {"   ", "", ""},
+      {"ABC", "ABC", ""},
+      {"  ABC", "ABC", ""},
+      {"ABC   ,", "ABC", ""},
+      {"ABC , DEF GHI", "ABC", "DEF GHI"},
+      {",,A,,B", "A", "B"},
+      {"A.BAS 2 /P", "A.BAS", "2 /P"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text, word = "stale";
+    NextWord(text, " ,", word);
+    EXPECT_EQ(word, c.word) << c.text;
+    EXPECT_EQ(text, c.rest) << c.text;
+  }
+}
+
+TEST(NextWord, SuccessiveCallsWalkTheWords) {
   std::string text = "A.BAS 2 /P", word;
-  NextWord(text, " ,", word);
-  EXPECT_EQ(word, "A.BAS");
+  std::vector<std::string> words;
+  for (int i = 0; i < 4; ++i) {
+    NextWord(text, " ,", word);
+    words.push_back(word);
+  }
+  EXPECT_EQ(words, (std::vector<std::string>{"A.BAS", "2", "/P", ""}));
+  EXPECT_EQ(text, "");
+}
+
+TEST(NextWord, EmptySetMakesTheWholeTextOneWord) {
+  std::string text = " a, b ", word;
+  NextWord(text, "", word);
+  EXPECT_EQ(word, " a, b ");
+  EXPECT_EQ(text, "");
+}
+
+TEST(Strip, RemovesOnlyTheRunsAtTheEnds) {
+  const std::string text = "  \tX Y  ";
+  EXPECT_EQ(StripLeading(text, " \t"), "X Y  ");
+  EXPECT_EQ(StripTrailing(text, " \t"), "  \tX Y");
+  for (const char* blank : {"", " \t \t"}) {
+    EXPECT_EQ(StripLeading(blank, " \t"), "");
+    EXPECT_EQ(StripTrailing(blank, " \t"), "");
+  }
+  EXPECT_EQ(StripLeading("X Y", " \t"), "X Y");
+  EXPECT_EQ(StripTrailing("X Y", " \t"), "X Y");
+  EXPECT_EQ(StripLeading(text, ""), text);
+  EXPECT_EQ(StripTrailing(text, ""), text);
 }

@@ -1,0 +1,103 @@
+#include "platform/text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fake/memory_file_system.h"
+#include "platform/run_error.h"
+
+namespace {
+
+// The lines of a file and whether a tail followed its Ctrl-Z.
+struct Read {
+  std::vector<std::string> lines;
+  std::string rest;
+};
+
+Read ReadAll(const std::string& data) {
+  MemoryFileSystem fs;
+  fs.Put("F", data);
+  TextReader reader(fs, fs.OpenRead("F"));
+  Read result;
+  std::string line;
+  while (!reader.AtEnd()) {
+    reader.ReadLine(line);
+    result.lines.push_back(line);
+  }
+  reader.TakeRestAfterEndMark(
+      [&](const char* d, size_t n) { result.rest.append(d, n); });
+  return result;
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(TextReader, LineEnds) {
+  struct Case {
+    std::string data;
+    Lines lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\n\nb", {"a", "", "b"}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"last", {"last"}},
+      {"x\r\n\r\n", {"x", ""}},
+      {std::string("a\0b\r\n\0", 7), {"ab"}},
+      {"a\r\nb\x1a\r\nc", {"a", "b"}},
+      {"a\r\n\x1a", {"a"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAll(c.data).lines, c.lines) << c.data;
+}
+
+TEST(TextReader, KeepsWhatFollowsAnEndMark) {
+  EXPECT_EQ(ReadAll("a\r\n\x1a\x1a\x1a").rest, "");
+  EXPECT_EQ(ReadAll("a\r\n\x1a").rest, "");
+  EXPECT_EQ(ReadAll("a\r\n\x1a\x1amore\r\n").rest, "\x1a\x1amore\r\n");
+  EXPECT_EQ(ReadAll("a\r\n").rest, "");
+}
+
+TEST(TextReader, EmptyFileHasNoLine) {
+  for (const std::string& data : {std::string(""), std::string("\x1a" "abc")}) {
+    MemoryFileSystem fs;
+    fs.Put("F", data);
+    TextReader reader(fs, fs.OpenRead("F"));
+    EXPECT_TRUE(reader.AtEnd());
+    std::string line;
+    try {
+      reader.ReadLine(line);
+      ADD_FAILURE();
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number, kInputPastEndOfFile);
+    }
+  }
+}
+
+TEST(TextReader, LongLinesAcrossBlocks) {
+  std::string longest(32767, 'x');
+  Read r = ReadAll("a\r\n" + longest + "\r\nb");
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[1], longest);
+  // A CR LF split across the 64 KiB block boundary is one line end.
+  std::string data;
+  for (int i = 0; i < 655; ++i) data += std::string(99, 'y') + "\n";
+  data += std::string(35, 'y') + "\r\nz";
+  ASSERT_EQ(data[65535], '\r');
+  Read split = ReadAll(data);
+  ASSERT_EQ(split.lines.size(), 657u);
+  EXPECT_EQ(split.lines[655], std::string(35, 'y'));
+  EXPECT_EQ(split.lines[656], "z");
+
+  MemoryFileSystem fs;
+  fs.Put("F", longest + "x");
+  TextReader reader(fs, fs.OpenRead("F"));
+  std::string line;
+  try {
+    reader.ReadLine(line);
+    ADD_FAILURE();
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.number, kOutOfStringSpace);
+  }
+}
