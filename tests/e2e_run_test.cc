@@ -1,0 +1,184 @@
+// The real binary against real files in a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "binary_runner.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kSource = "FOR i = 1 TO 3\r\nPRINT i\r\nNEXT i\r\n";
+
+// kSource formatted with `w` blanks a level.
+std::string Formatted(int w) {
+  return std::string(w, ' ') + "FOR i = 1 TO 3\r\n" + std::string(2 * w, ' ') +
+         "PRINT i\r\n" + std::string(w, ' ') + "NEXT i\r\n";
+}
+
+std::string Report(const std::string& message, const std::string& at) {
+  return message + " in line 0 of module ZUNDREL  at address " + at;
+}
+
+std::string PassScreenText(const Lines& window) {
+  std::string rule(79, '-');
+  std::string text = rule + "\n";
+  // Plain output leaves out the empty rows.
+  for (const std::string& line : window)
+    if (!line.empty()) text += line + "\n";
+  return text + rule + "\n" + std::string(34, ' ') + "By Tessivar\n";
+}
+
+}  // namespace
+
+TEST(EndToEnd, CommandTailTable) {
+  struct Case {
+    Lines args;
+    int width;  // 0: nothing formatted
+    bool printed;
+  } cases[] = {
+      {{"PROG"}, 4, false},        {{"PROG.TXT", "2"}, 2, false},
+      {{"PROG,3"}, 3, false},      {{"PROG", "2", "/P"}, 2, true},
+      {{"PROG", "/P"}, 4, true},   {{"PROG", "/P", "2"}, 4, true},
+      {{"PROG", "0"}, 4, false},   {{"PROG", "-3"}, 4, false},
+      {{"PROG", "X"}, 4, false},   {{"PROG", "2.5"}, 2, false},
+      {{"PROG", "3.5"}, 4, false}, {{"PROG", "2.6"}, 3, false},
+      {{"PROG", "&H8"}, 8, false}, {{"PROG", "2", "9", "7"}, 2, false},
+      {{"prog", "2", "/p"}, 2, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    BinaryResult r = RunZundrel(dir.path, c.args,
+                                {{"ZUNDREL_PRINTER", dir.path + "/printer.out"},
+                                 {"SOURCE_DATE_EPOCH", "0"}});
+    std::string label = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+    EXPECT_EQ(r.status, 0) << label;
+    EXPECT_EQ(r.output, "") << label;
+    EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(c.width)) << label;
+    EXPECT_EQ(dir.Read("PROG.BAK"), kSource) << label;
+    EXPECT_EQ(dir.Exists("printer.out"), c.printed) << label;
+    EXPECT_FALSE(dir.Exists("PROG.TOC")) << label;
+    EXPECT_FALSE(dir.Exists("PROG.@$@")) << label;
+  }
+}
+
+TEST(EndToEnd, UsageAndHelpTouchNoFile) {
+  for (const Lines& args : {Lines{}, Lines{"prog", "/h"}, Lines{"PROG", "/H", "/P"}}) {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    BinaryResult r = RunZundrel(dir.path, args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.List(), Lines{"PROG.BAS"});
+    EXPECT_EQ(dir.Read("PROG.BAS"), kSource);
+    if (args.empty())
+      EXPECT_NE(r.output.find("Usage:  ZUNDREL filename(.BAS)"), std::string::npos);
+    else
+      EXPECT_NE(r.output.find("  /p        = Prints the source code after processing."),
+                std::string::npos);
+  }
+}
+
+TEST(EndToEnd, OverflowAndMissingFiles) {
+  TempDir dir;
+  dir.Write("PROG.BAS", kSource);
+  BinaryResult r = RunZundrel(dir.path, {"PROG", "40000"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, std::string("\n") + Report("Overflow", "0000:0004") + "\n");
+  EXPECT_EQ(dir.List(), Lines{"PROG.BAS"});
+
+  for (const Lines& args : {Lines{"MISSING"}, Lines{".BAS"}, Lines{"NODIR\\PROG"}}) {
+    BinaryResult missing = RunZundrel(dir.path, args);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.output, "Error while opening files.\n");
+    EXPECT_EQ(dir.List(), Lines{"PROG.BAS"});
+  }
+}
+
+TEST(EndToEnd, EmptySourceAndLeadingEndMark) {
+  for (const std::string& source : {std::string(""), std::string("\x1aold")}) {
+    TempDir dir;
+    dir.Write("PROG.BAS", source);
+    dir.Write("PROG.BAK", "older");
+    BinaryResult r = RunZundrel(dir.path, {"PROG"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, PassScreenText({"", Report("Input past end of file", "0000:0007")}));
+    EXPECT_EQ(dir.Read("PROG.@$@"), "");
+    EXPECT_EQ(dir.Read("PROG.BAS"), source);
+    EXPECT_EQ(dir.Read("PROG.BAK"), "older");
+  }
+}
+
+TEST(EndToEnd, ReadOnlyBackupIsKept) {
+  TempDir dir;
+  dir.Write("PROG.BAS", kSource);
+  dir.Write("PROG.BAK", "older");
+  chmod((dir.path + "/PROG.BAK").c_str(), 0444);
+  BinaryResult r = RunZundrel(dir.path, {"PROG"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, PassScreenText({"    FOR i = 1 TO 3", "        PRINT i", "    NEXT i",
+                                      "", Report("File already exists", "0000:0008")}));
+  EXPECT_EQ(dir.Read("PROG.BAS"), kSource);
+  EXPECT_EQ(dir.Read("PROG.BAK"), "older");
+  EXPECT_EQ(dir.Read("PROG.@$@"), Formatted(4));
+}
+
+TEST(EndToEnd, OldBackupAndWorkFileAreReplaced) {
+  TempDir dir;
+  dir.Write("PROG.BAS", kSource);
+  dir.Write("PROG.BAK", "older");
+  dir.Write("PROG.@$@", "stale");
+  EXPECT_EQ(RunZundrel(dir.path, {"PROG"}).status, 0);
+  EXPECT_EQ(dir.List(), (Lines{"PROG.BAK", "PROG.BAS"}));
+  EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
+  EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(4));
+}
+
+TEST(EndToEnd, LineEndsNulsAndEndMarks) {
+  struct Case {
+    std::string source, formatted;
+  } cases[] = {
+      {"FOR i = 1 TO 3\rPRINT i\rNEXT i\r", Formatted(4)},
+      {"FOR i = 1 TO 3\nPRINT i\nNEXT i\n", Formatted(4)},
+      {"FOR i = 1 TO 3\r\nPRINT i\nNEXT i", Formatted(4)},
+      {std::string("FOR i = 1 TO 3\r\nPRI\0NT i\r\nNEXT i\r\n\0", 36), Formatted(4)},
+      {kSource + "\x1a", Formatted(4)},
+      {kSource + "\x1a\x1a\x1a", Formatted(4)},
+      {kSource + "\x1a" "after\r\n", Formatted(4) + "\x1a" "after\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("PROG.BAS", c.source);
+    EXPECT_EQ(RunZundrel(dir.path, {"PROG"}).status, 0);
+    EXPECT_EQ(dir.Read("PROG.BAS"), c.formatted);
+    EXPECT_EQ(dir.Read("PROG.BAK"), c.source);
+  }
+}
+
+TEST(EndToEnd, DirectoriesAndLetterCase) {
+  TempDir dir;
+  dir.Write("Work.Dir/Sub/Prog.Bas", kSource);
+  dir.Write("Home/Pat/prog.bas", kSource);
+  dir.Write("other/x", "");
+  // Mixed case and dots in the folder name, typed in another case.
+  EXPECT_EQ(RunZundrel(dir.path, {"work.dir\\SUB\\prog"}).status, 0);
+  EXPECT_EQ(dir.List("Work.Dir/Sub"), (Lines{"Prog.Bak", "Prog.Bas"}));
+  EXPECT_EQ(dir.Read("Work.Dir/Sub/Prog.Bas"), Formatted(4));
+  // Through "..".
+  EXPECT_EQ(RunZundrel(dir.path + "/other", {"..\\Work.Dir\\Sub\\Prog", "2"}).status, 0);
+  EXPECT_EQ(dir.Read("Work.Dir/Sub/Prog.Bas"), Formatted(2));
+  // An absolute path through folders named like the switches.
+  BinaryResult r = RunZundrel(dir.path, {dir.path + "/Home/Pat/prog"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(dir.List("Home/Pat"), (Lines{"prog.bak", "prog.bas"}));
+}
+
+TEST(EndToEnd, PrintWithoutPrinterShowsTheBox) {
+  TempDir dir;
+  dir.Write("PROG.BAS", kSource);
+  BinaryResult r = RunZundrel(dir.path, {"PROG", "/P"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("No Printer Installed"), std::string::npos);
+  EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(4));
+}
