@@ -99,7 +99,14 @@ void Dos::SendPrinterBytes(bool all) {
   std::string bytes;
   bytes.swap(printer_.out);
   if (!machine_.printer->Present()) throw RunError{kDeviceUnavailable};
+  printing_ = true;
   machine_.printer->Send(bytes);
+}
+
+void Dos::FinishPrintJob() {
+  if (!printing_) return;
+  printing_ = false;
+  machine_.printer->Finish();
 }
 
 void Dos::PrinterWrite(std::string_view text) {
@@ -251,7 +258,7 @@ void Dos::CloseAllFiles() {
   }
   try {
     SendPrinterBytes(true);
-    if (machine_.printer->Present()) machine_.printer->Finish();
+    FinishPrintJob();
   } catch (const RunError& e) {
     if (!failed) first = e;
     failed = true;
@@ -367,7 +374,10 @@ void Dos::Shutdown() {
   }
   try {
     SendPrinterBytes(true);
-    if (machine_.printer->Present()) machine_.printer->Finish();
+  } catch (...) {
+  }
+  try {
+    FinishPrintJob();
   } catch (...) {
   }
   if (screen_.cleared) {

@@ -86,6 +86,7 @@ class Dos {
   bool IsOpen(const std::string& host_path) const;
   void Close(OpenFile& file);
   void SendPrinterBytes(bool all);
+  void FinishPrintJob();
   void ScreenChanged();
 
   Machine machine_;
@@ -93,6 +94,8 @@ class Dos {
   PrinterStream printer_;
   std::array<std::unique_ptr<OpenFile>, kHighestFileNumber + 1> files_;
   Spelling spelling_;
+  // A print job is under way: bytes went to the port since it last ended.
+  bool printing_ = false;
 };
 
 #endif  // ZUNDREL_PLATFORM_DOS_H_

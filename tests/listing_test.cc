@@ -1,0 +1,251 @@
+// The printer stream of a listing, byte for byte, against page models.
+#include "listing/listing_printer.h"
+
+#include <gtest/gtest.h>
+
+#include "listing/table_of_contents.h"
+#include "platform/printer_stream.h"
+#include "platform/run_error.h"
+#include "test_support.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kRule(79, '-');
+const std::string kFooter = std::string(24, ' ') + "ZUNDREL Version 2.0 By Tessivar";
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string Centered(const std::string& text) {
+  long start = 40 - static_cast<long>(text.size()) / 2;
+  return std::string(static_cast<size_t>(start > 1 ? start - 1 : 0), ' ') + text;
+}
+
+struct Model {
+  std::string name = "PROG.BAS";
+  std::string date = "12/22/26";
+
+  Lines Header(int page) const {
+    return {"\f", Centered(name), Centered(date), Centered("Page: " + std::to_string(page)), kRule};
+  }
+  Lines ContentsHeader(int page) const {
+    return Header(page) + Lines{Centered("Table Of Contents"), Centered("----- -- --------"), ""};
+  }
+  // A page closed before it filled: empty rows up to row 62, then one row
+  // lower than usual, the rule and the footer.
+  static Lines Closing(int empty_rows) { return Lines(empty_rows, "") + Lines{kRule, kFooter}; }
+  static Lines FullPageEnd() { return {kRule, kFooter}; }
+};
+
+std::string Entry(const std::string& text, int page) {
+  std::string stops = text.size() < 73 ? std::string(73 - text.size(), '.') : "";
+  std::string number = std::to_string(page);
+  return text + " " + stops + std::string(3 - std::min<size_t>(3, number.size()), ' ') + number;
+}
+
+// What the printer receives for these lines, each printed with a line end.
+std::string Printed(const Lines& texts) {
+  PrinterStream p;
+  p.width = 80;
+  for (const std::string& t : texts) p.WriteLine(t);
+  return p.out;
+}
+
+struct Listing {
+  FakeMachine fake;
+  std::unique_ptr<Dos> dos;
+  ListingState state;
+
+  // Prints `source` as the formatted file of base name `base`.
+  std::string Print(const Lines& source, const std::string& base = "PROG") {
+    fake.files.Put(base + ".BAS", CrLf(source));
+    dos = std::make_unique<Dos>(fake.machine());
+    dos->SetPrinterWidth(80);
+    dos->SetTextWindow(3, 21);
+    Printout out{*dos, state, base};
+    try {
+      PrintListing(out);
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 0);
+    }
+    EXPECT_FALSE(fake.files.Has(base + ".TOC"));
+    return fake.printer.bytes;
+  }
+};
+
+Lines Numbered(int count, const std::string& prefix = "x = ") {
+  Lines lines;
+  for (int i = 1; i <= count; ++i) lines.push_back(prefix + std::to_string(i));
+  return lines;
+}
+
+}  // namespace
+
+TEST(Listing, ThreeLineProgram) {
+  Model m;
+  const Lines source = {"  FOR i = 1 TO 3", "    PRINT i", "  NEXT i"};
+  Listing l;
+  EXPECT_EQ(l.Print(source),
+            Printed(m.Header(1) + source + Model::Closing(54) + m.ContentsHeader(1) +
+                    Lines{Entry("PROG.BAS", 1), " "} + Lines(52, "") + Lines{kRule, kFooter, "\f"}));
+  EXPECT_EQ(l.fake.printer.finishes, 1);
+}
+
+TEST(Listing, FirstLineIsASub) {
+  Model m;
+  const Lines source = {"SUB Foo", "    x = 1", "END SUB"};
+  Listing l;
+  EXPECT_EQ(l.Print(source),
+            Printed(m.Header(1) + Model::Closing(57) + m.Header(2) + source + Model::Closing(54) +
+                    m.ContentsHeader(1) + Lines{Entry("PROG.BAS", 1), " ", Entry("SUB Foo", 2), " "} +
+                    Lines(50, "") + Lines{kRule, kFooter, "\f"}));
+}
+
+TEST(Listing, RowsCreditedByLength) {
+  Model m;
+  struct Case {
+    std::string first;
+    int short_lines;  // that bring the page exactly to its end
+  } cases[] = {
+      {std::string(80, 'a'), 55},
+      {std::string(81, 'b'), 54},
+      {std::string(161, 'c'), 53},
+      {std::string(401, 'd'), 51},
+      {std::string(1000, 'e'), 51},
+  };
+  for (const Case& c : cases) {
+    Lines source = Lines{c.first} + Numbered(c.short_lines);
+    Listing l;
+    std::string printed = l.Print(source);
+    // The last line fills the page: its break prints a new header, and the
+    // closing turns that page into an empty last page.
+    std::string expected = Printed(m.Header(1) + source + Model::FullPageEnd() + m.Header(2) +
+                                   Model::Closing(57));
+    EXPECT_EQ(printed.substr(0, expected.size()), expected) << c.first.size();
+  }
+}
+
+TEST(Listing, CommentAndLabelLinesPrintFromColumnOne) {
+  Model m;
+  Listing l;
+  std::string printed = l.Print({"    ' note", "    Done:", "    x = 1 ' see:", "  sub lower",
+                                 "    DECLARE SUB Foo", "    END SUB", "\tSUB tabbed"});
+  std::string expected =
+      Printed(m.Header(1) + Lines{"' note", "Done:", "x = 1 ' see:", "  sub lower",
+                                  "    DECLARE SUB Foo", "    END SUB", "\tSUB tabbed"});
+  EXPECT_EQ(printed.substr(0, expected.size()), expected);
+  EXPECT_EQ(l.state.page_number, 1);  // none of them started a page
+}
+
+TEST(Listing, SubEntriesKeepBlanksAndAreCutAt70) {
+  Model m;
+  const std::string long_sub = "FUNCTION " + std::string(80, 'F');
+  const Lines source = {"x = 1", "  SUB Indented", long_sub};
+  Listing l;
+  EXPECT_EQ(l.Print(source),
+            Printed(m.Header(1) + Lines{"x = 1"} + Model::Closing(56) + m.Header(2) +
+                    Lines{"  SUB Indented"} + Model::Closing(56) + m.Header(3) + Lines{long_sub} +
+                    Model::Closing(55) + m.ContentsHeader(1) +
+                    Lines{Entry("PROG.BAS", 1), " ", Entry("  SUB Indented", 2), " ",
+                          Entry(long_sub.substr(0, 70), 3), " "} +
+                    Lines(48, "") + Lines{kRule, kFooter, "\f"}));
+  EXPECT_EQ(Entry(long_sub.substr(0, 70), 3).substr(70), " ...  3");
+}
+
+TEST(Listing, FiftyThreeEntriesLeaveAnEmptyContentsPage) {
+  Model m;
+  Lines source;
+  for (int i = 1; i <= 52; ++i) source.push_back("SUB S" + std::to_string(i));
+  Listing l;
+  std::string printed = l.Print(source);
+  Lines toc = {Entry("PROG.BAS", 1), " "};
+  for (int i = 1; i <= 52; ++i) toc = toc + Lines{Entry("SUB S" + std::to_string(i), i + 1), " "};
+  std::string contents = Printed(m.ContentsHeader(1) + Lines(toc.begin(), toc.begin() + 53) +
+                                 m.ContentsHeader(2) + Lines(toc.begin() + 53, toc.end()) +
+                                 m.ContentsHeader(3) + Lines(54, "") +
+                                 Lines{kRule, kFooter, "\f"});
+  ASSERT_GE(printed.size(), contents.size());
+  EXPECT_EQ(printed.substr(printed.size() - contents.size()), contents);
+}
+
+TEST(Listing, LongFileNameWithoutFullStops) {
+  const std::string base(69, 'N');
+  Model m;
+  m.name = base + ".BAS";
+  Listing l;
+  std::string printed = l.Print({"x = 1"}, base);
+  EXPECT_EQ(Entry(m.name, 1), m.name + "   1");
+  EXPECT_EQ(printed, Printed(m.Header(1) + Lines{"x = 1"} + Model::Closing(56) +
+                             m.ContentsHeader(1) + Lines{Entry(m.name, 1), " "} + Lines(52, "") +
+                             Lines{kRule, kFooter, "\f"}));
+}
+
+TEST(Listing, ContentsAreNumberedFromOneWithTheListingsDate) {
+  Model m;
+  m.date = "03/07/99";
+  Listing l;
+  l.fake.date = "03-07-1999";
+  std::string printed = l.Print(Numbered(120));
+  // Listing pages 1 to 3, then contents page 1.
+  EXPECT_NE(printed.find(Printed(m.Header(3))), std::string::npos);
+  EXPECT_NE(printed.find(Printed(m.ContentsHeader(1))), std::string::npos);
+  EXPECT_EQ(printed.find(Printed(m.Header(4))), std::string::npos);
+}
+
+TEST(Listing, PrinterFailureKeepsTheContentsFile) {
+  Listing l;
+  l.fake.printer.fail_error = kDeviceFault;
+  l.fake.printer.fail_after = 10;
+  l.fake.files.Put("PROG.BAS", CrLf(Numbered(500)));
+  l.dos = std::make_unique<Dos>(l.fake.machine());
+  Printout out{*l.dos, l.state, "PROG"};
+  try {
+    PrintListing(out);
+    ADD_FAILURE();
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.number, kDeviceFault);
+  }
+  l.dos->Shutdown();
+  EXPECT_TRUE(l.fake.files.Has("PROG.TOC"));
+}
+
+TEST(Listing, PrinterFailureStopsOnThePrintingScreen) {
+  FakeRun run;
+  run.fake.files.Put("PROG.BAS", CrLf(Numbered(100, std::string(60, 'x') + " = ")));
+  run.fake.printer.fail_error = kOutOfPaper;
+  run.fake.printer.fail_after = 5000;
+  EXPECT_EQ(run.Run("PROG /P"), 1);
+  EXPECT_TRUE(run.fake.files.Has("PROG.TOC"));
+  EXPECT_TRUE(run.fake.files.Has("PROG.BAK"));
+  const std::string edge = std::string(44, '\xCD'), small = std::string(19, '\xCD');
+  Lines rows = run.Rows();
+  EXPECT_EQ(Lines(rows.begin() + 9, rows.begin() + 16),
+            (Lines{std::string(16, ' ') + "\xC9" + edge + "\xBB",
+                   std::string(16, ' ') + "\xBA" + std::string(3, ' ') +
+                       "Now Printing The Program To The Printer" + std::string(2, ' ') + "\xBA",
+                   std::string(16, ' ') + "\xC8" + edge + "\xBC",
+                   std::string(29, ' ') + "\xC9" + small + "\xBB",
+                   std::string(29, ' ') + "\xBA     Page:  2     \xBA",
+                   std::string(29, ' ') + "\xC8" + small + "\xBC",
+                   "Out of paper in line 0 of module ZUNDREL  at address 0000:0009"}));
+  EXPECT_EQ(rows[1], std::string(79, '-'));  // the pass screen's rules stay
+  EXPECT_EQ(rows[2], "");
+}
+
+TEST(Listing, WholeRunPrintsAfterTheSwap) {
+  FakeRun run;
+  run.fake.files.Put("PROG.BAS", "FOR i = 1 TO 3\r\nPRINT i\r\nNEXT i\r\n");
+  run.fake.terminal.keep_frames = true;
+  EXPECT_EQ(run.Run("PROG 2 /P"), 0);
+  Model m;
+  EXPECT_EQ(run.fake.printer.bytes,
+            Printed(m.Header(1) + Lines{"  FOR i = 1 TO 3", "    PRINT i", "  NEXT i"} +
+                    Model::Closing(54) + m.ContentsHeader(1) + Lines{Entry("PROG.BAS", 1), " "} +
+                    Lines(52, "") + Lines{kRule, kFooter, "\f"}));
+  EXPECT_FALSE(run.fake.files.Has("PROG.TOC"));
+  EXPECT_EQ(run.Rows(), Lines(25));
+}
