@@ -229,7 +229,7 @@ TEST(Listing, PrinterFailureStopsOnThePrintingScreen) {
                        "Now Printing The Program To The Printer" + std::string(2, ' ') + "\xBA",
                    std::string(16, ' ') + "\xC8" + edge + "\xBC",
                    std::string(29, ' ') + "\xC9" + small + "\xBB",
-                   std::string(29, ' ') + "\xBA     Page:  2     \xBA",
+                   std::string(29, ' ') + "\xBA     Page:  2      \xBA",
                    std::string(29, ' ') + "\xC8" + small + "\xBC",
                    "Out of paper in line 0 of module ZUNDREL  at address 0000:0009"}));
   EXPECT_EQ(rows[1], std::string(79, '-'));  // the pass screen's rules stay
