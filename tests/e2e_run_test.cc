@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "binary_runner.h"
+#include "printout_model.h"
 
 namespace {
 
@@ -181,4 +182,50 @@ TEST(EndToEnd, PrintWithoutPrinterShowsTheBox) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("No Printer Installed"), std::string::npos);
   EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(4));
+}
+
+TEST(EndToEnd, PrintsToAFileOrACommand) {
+  using namespace printout;
+  Model m;
+  m.date = "12/23/26";  // the epoch below
+  const std::string expected =
+      Printed(m.Header(1) + Lines{"  FOR i = 1 TO 3", "    PRINT i", "  NEXT i"} + Model::Closing(54) +
+              m.ContentsHeader(1) + Lines{Entry("PROG.BAS", 1), " "} + Lines(52, "") +
+              Lines{kRule, kFooter, "\f"});
+  const std::pair<std::string, std::string> date{"SOURCE_DATE_EPOCH", "1798000000"};
+  {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    dir.Write("printer.out", "earlier job");
+    BinaryResult r = RunZundrel(dir.path, {"PROG", "2", "/P"},
+                                {{"ZUNDREL_PRINTER", dir.path + "/printer.out"}, date});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.Read("printer.out"), "earlier job" + expected);  // appended
+    EXPECT_EQ(dir.List(), (Lines{"PROG.BAK", "PROG.BAS", "printer.out"}));
+  }
+  {
+    // A command receives the same bytes; cat passes them to our output.
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    BinaryResult r = RunZundrel(dir.path, {"PROG", "2", "/P"},
+                                {{"ZUNDREL_PRINTER", "|cat"}, {"PATH", "/usr/bin:/bin"}, date});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, expected);
+  }
+}
+
+TEST(EndToEnd, FailingPrinterCommandIsADeviceFault) {
+  for (const char* command : {"|false", "|/nonexistent/printer -x"}) {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    BinaryResult r = RunZundrel(dir.path, {"PROG", "/P"},
+                                {{"ZUNDREL_PRINTER", command}, {"PATH", "/usr/bin:/bin"}});
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_NE(r.output.find("Device fault in line 0 of module ZUNDREL  at address 0000:0009"),
+              std::string::npos)
+        << command << "\n" << r.output;
+    EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(4));
+    EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
+    EXPECT_TRUE(dir.Exists("PROG.TOC")) << command;
+  }
 }

@@ -4,56 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "listing/table_of_contents.h"
-#include "platform/printer_stream.h"
+#include "printout_model.h"
 #include "platform/run_error.h"
 #include "test_support.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string kRule(79, '-');
-const std::string kFooter = std::string(24, ' ') + "ZUNDREL Version 2.0 By Tessivar";
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string Centered(const std::string& text) {
-  long start = 40 - static_cast<long>(text.size()) / 2;
-  return std::string(static_cast<size_t>(start > 1 ? start - 1 : 0), ' ') + text;
-}
-
-struct Model {
-  std::string name = "PROG.BAS";
-  std::string date = "12/22/26";
-
-  Lines Header(int page) const {
-    return {"\f", Centered(name), Centered(date), Centered("Page: " + std::to_string(page)), kRule};
-  }
-  Lines ContentsHeader(int page) const {
-    return Header(page) + Lines{Centered("Table Of Contents"), Centered("----- -- --------"), ""};
-  }
-  // A page closed before it filled: empty rows up to row 62, then one row
-  // lower than usual, the rule and the footer.
-  static Lines Closing(int empty_rows) { return Lines(empty_rows, "") + Lines{kRule, kFooter}; }
-  static Lines FullPageEnd() { return {kRule, kFooter}; }
-};
-
-std::string Entry(const std::string& text, int page) {
-  std::string stops = text.size() < 73 ? std::string(73 - text.size(), '.') : "";
-  std::string number = std::to_string(page);
-  return text + " " + stops + std::string(3 - std::min<size_t>(3, number.size()), ' ') + number;
-}
-
-// What the printer receives for these lines, each printed with a line end.
-std::string Printed(const Lines& texts) {
-  PrinterStream p;
-  p.width = 80;
-  for (const std::string& t : texts) p.WriteLine(t);
-  return p.out;
-}
+using namespace printout;
 
 struct Listing {
   FakeMachine fake;
