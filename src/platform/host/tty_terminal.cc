@@ -123,7 +123,9 @@ void TtyTerminal::Draw(const Screen& screen) {
     if (!text.empty()) last_content_row_ = r;
     if (r > rows || text == drawn_rows_[r - 1]) continue;
     drawn_rows_[r - 1] = text;
-    frame += "\x1b[" + std::to_string(r) + ";1H" + text + "\x1b[K";
+    // Erased before it is written: an erase after a text that fills the
+    // last column would take that column with it.
+    frame += "\x1b[" + std::to_string(r) + ";1H\x1b[2K" + text;
   }
   int column = std::min(screen.column, Screen::kColumns);
   if (screen.row <= rows && column <= columns) {

@@ -1,0 +1,258 @@
+// The real binary in a real terminal: tmux runs it, send-keys types,
+// capture-pane reads the screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "binary_runner.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Shell(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+bool HaveTmux() { return system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// One tmux server with one pane running a plain shell in a temporary folder.
+class Pane {
+ public:
+  Pane(const TempDir& dir, int columns, int rows) {
+    socket_ = "zundrel-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
+    dir.Write(".tmux.conf", "set -g status off\nset -g default-terminal screen\n");
+    Shell(Tmux() + " -f " + dir.path + "/.tmux.conf new-session -d -x " +
+          std::to_string(columns) + " -y " + std::to_string(rows) + " -c " + dir.path +
+          " \"env -i HOME=" + dir.path + " TERM=screen PATH=/usr/bin:/bin PS1='PROMPT> ' sh\"");
+    WaitFor([](const Lines& s) { return !s.empty() && s[0].find("PROMPT>") != std::string::npos; });
+  }
+  ~Pane() { Shell(Tmux() + " kill-server 2>/dev/null"); }
+
+  // Types a command line and Enter.
+  void Run(const std::string& command) {
+    Shell(Tmux() + " send-keys -t 0 -l '" + command + "'");
+    Shell(Tmux() + " send-keys -t 0 Enter");
+  }
+  void Keys(const std::string& keys) { Shell(Tmux() + " send-keys -t 0 " + keys); }
+
+  Lines Capture() {
+    std::string text = Shell(Tmux() + " capture-pane -p -t 0");
+    Lines rows;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string row = text.substr(start, end - start);
+      row.erase(row.find_last_not_of(' ') + 1);
+      rows.push_back(row);
+      start = end + 1;
+    }
+    return rows;
+  }
+
+  bool WaitFor(const std::function<bool(const Lines&)>& ready) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (ready(Capture())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool WaitForText(const std::string& text) {
+    return WaitFor([&](const Lines& s) {
+      for (const std::string& row : s)
+        if (row.find(text) != std::string::npos) return true;
+      return false;
+    });
+  }
+
+ private:
+  std::string Tmux() const { return "tmux -L " + socket_; }
+  std::string socket_;
+  static inline int counter_ = 0;
+};
+
+// Box-drawing characters as the terminal shows them.
+const std::string kTL = "\u2554", kTR = "\u2557", kBL = "\u255a", kBR = "\u255d",
+                  kV = "\u2551", kH = "\u2550";
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string Binary() { return ZUNDREL_BINARY; }
+
+Lines Padded(Lines rows, size_t count) {
+  rows.resize(count);
+  return rows;
+}
+
+// The usage screen as a terminal shows it, rows 1 to 24.
+Lines UsageScreen() {
+  auto row = [](const std::string& text, int column) {
+    std::string inner(63, ' ');
+    inner.replace(static_cast<size_t>(column - 9), text.size(), text);
+    inner.erase(inner.find_last_not_of(' ') + 1);
+    return std::string(7, ' ') + kV + inner + std::string(63 - inner.size(), ' ') + kV;
+  };
+  Lines s(24);
+  s[0] = std::string(7, ' ') + kTL + Repeat(kH, 63) + kTR;
+  for (int r = 2; r <= 23; ++r) s[r - 1] = row("", 9);
+  s[1] = row("Usage:  ZUNDREL filename(.BAS) [Indention] [/P] [/H] where:", 11);
+  s[2] = row("filename ------->is the file you want to format.", 16);
+  s[3] = row("[indention]------------------->Spaces to indent.", 16);
+  s[4] = row("[/H] ------------------------------>Help Screen.", 16);
+  s[5] = row("[/P] ----------->Print listing after formatting.", 16);
+  s[7] = row("Items in [] are not needed if you do not wish to use them.", 11);
+  s[8] = row("however: if you use [/P] you must put the indention before it.", 9);
+  s[9] = row(std::string(50, '-'), 15);
+  s[10] = row("ZUNDREL", 37);
+  s[11] = row("Version 2.0", 35);
+  s[12] = row("By Tessivar", 35);
+  s[22] = row("Press SPACEBAR to Continue", 27);
+  s[23] = std::string(7, ' ') + kBL + Repeat(kH, 63) + kBR;
+  return s;
+}
+
+}  // namespace
+
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  }
+};
+
+TEST_F(Terminal, UsageScreenStaysAfterTheSpaceBar) {
+  TempDir dir;
+  Pane pane(dir, 80, 25);
+  pane.Run(Binary());
+  ASSERT_TRUE(pane.WaitForText("Press SPACEBAR to Continue"));
+  EXPECT_EQ(Padded(pane.Capture(), 24), UsageScreen());
+  pane.Keys("a");
+  pane.Keys("Enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(Padded(pane.Capture(), 25)[24], "");  // still waiting
+  pane.Keys("Space");
+  ASSERT_TRUE(pane.WaitFor([](const Lines& s) { return s.size() == 25 && s[24] == "PROMPT>"; }));
+  // The shell's prompt comes below the screen the program left.
+  EXPECT_EQ(Padded(pane.Capture(), 24), UsageScreen());
+  pane.Run("echo status=$?");
+  EXPECT_TRUE(pane.WaitForText("status=0"));
+}
+
+TEST_F(Terminal, HelpPagesInTurnThenACleanScreenAndAsaneTerminal) {
+  TempDir dir;
+  Pane pane(dir, 80, 25);
+  pane.Run(Binary() + " prog /h; echo status=$?; stty -a | tr \" \" \"\\n\" | grep -x -e -icanon -e -echo -e icanon -e echo");
+  ASSERT_TRUE(pane.WaitForText("  This program will format"));
+  Lines page1 = pane.Capture();
+  EXPECT_EQ(page1[0], std::string(14, ' ') + std::string(50, '-'));
+  EXPECT_EQ(page1[3], "  This program will format your QuickBasic source code with the proper");
+  EXPECT_EQ(page1[13], "  page numbers for the start of each SUB or FUNCTION.");
+  EXPECT_EQ(page1[22], std::string(34, ' ') + "Press Spacebar to Continue");
+  EXPECT_EQ(page1[23], "");
+  pane.Keys("Space");
+  ASSERT_TRUE(pane.WaitForText("  The correct usage is :"));
+  Lines page2 = pane.Capture();
+  EXPECT_EQ(page2[8], "  The correct usage is :");
+  EXPECT_EQ(page2[20], "  /p        = Prints the source code after processing.");
+  EXPECT_EQ(page2[22], std::string(34, ' ') + "Press Spacebar to Continue");
+  for (int r = 0; r < 8; ++r) EXPECT_EQ(page2[r], "") << r;
+  pane.Keys("Space");
+  ASSERT_TRUE(pane.WaitForText("status=0"));
+  Lines after = pane.Capture();
+  EXPECT_EQ(after[0], "status=0");  // the screen was cleared
+  EXPECT_EQ(Lines(after.begin() + 1, after.begin() + 3), (Lines{"icanon", "echo"}));
+}
+
+TEST_F(Terminal, PassScreenAroundAScrolledWindow) {
+  TempDir dir;
+  std::string source;
+  for (int i = 1; i <= 30; ++i) source += "x = " + std::to_string(i) + "\r\n";
+  dir.Write("PROG.BAS", source);
+  dir.Write("PROG.BAK", "older");
+  Pane pane(dir, 80, 25);
+  pane.Run("chmod 444 PROG.BAK; " + Binary() + " PROG; echo status=$?");
+  ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"));
+  Lines s = pane.Capture();
+  Lines expected(25);
+  expected[1] = std::string(79, '-');
+  for (int i = 0; i < 15; ++i) expected[2 + i] = "    x = " + std::to_string(16 + i);
+  expected[18] = "File already exists in line 0 of module ZUNDREL  at address 0000:0008";
+  expected[20] = "Hit any key to return to system";
+  expected[21] = std::string(79, '-');
+  expected[22] = std::string(34, ' ') + "By Tessivar";
+  EXPECT_EQ(Padded(s, 25), expected);
+  pane.Keys("q");
+  ASSERT_TRUE(pane.WaitForText("status=1"));
+  EXPECT_EQ(dir.Read("PROG.BAS"), source);
+}
+
+TEST_F(Terminal, NoPrinterBoxAfterPrintRun) {
+  TempDir dir;
+  dir.Write("PROG.BAS", "x = 1\r\n");
+  Pane pane(dir, 80, 25);
+  pane.Run("PATH=/nonexistent " + Binary() + " PROG /P; echo status=$?");
+  ASSERT_TRUE(pane.WaitForText("status=1"));
+  Lines s = pane.Capture();
+  std::string edge = Repeat(kH, 43);
+  EXPECT_EQ(Lines(s.begin() + 9, s.begin() + 13),
+            (Lines{std::string(17, ' ') + kTL + edge + kTR,
+                   std::string(17, ' ') + kV + std::string(11, ' ') + "No Printer Installed" +
+                       std::string(12, ' ') + kV,
+                   std::string(17, ' ') + kV + " Therefore I can not Print The Source Code " + kV,
+                   std::string(17, ' ') + kBL + edge + kBR}));
+  for (int r = 0; r < 9; ++r) EXPECT_EQ(s[r], "") << r;
+  EXPECT_EQ(s[13], "status=1");
+  EXPECT_EQ(dir.Read("PROG.BAS"), "    x = 1\r\n");
+}
+
+TEST_F(Terminal, LargerTerminalShowsTheScreenTopLeftSmallerOneClips) {
+  {
+    TempDir dir;
+    Pane pane(dir, 100, 30);
+    pane.Run(Binary());
+    ASSERT_TRUE(pane.WaitForText("Press SPACEBAR to Continue"));
+    EXPECT_EQ(Padded(pane.Capture(), 24), UsageScreen());
+    pane.Keys("Space");
+  }
+  {
+    TempDir dir;
+    Pane pane(dir, 60, 20);
+    pane.Run(Binary());
+    ASSERT_TRUE(pane.WaitForText("ZUNDREL"));
+    Lines s = pane.Capture();
+    Lines usage = UsageScreen();
+    ASSERT_GE(s.size(), 20u);
+    // Each row is the first 60 columns of the full screen's row.
+    auto first_columns = [](const std::string& row) {
+      std::string out;
+      int columns = 0;
+      for (size_t i = 0; i < row.size() && columns < 60;) {
+        size_t len = (static_cast<unsigned char>(row[i]) >= 0xE0) ? 3 : 1;
+        out += row.substr(i, len);
+        i += len;
+        ++columns;
+      }
+      out.erase(out.find_last_not_of(' ') + 1);
+      return out;
+    };
+    for (int r = 0; r < 20; ++r) EXPECT_EQ(s[r], first_columns(usage[r])) << r;
+    pane.Keys("Space");
+  }
+}
