@@ -4,6 +4,7 @@
 
 #include "binary_runner.h"
 #include "printout_model.h"
+#include "screen_text.h"
 
 namespace {
 
@@ -228,4 +229,40 @@ TEST(EndToEnd, FailingPrinterCommandIsADeviceFault) {
     EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
     EXPECT_TRUE(dir.Exists("PROG.TOC")) << command;
   }
+}
+
+TEST(EndToEnd, RedirectedOutputGetsThePlainScreens) {
+  TempDir dir;
+  const std::string prompt = std::string(34, ' ') + "Press Spacebar to Continue\n";
+  BinaryResult help = RunZundrel(dir.path, {"/h"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output,
+            std::string(14, ' ') + std::string(50, '-') + "\n" +
+                "  This program will format your QuickBasic source code with the proper\n"
+                "  indentions for each nest of code.  If there is a nesting error an\n"
+                "  extra line of code informing you of the error will be added to the\n"
+                "  code in the same place where the error occured.\n"
+                "  The system will  also beep while processing the code if there is\n"
+                "  is a nesting error. It will then (if desired) print the source code\n"
+                "  to the printer with the program name, date, time and page number\n"
+                "  at the top of each page.  SUB programs and FUNCTION's will start on\n"
+                "  new pages to make the source code easier to read.\n"
+                "  At the end of the printout you will get a table of contents showing\n"
+                "  page numbers for the start of each SUB or FUNCTION.\n" +
+                prompt +
+                "  The correct usage is :\n"
+                "  ZUNDREL filename.BAS [indention] [/h] [/p]\n"
+                "  Where:\n"
+                "  filename  = Filename of source code to process.\n"
+                "              If the extention is not used BAS is assumed.\n"
+                "  indention = Amount of spaces you want the indention to be.\n"
+                "              If indention is not used, 4 is the default.\n"
+                "  /h        = This help screen\n"
+                "  /p        = Prints the source code after processing.\n" +
+                prompt);
+  BinaryResult usage = RunZundrel(dir.path, {});
+  EXPECT_EQ(usage.status, 0);
+  std::string expected;
+  for (const std::string& row : screen_text::UsageScreen()) expected += row + "\n";
+  EXPECT_EQ(usage.output, expected);
 }
