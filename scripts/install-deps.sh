@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need and a fresh machine may lack:
-# the compiler, CMake and GoogleTest, and tmux for the terminal tests.
+# the compiler, CMake and GoogleTest, tmux for the terminal tests and CUPS
+# for the print-queue test.
 set -euo pipefail
 
 need=()
@@ -8,6 +9,8 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 [[ -e /usr/include/gtest/gtest.h ]] || need+=(libgtest-dev)
 command -v tmux >/dev/null || need+=(tmux)
+[[ -x /usr/sbin/cupsd ]] || need+=(cups-daemon)
+command -v lp >/dev/null || need+=(cups-client)
 [[ ${#need[@]} -eq 0 ]] && exit 0
 
 if [[ $(id -u) -ne 0 ]]; then
@@ -17,4 +20,4 @@ fi
 echo "installing ${need[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq >/dev/null
-apt-get install -y -qq "${need[@]}" >/dev/null
+apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
