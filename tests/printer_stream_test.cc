@@ -20,7 +20,7 @@ TEST(PrinterStream, LineEndsAtTheWidth) {
     p.width = 80;
     p.WriteLine(std::string(c.length, 'x'));
     EXPECT_EQ(p.out, c.expected) << c.length;
-    EXPECT_EQ(p.column, 0);
+    EXPECT_EQ(p.Column(), 0);
   }
 }
 
@@ -30,7 +30,7 @@ TEST(PrinterStream, TextThatDoesNotFitStartsANewLine) {
   p.Write(std::string(75, 'a'));
   p.Write("123456");
   EXPECT_EQ(p.out, std::string(75, 'a') + "\r\n123456");
-  EXPECT_EQ(p.column, 6);
+  EXPECT_EQ(p.Column(), 6);
 }
 
 TEST(PrinterStream, Tab) {
@@ -56,9 +56,9 @@ TEST(PrinterStream, FormFeedAndBackspaceAndCarriageReturn) {
   p.WriteLine("\f");
   EXPECT_EQ(p.out, "\f\r\n");
   p.Write("ab\b");
-  EXPECT_EQ(p.column, 1);
+  EXPECT_EQ(p.Column(), 1);
   p.Write("\r");
-  EXPECT_EQ(p.column, 0);
+  EXPECT_EQ(p.Column(), 0);
 }
 
 TEST(NumberText, Formats) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/run_error.h"
 
 namespace {
@@ -12,7 +14,7 @@ std::string RowText(const Screen& s, int r) {
 }
 
 void Fill(Screen& s) {
-  for (int r = 1; r <= 25; ++r) s.cells[r - 1].fill(static_cast<uint8_t>('A' + r - 1));
+  for (int r = 1; r <= 25; ++r) std::memset(s.RowCells(r), 'A' + r - 1, Screen::kColumns);
 }
 
 }  // namespace

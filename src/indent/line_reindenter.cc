@@ -2,6 +2,7 @@
 
 #include "indent/line_splitter.h"
 #include "indent/statement_classifier.h"
+#include "platform/byte_scan.h"
 #include "platform/dos.h"
 #include "platform/run_error.h"
 
@@ -25,21 +26,19 @@ long Blanks(long width, long levels) {
 void ReindentLine(std::string& line, const int16_t& IndentWidth,
                   int16_t& level) {
   // Kept between calls so that the per-line path does not allocate.
-  static thread_local std::string comment, first_word, out;
+  static thread_local std::string out;
 
-  SplitCodeAndComment(line, comment, first_word);
+  const LineParts parts = SplitLine(line);
   const long w = IndentWidth;
   const long L = level;
   long blanks;
   int16_t new_level = level;
-  if (first_word.empty()) {
+  if (parts.code.empty()) {
     blanks = Blanks(w, L);
     if (blanks + kCommentLineExtra > 32767) throw RunError{kOverflow};
     blanks += kCommentLineExtra;
   } else {
-    StatementClass kind;
-    ClassifyStatement(line, first_word, kind);
-    switch (kind) {
+    switch (ClassifyCode(parts.code, parts.first_word)) {
       case Continuation:
         blanks = Blanks(w, L);
         break;
@@ -59,33 +58,62 @@ void ReindentLine(std::string& line, const int16_t& IndentWidth,
     }
   }
 
-  long length = blanks + static_cast<long>(line.size());
+  long length = blanks + static_cast<long>(parts.code.size());
   long gap = 0;
-  if (!comment.empty() && !line.empty()) gap = kCommentGrid - length % kCommentGrid;
-  if (length + gap + static_cast<long>(comment.size()) > kLongestText)
+  if (!parts.comment.empty() && !parts.code.empty())
+    gap = kCommentGrid - length % kCommentGrid;
+  if (length + gap + static_cast<long>(parts.comment.size()) > kLongestText)
     throw RunError{kOutOfStringSpace};
 
   out.assign(static_cast<size_t>(blanks), ' ');
-  out += line;
-  if (!comment.empty()) {
+  out += parts.code;
+  if (!parts.comment.empty()) {
     out.append(static_cast<size_t>(gap), ' ');
-    out += comment;
+    out += parts.comment;
   }
   line.swap(out);
   level = new_level;
 }
 
 void ApplyFlushLeftRules(std::string& line) {
-  size_t lead = line.find_first_not_of(' ');
-  if (lead == std::string::npos) return;  // blanks only: T is empty
-  size_t trail = line.find_last_not_of(' ');
+  const size_t n = line.size();
+  size_t lead = 0;
+  // The indentation is counted eight blanks at a time.
+  while (lead + 8 <= n) {
+    uint64_t other = byte_scan::Load(line.data() + lead) ^ (byte_scan::kOnes * ' ');
+    if (other != 0) {
+      lead += static_cast<size_t>(__builtin_ctzll(other)) / 8;
+      break;
+    }
+    lead += 8;
+  }
+  while (lead < n && line[lead] == ' ') ++lead;
+  if (lead == n) return;  // blanks only: T is empty
+  size_t trail = n - 1;
+  while (line[trail] == ' ') --trail;
   std::string_view t = std::string_view(line).substr(lead);
-  std::string_view r_trimmed =
-      std::string_view(line).substr(lead, trail - lead + 1);
-  bool flush = t[0] == '\'' || line[trail] == ':' || t.starts_with("SUB") ||
-               t.starts_with("FUNCTION") || t.starts_with("END SUB") ||
-               t.starts_with("END FUNCTION") || r_trimmed == "END" ||
-               t.starts_with("DECLARE") || t.starts_with("DIM");
+  bool flush = line[trail] == ':';
+  // Only a few first characters can start a flush-left line.
+  switch (t[0]) {
+    case '\'':
+      flush = true;
+      break;
+    case 'S':
+      flush = flush || t.starts_with("SUB");
+      break;
+    case 'F':
+      flush = flush || t.starts_with("FUNCTION");
+      break;
+    case 'E':
+      flush = flush || t.starts_with("END SUB") || t.starts_with("END FUNCTION") ||
+              std::string_view(line).substr(lead, trail - lead + 1) == "END";
+      break;
+    case 'D':
+      flush = flush || t.starts_with("DECLARE") || t.starts_with("DIM");
+      break;
+    default:
+      break;
+  }
   if (flush) line.erase(0, lead);
 }
 

@@ -1,5 +1,9 @@
 #include "indent/line_splitter.h"
 
+#include <cstring>
+
+#include "platform/byte_scan.h"
+
 namespace {
 
 bool IsWhitespace(char c) { return c == ' ' || c == '\t'; }
@@ -12,48 +16,61 @@ bool ContinuesName(char c) {
 // Position of the comment start, or npos.
 size_t FindCommentStart(const std::string& line) {
   const char* s = line.data();
-  size_t n = line.size();
+  const size_t n = line.size();
   bool in_string = false;
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  for (;;) {
+    if (in_string) {
+      const void* quote = std::memchr(s + i, '"', n - i);
+      i = quote ? static_cast<size_t>(static_cast<const char*>(quote) - s) : n;
+    } else {
+      i += byte_scan::FindAnyOf(s + i, n - i, '"', '\'', 'R');
+    }
+    if (i >= n) return std::string::npos;
     char c = s[i];
     if (c == '"') {
       in_string = !in_string;
-      continue;
-    }
-    if (in_string) continue;
-    if (c == '\'') return i;
-    if (c == 'R' && i + 2 < n && s[i + 1] == 'E' && s[i + 2] == 'M') {
+    } else if (c == '\'') {
+      return i;
+    } else if (i + 2 < n && s[i + 1] == 'E' && s[i + 2] == 'M') {
       bool starts = i == 0 || IsWhitespace(s[i - 1]) || s[i - 1] == ':';
       bool ends = i + 3 == n || !ContinuesName(s[i + 3]);
       if (starts && ends) return i;
     }
+    ++i;
   }
-  return std::string::npos;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  size_t first = 0, last = text.size();
+  while (first < last && IsWhitespace(text[first])) ++first;
+  while (last > first && IsWhitespace(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
 
 }  // namespace
 
+LineParts SplitLine(const std::string& line) {
+  std::string_view all = line;
+  size_t start = FindCommentStart(line);
+  LineParts parts;
+  if (start == std::string::npos) {
+    parts.code = Trimmed(all);
+  } else {
+    parts.code = Trimmed(all.substr(0, start));
+    parts.comment = Trimmed(all.substr(start));
+  }
+  parts.first_word = parts.code.substr(0, parts.code.find(' '));
+  return parts;
+}
+
 void SplitCodeAndComment(std::string& line, std::string& comment,
                          std::string& firstWord) {
-  size_t start = FindCommentStart(line);
-  size_t code_end = start == std::string::npos ? line.size() : start;
-
-  comment.clear();
-  if (start != std::string::npos) {
-    size_t end = line.size();
-    while (end > start && IsWhitespace(line[end - 1])) --end;
-    comment.assign(line, start, end - start);
-  }
-
-  size_t first = 0;
-  while (first < code_end && IsWhitespace(line[first])) ++first;
-  size_t last = code_end;
-  while (last > first && IsWhitespace(line[last - 1])) --last;
-  line.erase(last);
-  line.erase(0, first);
-
-  size_t blank = line.find(' ');
-  firstWord.assign(line, 0, blank == std::string::npos ? line.size() : blank);
+  LineParts parts = SplitLine(line);
+  comment.assign(parts.comment);
+  firstWord.assign(parts.first_word);
   for (char& c : firstWord)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  std::string code(parts.code);
+  line.swap(code);
 }

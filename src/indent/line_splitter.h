@@ -2,10 +2,17 @@
 #define ZUNDREL_INDENT_LINE_SPLITTER_H_
 
 #include <string>
+#include <string_view>
 
-// Cuts a source line into its code part (left in `line`), its comment part
-// (from the apostrophe or REM to the end) and the first word of the code
-// part in upper case. Both parts lose the blanks and tabs at their ends.
+// The pieces of a source line, as views into it.
+struct LineParts {
+  std::string_view code;        // without blanks and tabs at its ends
+  std::string_view comment;     // from its apostrophe or REM; none at the end
+  std::string_view first_word;  // the code up to its first blank, as written
+};
+
+// Finds the pieces of a line without copying anything. The line must stay
+// alive while the parts are used.
 //
 // Strings are read as QuickBasic reads them, left to right, a string not
 // closed on its line running to the end of it; the comment starts at the
@@ -13,6 +20,10 @@
 // in upper case, after nothing, a blank, a tab or a colon, and before
 // nothing or a character that cannot continue a name, so that PREMIUM,
 // REMAINDER or REM.X stay code.
+LineParts SplitLine(const std::string& line);
+
+// The same cut in place: the code part is left in `line`, the comment part
+// and the upper-case first word are stored in the other two.
 void SplitCodeAndComment(std::string& line, std::string& comment,
                          std::string& firstWord);
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/byte_scan.h"
+
 namespace {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
@@ -41,6 +43,11 @@ StatementClass ClassifyLoop(std::string_view code, std::string_view opening,
   bool at_statement_start = true;
   bool in_next = false;  // inside a NEXT statement, whose commas count
   for (size_t i = 0; i < code.size(); ++i) {
+    if (in_string || !at_statement_start) {
+      // Inside a statement only quotes, colons and commas matter.
+      i += byte_scan::FindAnyOf(code.data() + i, code.size() - i, '"', ':', ',');
+      if (i == code.size()) break;
+    }
     char c = code[i];
     if (c == '"') {
       in_string = !in_string;
@@ -78,33 +85,64 @@ StatementClass ClassifyLoop(std::string_view code, std::string_view opening,
 
 }  // namespace
 
+StatementClass ClassifyCode(std::string_view code, std::string_view w) {
+  StatementClass statementClass = Plain;
+  auto is = [&w](std::string_view keyword) { return EqualsIgnoringCase(w, keyword); };
+  // Every keyword that matters has 2 to 8 letters; dispatching on the first
+  // one keeps ordinary statements to a single comparison.
+  switch (w.empty() ? '\0' : Upper(w[0])) {
+    case 'C':
+      if (is("CASE")) statementClass = Continuation;
+      break;
+    case 'D':
+      if (is("DEF"))
+        statementClass = ClassifyDef(code);
+      else if (is("DO"))
+        statementClass = ClassifyLoop(code, "DO", "LOOP");
+      break;
+    case 'E':
+      if (is("ELSE") || is("ELSEIF"))
+        statementClass = Continuation;
+      else if (is("END"))
+        statementClass = EqualsIgnoringCase(code, "END") ? Plain : Closer;
+      break;
+    case 'F':
+      if (is("FOR"))
+        statementClass = ClassifyLoop(code, "FOR", "NEXT");
+      else if (is("FUNCTION"))
+        statementClass = Opener;
+      break;
+    case 'I':
+      if (is("IF") && code.size() >= 4 &&
+          EqualsIgnoringCase(code.substr(code.size() - 4), "THEN"))
+        statementClass = Opener;
+      break;
+    case 'L':
+      if (is("LOOP")) statementClass = Closer;
+      break;
+    case 'N':
+      if (is("NEXT")) statementClass = Closer;
+      break;
+    case 'S':
+      if (is("SELECT") || is("SUB")) statementClass = Opener;
+      break;
+    case 'T':
+      if (is("TYPE")) statementClass = Opener;
+      break;
+    case 'W':
+      if (is("WHILE"))
+        statementClass = ClassifyLoop(code, "WHILE", "WEND");
+      else if (is("WEND"))
+        statementClass = Closer;
+      break;
+    default:
+      break;
+  }
+  return statementClass;
+}
+
 void ClassifyStatement(const std::string& codePart,
                        const std::string& firstWord,
                        StatementClass& statementClass) {
-  std::string_view code = codePart;
-  const std::string& w = firstWord;
-  if (w == "DEF") {
-    statementClass = ClassifyDef(code);
-  } else if (w == "ELSE" || w == "ELSEIF" || w == "CASE") {
-    statementClass = Continuation;
-  } else if (w == "END") {
-    statementClass = EqualsIgnoringCase(code, "END") ? Plain : Closer;
-  } else if (w == "FOR") {
-    statementClass = ClassifyLoop(code, "FOR", "NEXT");
-  } else if (w == "DO") {
-    statementClass = ClassifyLoop(code, "DO", "LOOP");
-  } else if (w == "WHILE") {
-    statementClass = ClassifyLoop(code, "WHILE", "WEND");
-  } else if (w == "SELECT" || w == "SUB" || w == "FUNCTION" || w == "TYPE") {
-    statementClass = Opener;
-  } else if (w == "IF") {
-    statementClass = code.size() >= 4 &&
-                             EqualsIgnoringCase(code.substr(code.size() - 4), "THEN")
-                         ? Opener
-                         : Plain;
-  } else if (w == "NEXT" || w == "LOOP" || w == "WEND") {
-    statementClass = Closer;
-  } else {
-    statementClass = Plain;
-  }
+  statementClass = ClassifyCode(codePart, firstWord);
 }

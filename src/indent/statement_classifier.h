@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // What a line does to the nesting; the values are fixed.
 enum StatementClass : int16_t {
@@ -19,5 +20,9 @@ enum StatementClass : int16_t {
 void ClassifyStatement(const std::string& codePart,
                        const std::string& firstWord,
                        StatementClass& statementClass);
+
+// The same on views. `first_word` may be in any case: it is compared as
+// if upper-cased.
+StatementClass ClassifyCode(std::string_view code, std::string_view first_word);
 
 #endif  // ZUNDREL_INDENT_STATEMENT_CLASSIFIER_H_

@@ -97,7 +97,7 @@ void Dos::SendPrinterBytes(bool all) {
   if (printer_.out.empty() || (!all && printer_.out.size() < kPrinterBlock))
     return;
   std::string bytes;
-  bytes.swap(printer_.out);
+  printer_.TakeOut(bytes);
   if (!machine_.printer->Present()) throw RunError{kDeviceUnavailable};
   printing_ = true;
   machine_.printer->Send(bytes);

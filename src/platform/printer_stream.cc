@@ -1,41 +1,58 @@
 #include "platform/printer_stream.h"
 
+#include <cstring>
+
+void PrinterStream::Settle() {
+  const char* data = out.data();
+  for (size_t i = settled_; i < out.size(); ++i) {
+    unsigned char code = static_cast<unsigned char>(data[i]);
+    if (code >= 32)
+      ++column_;
+    else if (code == 13)
+      column_ = 0;
+    else if (code == 8 && column_ > 0)
+      --column_;
+  }
+  settled_ = out.size();
+}
+
+long PrinterStream::Column() {
+  Settle();
+  return column_;
+}
+
+void PrinterStream::TakeOut(std::string& bytes) {
+  Settle();
+  bytes.swap(out);
+  out.clear();
+  settled_ = 0;
+}
+
 void PrinterStream::Put(char c) {
   out += c;
   unsigned char code = static_cast<unsigned char>(c);
   if (code >= 32) {
-    ++column;
-    if (width > 0 && column == width) {
+    ++column_;
+    if (width > 0 && column_ == width) {
       out += "\r\n";
-      column = 0;
+      column_ = 0;
     }
   } else if (code == 13) {
-    column = 0;
-  } else if (code == 8 && column > 0) {
-    --column;
+    column_ = 0;
+  } else if (code == 8 && column_ > 0) {
+    --column_;
   }
+  settled_ = out.size();
 }
 
 void PrinterStream::Write(std::string_view text) {
-  if (width > 0 && column != 0 &&
-      static_cast<long>(text.size()) > width - column) {
-    out += "\r\n";
-    column = 0;
-  }
   if (width == 0) {
-    // A file line has no width: only the counter needs care, and the
-    // common case is plain text.
     out.append(text.data(), text.size());
-    for (char c : text) {
-      unsigned char code = static_cast<unsigned char>(c);
-      if (code >= 32)
-        ++column;
-      else if (code == 13)
-        column = 0;
-      else if (code == 8 && column > 0)
-        --column;
-    }
     return;
+  }
+  if (column_ != 0 && static_cast<long>(text.size()) > width - column_) {
+    out += "\r\n";
+    column_ = 0;
   }
   for (char c : text) Put(c);
 }
@@ -43,14 +60,17 @@ void PrinterStream::Write(std::string_view text) {
 void PrinterStream::WriteLine(std::string_view text) {
   Write(text);
   out += "\r\n";
-  column = 0;
+  column_ = 0;
+  settled_ = out.size();
 }
 
 void PrinterStream::Tab(long n) {
   if (n < 1) n = 1;
-  if (column + 1 > n) {
+  Settle();
+  if (column_ + 1 > n) {
     out += "\r\n";
-    column = 0;
+    column_ = 0;
   }
-  while (column + 1 < n) Put(' ');
+  while (column_ + 1 < n) Put(' ');
+  settled_ = out.size();
 }

@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_scan.h"
 #include "platform/run_error.h"
 
 Screen::Screen() {
-  for (auto& r : cells) r.fill(' ');
+  for (auto& r : storage_) r.fill(' ');
+  for (int i = 0; i < kRows; ++i) order_[i] = static_cast<uint8_t>(i);
 }
 
 std::string_view Screen::Row(int r) const {
-  return std::string_view(reinterpret_cast<const char*>(cells[r - 1].data()),
-                          kColumns);
+  return std::string_view(
+      reinterpret_cast<const char*>(storage_[order_[r - 1]].data()), kColumns);
 }
 
 void Screen::BlankRows(int first, int last) {
-  for (int r = first; r <= last; ++r) cells[r - 1].fill(' ');
+  for (int r = first; r <= last; ++r) storage_[order_[r - 1]].fill(' ');
   ++version;
 }
 
@@ -64,11 +66,11 @@ void Screen::LineEnd() {
   column = 1;
   if (row == window_bottom || row == kBottomLine || row > window_bottom) {
     // Scroll the window; rows outside it stay where they are.
-    if (window_bottom > window_top) {
-      std::memmove(cells[window_top - 1].data(), cells[window_top].data(),
-                   static_cast<size_t>(window_bottom - window_top) * kColumns);
-    }
-    cells[window_bottom - 1].fill(' ');
+    uint8_t first = order_[window_top - 1];
+    std::memmove(&order_[window_top - 1], &order_[window_top],
+                 static_cast<size_t>(window_bottom - window_top));
+    order_[window_bottom - 1] = first;
+    storage_[order_[window_bottom - 1]].fill(' ');
     row = window_bottom;
   } else {
     ++row;
@@ -78,19 +80,28 @@ void Screen::LineEnd() {
 
 void Screen::PutCharacter(uint8_t code) {
   if (column > kColumns) LineEnd();
-  cells[row - 1][column - 1] = code;
+  RowCells(row)[column - 1] = code;
   ++column;
 }
 
 void Screen::WriteText(std::string_view text) {
   int room = kColumns - column + 1;
   if (column != 1 && static_cast<long>(text.size()) > room) LineEnd();
-  for (char ch : text) {
-    uint8_t c = static_cast<uint8_t>(ch);
-    if (c >= 32) {
-      PutCharacter(c);
-      continue;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    // Printable characters go into the row in runs; most texts are one run.
+    size_t run_end = i + byte_scan::FindBelow(text.data() + i, n - i, 32);
+    while (i < run_end) {
+      if (column > kColumns) LineEnd();
+      size_t chunk = std::min(run_end - i, static_cast<size_t>(kColumns - column + 1));
+      std::memcpy(RowCells(row) + column - 1, p + i, chunk);
+      column += static_cast<int>(chunk);
+      i += chunk;
     }
+    if (i == n) break;
+    uint8_t c = p[i++];
     switch (c) {
       case 0:
         break;
@@ -126,7 +137,7 @@ void Screen::WriteText(std::string_view text) {
         row = std::min(row + 1, window_bottom);
         break;
       default:
-        PutCharacter(c);
+        PutCharacter(c);  // shown as its symbol
         break;
     }
   }

@@ -16,7 +16,6 @@ struct Screen {
   // The row outside the default window that the program never writes.
   static constexpr int kBottomLine = 25;
 
-  std::array<std::array<uint8_t, kColumns>, kRows> cells;
   int row = 1;
   // 81 means "past the end of the row": the next character wraps first.
   int column = 1;
@@ -43,8 +42,14 @@ struct Screen {
 
   // The characters of one row (1-based) as written.
   std::string_view Row(int r) const;
+  uint8_t* RowCells(int r) { return storage_[order_[r - 1]].data(); }
 
  private:
+  // Rows are kept in a ring: scrolling the window moves row numbers, not
+  // characters.
+  std::array<std::array<uint8_t, kColumns>, kRows> storage_;
+  std::array<uint8_t, kRows> order_;
+
   void PutCharacter(uint8_t code);
   void BlankRows(int first, int last);
 };

@@ -1,5 +1,7 @@
 #include "platform/text_reader.h"
 
+
+#include "platform/byte_scan.h"
 #include "platform/file_system.h"
 #include "platform/run_error.h"
 
@@ -28,6 +30,8 @@ int TextReader::Peek() {
 }
 
 bool TextReader::AtEnd() {
+  if (position_ < length_ && static_cast<unsigned char>(buffer_[position_]) > 26)
+    return false;
   int c = Peek();
   return c == -1 || c == 26;
 }
@@ -41,10 +45,12 @@ void TextReader::ReadLine(std::string& line) {
     size_t start = position_;
     size_t i = start;
     // Ordinary characters are copied in runs; only the four special
-    // codes stop the run.
-    while (i < length_) {
+    // codes, all below 27, stop the run.
+    for (;;) {
+      i += byte_scan::FindBelow(data + i, length_ - i, 27);
+      if (i == length_) break;
       unsigned char c = static_cast<unsigned char>(data[i]);
-      if (c <= 26 && (c == 13 || c == 10 || c == 0 || c == 26)) break;
+      if (c == 13 || c == 10 || c == 0 || c == 26) break;
       ++i;
     }
     if (line.size() + (i - start) > kLongestLine)

@@ -15,7 +15,7 @@ void TextWriter::Flush() {
   if (stream_.out.empty()) return;
   // Cleared first: a failed write must not be retried by the final close.
   std::string pending;
-  pending.swap(stream_.out);
+  stream_.TakeOut(pending);
   files_.Write(handle_, pending.data(), pending.size());
   pending.clear();
   stream_.out.swap(pending);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 
 #include "platform/dos_names.h"
 #include "platform/run_error.h"
@@ -29,6 +30,25 @@ const char* HostPath(const std::string& path) {
       throw RunError{kPathNotFound};
   }
   Fail(error);
+}
+
+// Bytes written to each descriptor since its last writeback was started.
+constexpr size_t kWritebackChunk = 8 << 20;
+struct Pending {
+  off_t start = 0;
+  size_t bytes = 0;
+};
+std::map<int, Pending> g_pending;
+
+// The disk starts writing a large file while the program goes on, so that
+// the final Sync has little left to wait for.
+void StartWriteback(int fd, size_t size) {
+  Pending& p = g_pending[fd];
+  p.bytes += size;
+  if (p.bytes < kWritebackChunk) return;
+  sync_file_range(fd, p.start, static_cast<off_t>(p.bytes), SYNC_FILE_RANGE_WRITE);
+  p.start += static_cast<off_t>(p.bytes);
+  p.bytes = 0;
 }
 
 }  // namespace
@@ -102,6 +122,7 @@ int PosixFileSystem::OpenRead(const std::string& path) {
 int PosixFileSystem::Create(const std::string& path) {
   int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) FailMissing(path, errno);
+  g_pending[fd] = Pending{};
   return fd;
 }
 
@@ -114,6 +135,7 @@ size_t PosixFileSystem::Read(int handle, char* buffer, size_t size) {
 }
 
 void PosixFileSystem::Write(int handle, const char* data, size_t size) {
+  StartWriteback(handle, size);
   while (size > 0) {
     ssize_t n = write(handle, data, size);
     if (n < 0) {
@@ -130,6 +152,7 @@ void PosixFileSystem::Sync(int handle) {
 }
 
 void PosixFileSystem::Close(int handle) {
+  g_pending.erase(handle);
   if (close(handle) != 0 && errno != EINTR) Fail(errno);
 }
 
