@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Speed and memory of the formatting pass, measured against the machine's
+copy speed.
+
+For each size a seeded, realistic QuickBasic source is generated. Then, in
+alternating rounds, the floor (a copy of the file flushed to stable storage
+with dd conv=fsync: the tool must make its new file just as durable) and
+`zundrel FILE` with standard output redirected are timed. With --terminal
+zundrel also runs with its output on a real terminal (an 80x25 tmux pane).
+
+    scripts/benchmark.py                 # 1 MB, 100 MB and 1 GB
+    scripts/benchmark.py --sizes 1 100   # sizes in MB
+    scripts/benchmark.py --terminal      # also with output to a terminal
+    scripts/benchmark.py --profile       # callgrind instruction counts, 1 MB
+
+Nothing here is a test: it prints figures, it does not pass or fail.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.join(ROOT, "build")
+ZUNDREL = os.path.join(BUILD, "zundrel")
+GENERATE = os.path.join(BUILD, "zundrel_generate")
+PEAK_MEMORY = os.path.join(BUILD, "zundrel_peak_memory")
+
+
+def build():
+    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release"],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", BUILD, "-j", str(os.cpu_count()),
+                    "--target", "zundrel", "zundrel_generate", "zundrel_peak_memory"],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def timed(argv, cwd, memory=False):
+    """Seconds and, when asked, peak resident memory (KiB) of one run."""
+    if memory:
+        argv = [PEAK_MEMORY] + argv
+    start = time.perf_counter()
+    with open(os.devnull, "rb") as stdin, open(os.devnull, "wb") as stdout:
+        proc = subprocess.run(argv, cwd=cwd, stdin=stdin, stdout=stdout,
+                              stderr=subprocess.PIPE if memory else None)
+    elapsed = time.perf_counter() - start
+    if proc.returncode != 0:
+        sys.exit(f"{argv} failed with status {proc.returncode}")
+    return elapsed, int(proc.stderr.split()[-1]) if memory else 0
+
+
+def timed_in_terminal(work, name):
+    """Seconds of one run with standard output an 80x25 tmux pane."""
+    socket = f"zundrel-bench-{os.getpid()}"
+    result = os.path.join(work, "terminal.time")
+    conf = os.path.join(work, "tmux.conf")
+    with open(conf, "w") as f:
+        f.write("set -g status off\n")
+    script = (f"cd {work} && s=$(date +%s.%N) && {ZUNDREL} {name} </dev/null; "
+              f"e=$(date +%s.%N); echo \"$s $e\" > {result}.tmp; mv {result}.tmp {result}; sleep 60")
+    if os.path.exists(result):
+        os.remove(result)
+    subprocess.run(["tmux", "-L", socket, "-f", conf, "new-session", "-d", "-x", "80", "-y", "25",
+                    "bash", "-c", script], check=True)
+    try:
+        while not os.path.exists(result):
+            time.sleep(0.01)
+        start, end = map(float, open(result).read().split())
+        return end - start
+    finally:
+        subprocess.run(["tmux", "-L", socket, "kill-server"], stderr=subprocess.DEVNULL)
+
+
+def count_lines(path):
+    lines = 0
+    with open(path, "rb") as f:
+        while block := f.read(1 << 24):
+            lines += block.count(b"\n")
+    return lines
+
+
+def measure(size_mb, rounds, terminal, work):
+    source = os.path.join(work, "SOURCE.ORIG")
+    with open(source, "wb") as out:
+        subprocess.run([GENERATE, str(size_mb * 1000 * 1000), "7"], stdout=out, check=True)
+    size = os.path.getsize(source)
+    lines = count_lines(source)
+    floors, runs, memories, terminal_runs = [], [], [], []
+    copy = os.path.join(work, "copy.bin")
+
+    def fresh():
+        for name in ("B.BAK", "B.BAS"):
+            path = os.path.join(work, name)
+            if os.path.exists(path):
+                os.remove(path)
+        shutil.copyfile(source, os.path.join(work, "B.BAS"))
+        subprocess.run(["sync"])
+
+    for _ in range(rounds):
+        subprocess.run(["sync"])
+        floors.append(timed(["dd", f"if={source}", f"of={copy}", "bs=1M", "conv=fsync",
+                             "status=none"], work)[0])
+        os.remove(copy)
+        fresh()
+        seconds, memory = timed([ZUNDREL, "B"], work, memory=True)
+        runs.append(seconds)
+        memories.append(memory)
+        if terminal:
+            fresh()
+            terminal_runs.append(timed_in_terminal(work, "B"))
+    floor = statistics.median(floors)
+    run = statistics.median(runs)
+    row = {
+        "size": size_mb, "lines": lines, "floor": floor, "zundrel": run,
+        "ratio": run / floor, "mbs": size / 1e6 / run, "lps": lines / run,
+        "peak_kib": max(memories),
+    }
+    if terminal:
+        row["terminal"] = statistics.median(terminal_runs)
+        row["terminal_ratio"] = row["terminal"] / floor
+    for name in ("B.BAK", "B.BAS", "SOURCE.ORIG"):
+        path = os.path.join(work, name)
+        if os.path.exists(path):
+            os.remove(path)
+    return row
+
+
+def profile(work):
+    source = os.path.join(work, "P.BAS")
+    with open(source, "wb") as out:
+        subprocess.run([GENERATE, "1000000", "7"], stdout=out, check=True)
+    out_file = os.path.join(work, "callgrind.out")
+    with open(os.devnull, "rb") as stdin, open(os.devnull, "wb") as stdout:
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}",
+                        ZUNDREL, "P"], cwd=work, stdin=stdin, stdout=stdout,
+                       stderr=subprocess.DEVNULL, check=True)
+    report = subprocess.run(["callgrind_annotate", out_file], capture_output=True, text=True).stdout
+    lines = count_lines(os.path.join(work, "P.BAK"))
+    print(f"callgrind, 1 MB source ({lines} lines):")
+    for line in report.splitlines():
+        if "PROGRAM TOTALS" in line:
+            total = int(line.split()[0].replace(",", ""))
+            print(f"  {total:,} instructions, {total / lines:.0f} per line")
+        elif "%)" in line and ":" in line and len(line) < 400:
+            print("  " + line.strip()[:150])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--sizes", type=int, nargs="+", default=[1, 100, 1000], help="sizes in MB")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--terminal", action="store_true", help="also time with output to a tmux pane")
+    parser.add_argument("--profile", action="store_true", help="callgrind instruction counts instead")
+    parser.add_argument("--dir", default=None, help="work folder (default: one under build/)")
+    args = parser.parse_args()
+    build()
+    os.makedirs(BUILD, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="bench-", dir=args.dir or BUILD)
+    try:
+        if args.profile:
+            profile(work)
+            return
+        print(f"machine: {os.cpu_count()} cores; {args.rounds} alternating rounds, medians")
+        header = f"{'size':>7} {'lines':>11} {'floor s':>8} {'zundrel s':>9} {'ratio':>6} {'MB/s':>7} {'lines/s':>11} {'peak RSS':>9}"
+        if args.terminal:
+            header += f" {'tty s':>7} {'tty ratio':>9}"
+        print(header)
+        for size in args.sizes:
+            r = measure(size, args.rounds, args.terminal, work)
+            line = (f"{r['size']:>5}MB {r['lines']:>11,} {r['floor']:>8.3f} {r['zundrel']:>9.3f} "
+                    f"{r['ratio']:>6.2f} {r['mbs']:>7.1f} {r['lps']:>11,.0f} {r['peak_kib'] / 1024:>7.1f}MB")
+            if args.terminal:
+                line += f" {r['terminal']:>7.3f} {r['terminal_ratio']:>9.2f}"
+            print(line, flush=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
