@@ -57,7 +57,8 @@ std::vector<std::string> TempDir::List(const std::string& sub) const {
 }
 
 BinaryResult RunZundrel(const std::string& dir, const std::vector<std::string>& args,
-                        const std::vector<std::pair<std::string, std::string>>& env) {
+                        const std::vector<std::pair<std::string, std::string>>& env,
+                        const std::function<void()>& in_child) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe");
   pid_t pid = fork();
@@ -71,6 +72,7 @@ BinaryResult RunZundrel(const std::string& dir, const std::vector<std::string>& 
     unsetenv("ZUNDREL_PRINTER");
     setenv("PATH", "/nonexistent", 1);  // no lp: no printer unless set
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    if (in_child) in_child();
     std::vector<char*> argv;
     std::string binary = ZUNDREL_BINARY;
     argv.push_back(binary.data());

@@ -1,6 +1,7 @@
 #ifndef ZUNDREL_TESTS_BINARY_RUNNER_H_
 #define ZUNDREL_TESTS_BINARY_RUNNER_H_
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,8 +27,10 @@ struct BinaryResult {
 
 // Runs build/zundrel in `dir` with the words given, standard input from
 // /dev/null and the extra environment settings.
+// `in_child` runs in the new process just before the program starts.
 BinaryResult RunZundrel(const std::string& dir, const std::vector<std::string>& args,
-                        const std::vector<std::pair<std::string, std::string>>& env = {});
+                        const std::vector<std::pair<std::string, std::string>>& env = {},
+                        const std::function<void()>& in_child = nullptr);
 
 std::string ReadFile(const std::string& path);
 

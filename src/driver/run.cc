@@ -51,6 +51,8 @@ void FormatPass(Dos& dos, const RunOptions& options) {
 void SwapFiles(Dos& dos, const RunOptions& options) {
   const std::string& name = options.base_name;
   dos.CloseAllFiles();
+  // The formatted file takes the source's place, and its permissions.
+  dos.CopyPermissions(name + ".BAS", name + ".@$@");
   try {
     dos.DeleteFile(name + ".BAK");
   } catch (const RunError&) {

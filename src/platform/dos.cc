@@ -322,6 +322,14 @@ void Dos::RenameFile(const std::string& old_name, const std::string& new_name) {
   if (DirectoryOf(from) != DirectoryOf(to)) fs.SyncDirectory(DirectoryOf(from));
 }
 
+void Dos::CopyPermissions(const std::string& from, const std::string& to) {
+  FileSystem& fs = *machine_.files;
+  try {
+    fs.CopyPermissions(ResolveDosName(fs, from, spelling_), ResolveDosName(fs, to, spelling_));
+  } catch (const RunError&) {
+  }
+}
+
 // ---- System --------------------------------------------------------------
 
 std::string Dos::CommandTail() {

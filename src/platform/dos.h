@@ -67,6 +67,9 @@ class Dos {
   void CloseAllFiles();
   void DeleteFile(const std::string& name);
   void RenameFile(const std::string& old_name, const std::string& new_name);
+  // Gives file `to` the host permissions of file `from`; best effort, as
+  // DOS has nothing of the kind to fail.
+  void CopyPermissions(const std::string& from, const std::string& to);
 
   // System.
   std::string CommandTail();
