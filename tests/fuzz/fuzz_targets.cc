@@ -1,0 +1,107 @@
+#include "fuzz/fuzz_targets.h"
+
+#include "driver/command_line.h"
+#include "driver/run.h"
+#include "indent/line_reindenter.h"
+#include "platform/dos.h"
+#include "platform/fake/fake_machine.h"
+#include "platform/run_error.h"
+#include "platform/text_reader.h"
+#include "text_kept.h"
+
+std::string FuzzTextReader(const uint8_t* data, size_t size) {
+  MemoryFileSystem files;
+  files.Put("F", std::string(reinterpret_cast<const char*>(data), size));
+  TextReader reader(files, files.OpenRead("F"));
+  std::string line;
+  size_t lines = 0;
+  while (!reader.AtEnd()) {
+    try {
+      reader.ReadLine(line);
+    } catch (const RunError& e) {
+      if (e.number != kOutOfStringSpace) return "unexpected run error " + std::to_string(e.number);
+      return "";
+    }
+    if (line.size() > TextReader::kLongestLine) return "line longer than the longest text";
+    if (line.find_first_of(std::string("\r\n\0\x1a", 4)) != std::string::npos)
+      return "line end, NUL or Ctrl-Z inside a line";
+    if (++lines > size + 1) return "more lines than bytes";
+  }
+  return "";
+}
+
+std::string FuzzCommandTail(const uint8_t* data, size_t size) {
+  FakeMachine fake;
+  fake.arguments.assign(reinterpret_cast<const char*>(data), size);
+  Dos dos(fake.machine());
+  std::string tail = dos.CommandTail();
+  if (!tail.empty() && tail[0] == ' ') return "tail begins with a blank";
+  for (char c : tail)
+    if (c >= 'a' && c <= 'z') return "tail not upper-cased";
+  try {
+    RunOptions options = ParseCommandLine(tail);
+    if (options.IndentWidth < 1) return "indentation below 1";
+    if (options.print != HasSwitch(tail, "/P")) return "print flag differs from the switch";
+  } catch (const RunError& e) {
+    if (e.number != kOverflow) return "unexpected run error " + std::to_string(e.number);
+  }
+  return "";
+}
+
+namespace {
+
+std::string Format(const std::string& source, std::string& output, int& status) {
+  FakeMachine fake;
+  fake.files.Put("PROG.BAS", source);
+  fake.arguments = "PROG 2";
+  Dos dos(fake.machine());
+  status = RunProgram(dos);
+  dos.Shutdown();
+  if (status != 0 && status != 1) return "exit status " + std::to_string(status);
+  output = status == 0 ? fake.files.Data("PROG.BAS") : "";
+  if (status == 1 && fake.files.Data("PROG.BAS") != source) return "source changed by a failed run";
+  if (status == 0 && fake.files.Data("PROG.BAK") != source) return "backup differs from the source";
+  return "";
+}
+
+}  // namespace
+
+std::string FuzzFormatPass(const uint8_t* data, size_t size) {
+  const std::string source(reinterpret_cast<const char*>(data), size);
+  std::string output;
+  int status = 0;
+  if (std::string problem = Format(source, output, status); !problem.empty()) return problem;
+  if (status != 0) return "";
+
+  // The level the pass works with is never negative after a line.
+  {
+    MemoryFileSystem files;
+    files.Put("F", source);
+    TextReader reader(files, files.OpenRead("F"));
+    FakeMachine fake;
+    Dos dos(fake.machine());
+    int16_t level = 0;
+    const int16_t width = 2;
+    std::string line;
+    const auto emit = [](const std::string&) {};
+    while (!reader.AtEnd()) {
+      reader.ReadLine(line);
+      ReindentLine(line, width, level);
+      CheckNesting(level, reader.AtEnd(), dos, emit);
+      if (level < 0) return "negative nesting level after a line";
+    }
+  }
+
+  // The text survives, apart from blanks; the part after a Ctrl-Z is kept whole.
+  std::string lines_in = source.substr(0, source.find('\x1a'));
+  std::string lines_out = output.substr(0, output.find('\x1a'));
+  int markers = 0;
+  if (std::string problem = text_kept::CompareTexts(lines_in, lines_out, markers); !problem.empty())
+    return problem;
+  if (markers == 0) {
+    std::string again;
+    if (std::string problem = Format(output, again, status); !problem.empty()) return problem;
+    if (status == 0 && again != output) return "a second run changed the text";
+  }
+  return "";
+}

@@ -1,0 +1,15 @@
+#ifndef ZUNDREL_TESTS_FUZZ_FUZZ_TARGETS_H_
+#define ZUNDREL_TESTS_FUZZ_FUZZ_TARGETS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Each target takes one input and returns what property it broke, or an
+// empty text. The fuzzers abort on a broken property; the regression test
+// runs the kept inputs through the same targets.
+std::string FuzzTextReader(const uint8_t* data, size_t size);
+std::string FuzzCommandTail(const uint8_t* data, size_t size);
+std::string FuzzFormatPass(const uint8_t* data, size_t size);
+
+#endif  // ZUNDREL_TESTS_FUZZ_FUZZ_TARGETS_H_
