@@ -221,3 +221,29 @@ TEST_F(Terminal, LargerTerminalShowsTheScreenTopLeftSmallerOneClips) {
     pane.Keys("Space");
   }
 }
+
+TEST_F(Terminal, SignalsRestoreTheTerminal) {
+  for (const char* signal_name : {"INT", "TERM"}) {
+    TempDir dir;
+    // A name of its own, so that the signal reaches this run only.
+    const std::string program = dir.path + "/zundrel-signal-" + std::to_string(getpid());
+    ASSERT_EQ(symlink(Binary().c_str(), program.c_str()), 0);
+    Pane pane(dir, 80, 25);
+    pane.Run(program);
+    ASSERT_TRUE(pane.WaitForText("Press SPACEBAR to Continue"));
+    if (std::string(signal_name) == "INT")
+      pane.Keys("C-c");
+    else
+      Shell("pkill -TERM -f " + program);
+    // The shell takes over again; its next command sees the terminal.
+    ASSERT_TRUE(pane.WaitFor([](const Lines& s) {
+      return !s.empty() && s.back().find("PROMPT>") != std::string::npos;
+    })) << signal_name;
+    pane.Run("stty -a | tr \" \" \"\\n\" | grep -x -e -icanon -e -echo -e icanon -e echo");
+    ASSERT_TRUE(pane.WaitFor([](const Lines& s) {
+      for (size_t i = 0; i + 1 < s.size(); ++i)
+        if (s[i] == "icanon" && s[i + 1] == "echo") return true;
+      return false;
+    })) << signal_name;
+  }
+}
