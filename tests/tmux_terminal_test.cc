@@ -95,14 +95,14 @@ Lines Padded(Lines rows, size_t count) {
 
 }  // namespace
 
-class Terminal : public ::testing::Test {
+class Tmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
   }
 };
 
-TEST_F(Terminal, UsageScreenStaysAfterTheSpaceBar) {
+TEST_F(Tmux, UsageScreenStaysAfterTheSpaceBar) {
   TempDir dir;
   Pane pane(dir, 80, 25);
   pane.Run(Binary());
@@ -120,7 +120,7 @@ TEST_F(Terminal, UsageScreenStaysAfterTheSpaceBar) {
   EXPECT_TRUE(pane.WaitForText("status=0"));
 }
 
-TEST_F(Terminal, HelpPagesInTurnThenACleanScreenAndAsaneTerminal) {
+TEST_F(Tmux, HelpPagesInTurnThenACleanScreenAndAsaneTerminal) {
   TempDir dir;
   Pane pane(dir, 80, 25);
   pane.Run(Binary() + " prog /h; echo status=$?; stty -a | tr \" \" \"\\n\" | grep -x -e -icanon -e -echo -e icanon -e echo");
@@ -145,7 +145,7 @@ TEST_F(Terminal, HelpPagesInTurnThenACleanScreenAndAsaneTerminal) {
   EXPECT_EQ(Lines(after.begin() + 1, after.begin() + 3), (Lines{"icanon", "echo"}));
 }
 
-TEST_F(Terminal, PassScreenAroundAScrolledWindow) {
+TEST_F(Tmux, PassScreenAroundAScrolledWindow) {
   TempDir dir;
   std::string source;
   for (int i = 1; i <= 30; ++i) source += "x = " + std::to_string(i) + "\r\n";
@@ -168,7 +168,7 @@ TEST_F(Terminal, PassScreenAroundAScrolledWindow) {
   EXPECT_EQ(dir.Read("PROG.BAS"), source);
 }
 
-TEST_F(Terminal, NoPrinterBoxAfterPrintRun) {
+TEST_F(Tmux, NoPrinterBoxAfterPrintRun) {
   TempDir dir;
   dir.Write("PROG.BAS", "x = 1\r\n");
   Pane pane(dir, 80, 25);
@@ -187,7 +187,7 @@ TEST_F(Terminal, NoPrinterBoxAfterPrintRun) {
   EXPECT_EQ(dir.Read("PROG.BAS"), "    x = 1\r\n");
 }
 
-TEST_F(Terminal, LargerTerminalShowsTheScreenTopLeftSmallerOneClips) {
+TEST_F(Tmux, LargerTerminalShowsTheScreenTopLeftSmallerOneClips) {
   {
     TempDir dir;
     Pane pane(dir, 100, 30);
@@ -222,7 +222,7 @@ TEST_F(Terminal, LargerTerminalShowsTheScreenTopLeftSmallerOneClips) {
   }
 }
 
-TEST_F(Terminal, SignalsRestoreTheTerminal) {
+TEST_F(Tmux, SignalsRestoreTheTerminal) {
   for (const char* signal_name : {"INT", "TERM"}) {
     TempDir dir;
     // A name of its own, so that the signal reaches this run only.
