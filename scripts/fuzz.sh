@@ -16,6 +16,7 @@ status=0
 for target in text_reader command_tail format_pass; do
   work=$(mktemp -d)
   dirs=("$work" "tests/fuzz/seeds/$target" "tests/fuzz/regressions/$target")
+  [[ $target == format_pass ]] && dirs+=(examples)
   [[ $target != command_tail && -d $corpus ]] && dirs+=("$corpus")
   echo "fuzzing $target for ${seconds}s"
   if ! build-fuzz/fuzz_$target -max_total_time="$seconds" -max_len=8192 -timeout=20 \

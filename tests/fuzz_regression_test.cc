@@ -24,6 +24,14 @@ void RunAll(const std::string& target, std::string (*fuzz)(const uint8_t*, size_
       ++inputs;
     }
   }
+  if (target == "format_pass") {
+    // The bundled examples seed the pass target too.
+    for (auto& entry : fs::directory_iterator(fs::path(ZUNDREL_SOURCE_DIR) / "examples")) {
+      std::string data = ReadFile(entry.path().string());
+      EXPECT_EQ(fuzz(reinterpret_cast<const uint8_t*>(data.data()), data.size()), "") << entry.path();
+      ++inputs;
+    }
+  }
   EXPECT_GT(inputs, 0);
 }
 
