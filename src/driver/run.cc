@@ -36,13 +36,16 @@ void FormatPass(Dos& dos, const RunOptions& options) {
   int16_t level = 0;
   std::string line;
   const auto emit = [&dos](const std::string& text) { EmitLine(dos, text); };
+  bool last_line;
   do {
     dos.ReadLine(kSource, line);
     ReindentLine(line, options.IndentWidth, level);
     ApplyFlushLeftRules(line);
     EmitLine(dos, line);
-    CheckNesting(level, dos.AtEndOfFile(kSource), dos, emit);
-  } while (!dos.AtEndOfFile(kSource));
+    // Nothing reads the source between the two tests, so one answers both.
+    last_line = dos.AtEndOfFile(kSource);
+    CheckNesting(level, last_line, dos, emit);
+  } while (!last_line);
   // Text that a Ctrl-Z hid from the pass is kept, since the next run
   // would otherwise delete the only copy along with the backup.
   dos.CopyRestAfterEndMark(kSource, kWorkFile);
