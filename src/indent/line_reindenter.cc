@@ -1,5 +1,7 @@
 #include "indent/line_reindenter.h"
 
+#include <cstring>
+
 #include "indent/line_splitter.h"
 #include "indent/statement_classifier.h"
 #include "platform/byte_scan.h"
@@ -65,12 +67,15 @@ void ReindentLine(std::string& line, const int16_t& IndentWidth,
   if (length + gap + static_cast<long>(parts.comment.size()) > kLongestText)
     throw RunError{kOutOfStringSpace};
 
-  out.assign(static_cast<size_t>(blanks), ' ');
-  out += parts.code;
-  if (!parts.comment.empty()) {
-    out.append(static_cast<size_t>(gap), ' ');
-    out += parts.comment;
-  }
+  // Built in one piece: the blanks, the code, the gap and the comment.
+  const size_t code_at = static_cast<size_t>(blanks);
+  const size_t comment_at = code_at + parts.code.size() + static_cast<size_t>(gap);
+  out.resize(comment_at + parts.comment.size());
+  char* o = out.data();
+  std::memset(o, ' ', code_at);
+  std::memcpy(o + code_at, parts.code.data(), parts.code.size());
+  std::memset(o + code_at + parts.code.size(), ' ', static_cast<size_t>(gap));
+  std::memcpy(o + comment_at, parts.comment.data(), parts.comment.size());
   line.swap(out);
   level = new_level;
 }

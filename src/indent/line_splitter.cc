@@ -24,7 +24,7 @@ size_t FindCommentStart(const std::string& line) {
       const void* quote = std::memchr(s + i, '"', n - i);
       i = quote ? static_cast<size_t>(static_cast<const char*>(quote) - s) : n;
     } else {
-      i += byte_scan::FindAnyOf(s + i, n - i, '"', '\'', 'R');
+      i += byte_scan::FindCommentCandidate(s + i, n - i);
     }
     if (i >= n) return std::string::npos;
     char c = s[i];

@@ -54,7 +54,75 @@ inline unsigned EqualMask16(const char* p, char a, char b, char c) {
                               _mm_cmpeq_epi8(x, _mm_set1_epi8(c)));
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
+// Bytes that are one of four values.
+inline unsigned EqualMask16(const char* p, char a, char b, char c, char d) {
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i hits = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(a)), _mm_cmpeq_epi8(x, _mm_set1_epi8(b))),
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(c)), _mm_cmpeq_epi8(x, _mm_set1_epi8(d))));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
 #endif
+
+// Index of the first byte equal to a, b, c or d, or `size`.
+inline size_t FindAnyOf4(const char* p, size_t size, char a, char b, char c, char d) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= size; i += 16) {
+    unsigned mask = EqualMask16(p + i, a, b, c, d);
+    if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  if (i < size && size >= 16) {
+    // The last window overlaps what was already looked at.
+    unsigned mask = EqualMask16(p + size - 16, a, b, c, d) >> (i - (size - 16));
+    return mask ? i + static_cast<size_t>(__builtin_ctz(mask)) : size;
+  }
+#endif
+  while (i < size && p[i] != a && p[i] != b && p[i] != c && p[i] != d) ++i;
+  return i;
+}
+
+// Index of the first double quote, apostrophe or "REM", or `size`: the
+// places where the comment search has something to decide. An R that does
+// not begin "REM" is passed over, which matters in upper-case code.
+#if defined(__SSE2__)
+inline unsigned CommentCandidateMask16(const char* p) {
+  __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+  __m128i rem = _mm_and_si128(_mm_cmpeq_epi8(x0, _mm_set1_epi8('R')),
+                              _mm_and_si128(_mm_cmpeq_epi8(x1, _mm_set1_epi8('E')),
+                                            _mm_cmpeq_epi8(x2, _mm_set1_epi8('M'))));
+  __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x0, _mm_set1_epi8('"')),
+                                           _mm_cmpeq_epi8(x0, _mm_set1_epi8('\''))),
+                              rem);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+inline size_t FindCommentCandidate(const char* p, size_t size) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 18 <= size; i += 16) {
+    unsigned mask = CommentCandidateMask16(p + i);
+    if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  if (i < size && size >= 18) {
+    // The last window overlaps what was already looked at; an "RE" at the
+    // very end cannot be "REM", and quotes there are checked below.
+    size_t j = size - 18;
+    unsigned mask = CommentCandidateMask16(p + j) >> (i - j);
+    if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+    if (i < size - 2) i = size - 2;
+  }
+#endif
+  for (; i < size; ++i) {
+    char c = p[i];
+    if (c == '"' || c == '\'') return i;
+    if (c == 'R' && i + 2 < size && p[i + 1] == 'E' && p[i + 2] == 'M') return i;
+  }
+  return size;
+}
 
 // Index of the first byte below `limit`, or `size`.
 inline size_t FindBelow(const char* p, size_t size, unsigned limit) {
@@ -63,6 +131,10 @@ inline size_t FindBelow(const char* p, size_t size, unsigned limit) {
   for (; i + 16 <= size; i += 16) {
     unsigned mask = BelowMask16(p + i, limit);
     if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  if (i < size && size >= 16) {
+    unsigned mask = BelowMask16(p + size - 16, limit) >> (i - (size - 16));
+    return mask ? i + static_cast<size_t>(__builtin_ctz(mask)) : size;
   }
 #endif
   for (; i + 8 <= size; i += 8) {
@@ -80,6 +152,10 @@ inline size_t FindAnyOf(const char* p, size_t size, char a, char b, char c) {
   for (; i + 16 <= size; i += 16) {
     unsigned mask = EqualMask16(p + i, a, b, c);
     if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  if (i < size && size >= 16) {
+    unsigned mask = EqualMask16(p + size - 16, a, b, c) >> (i - (size - 16));
+    return mask ? i + static_cast<size_t>(__builtin_ctz(mask)) : size;
   }
 #endif
   for (; i + 8 <= size; i += 8) {

@@ -86,6 +86,14 @@ void Screen::PutCharacter(uint8_t code) {
 
 void Screen::WriteText(std::string_view text) {
   int room = kColumns - column + 1;
+  // The common case: printable text that fits into the rest of the row.
+  if (static_cast<long>(text.size()) <= room &&
+      byte_scan::FindBelow(text.data(), text.size(), 32) == text.size()) {
+    std::memcpy(RowCells(row) + column - 1, text.data(), text.size());
+    column += static_cast<int>(text.size());
+    ++version;
+    return;
+  }
   if (column != 1 && static_cast<long>(text.size()) > room) LineEnd();
   const uint8_t* p = reinterpret_cast<const uint8_t*>(text.data());
   const size_t n = text.size();

@@ -45,14 +45,8 @@ void TextReader::ReadLine(std::string& line) {
     size_t start = position_;
     size_t i = start;
     // Ordinary characters are copied in runs; only the four special
-    // codes, all below 27, stop the run.
-    for (;;) {
-      i += byte_scan::FindBelow(data + i, length_ - i, 27);
-      if (i == length_) break;
-      unsigned char c = static_cast<unsigned char>(data[i]);
-      if (c == 13 || c == 10 || c == 0 || c == 26) break;
-      ++i;
-    }
+    // codes stop the run.
+    i += byte_scan::FindAnyOf4(data + i, length_ - i, '\r', '\n', '\0', '\x1a');
     if (line.size() + (i - start) > kLongestLine)
       throw RunError{kOutOfStringSpace};
     line.append(data + start, i - start);
