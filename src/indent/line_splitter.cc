@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/byte_scan.h"
 
 namespace {
@@ -78,8 +79,7 @@ void SplitCodeAndComment(std::string& line, std::string& comment,
   LineParts parts = SplitLine(line);
   comment.assign(parts.comment);
   firstWord.assign(parts.first_word);
-  for (char& c : firstWord)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  UpperAsciiInPlace(firstWord);
   std::string code(parts.code);
   line.swap(code);
 }

@@ -2,17 +2,13 @@
 
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/byte_scan.h"
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (Upper(text[i]) != upper[i]) return false;
-  return true;
+bool EqualsIgnoringCase(std::string_view text, std::string_view keyword) {
+  return SameIgnoringCase(text, keyword);
 }
 
 bool ContinuesName(char c) {
@@ -90,7 +86,7 @@ StatementClass ClassifyCode(std::string_view code, std::string_view w) {
   auto is = [&w](std::string_view keyword) { return EqualsIgnoringCase(w, keyword); };
   // Every keyword that matters has 2 to 8 letters; dispatching on the first
   // one keeps ordinary statements to a single comparison.
-  switch (w.empty() ? '\0' : Upper(w[0])) {
+  switch (w.empty() ? '\0' : UpperAscii(w[0])) {
     case 'C':
       if (is("CASE")) statementClass = Continuation;
       break;

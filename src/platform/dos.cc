@@ -1,3 +1,4 @@
+#include "platform/ascii_case.h"
 #include "platform/dos.h"
 
 #include <chrono>
@@ -219,8 +220,7 @@ void Dos::CopyRestAfterEndMark(int from, int to) {
 }
 
 void Dos::Close(OpenFile& file) {
-  // The slot is gone whatever happens, as DOS frees the handle.
-  std::string path = file.host_path;
+  // The handle is given back whatever happens, as DOS frees it.
   int handle = file.handle;
   try {
     if (file.writer) {
@@ -338,8 +338,7 @@ std::string Dos::CommandTail() {
   if (end != std::string::npos) tail.resize(end);
   size_t start = tail.find_first_not_of(' ');
   tail = start == std::string::npos ? "" : tail.substr(start);
-  for (char& c : tail)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  UpperAsciiInPlace(tail);
   return tail;
 }
 

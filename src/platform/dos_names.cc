@@ -1,3 +1,4 @@
+#include "platform/ascii_case.h"
 #include "platform/dos_names.h"
 
 #include <vector>
@@ -6,16 +7,6 @@
 #include "platform/run_error.h"
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -60,7 +51,7 @@ std::string Respell(const std::string& extension, const std::string& model) {
       if (m >= 'a' && m <= 'z') lower = true;
       if (m >= 'A' && m <= 'Z') lower = false;
     }
-    out[i] = lower ? Lower(out[i]) : Upper(out[i]);
+    out[i] = lower ? LowerAscii(out[i]) : UpperAscii(out[i]);
   }
   return out;
 }
@@ -94,7 +85,7 @@ bool MatchesWildcard(const std::string& pattern, const std::string& name) {
   size_t p = 0, n = 0, star = std::string::npos, mark = 0;
   while (n < name.size()) {
     if (p < pattern.size() &&
-        (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+        (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {

@@ -1,23 +1,10 @@
+#include "platform/ascii_case.h"
 #include "platform/fake/memory_file_system.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/dos_names.h"
 #include "platform/run_error.h"
-
-namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-}  // namespace
 
 std::string MemoryFileSystem::Normalize(const std::string& path) {
   bool absolute = !path.empty() && path[0] == '/';
