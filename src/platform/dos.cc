@@ -1,9 +1,9 @@
-#include "platform/ascii_case.h"
 #include "platform/dos.h"
 
 #include <chrono>
 #include <thread>
 
+#include "platform/ascii_case.h"
 #include "platform/file_system.h"
 #include "platform/printer_port.h"
 #include "platform/run_error.h"

@@ -1,8 +1,8 @@
-#include "platform/ascii_case.h"
 #include "platform/dos_names.h"
 
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/file_system.h"
 #include "platform/run_error.h"
 

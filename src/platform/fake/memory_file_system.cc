@@ -1,8 +1,8 @@
-#include "platform/ascii_case.h"
 #include "platform/fake/memory_file_system.h"
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_names.h"
 #include "platform/run_error.h"
 
