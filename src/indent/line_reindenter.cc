@@ -73,9 +73,11 @@ void ReindentLine(std::string& line, const int16_t& IndentWidth,
   out.resize(comment_at + parts.comment.size());
   char* o = out.data();
   std::memset(o, ' ', code_at);
-  std::memcpy(o + code_at, parts.code.data(), parts.code.size());
+  // An empty part may have no data pointer at all, which memcpy must not see.
+  if (!parts.code.empty()) std::memcpy(o + code_at, parts.code.data(), parts.code.size());
   std::memset(o + code_at + parts.code.size(), ' ', static_cast<size_t>(gap));
-  std::memcpy(o + comment_at, parts.comment.data(), parts.comment.size());
+  if (!parts.comment.empty())
+    std::memcpy(o + comment_at, parts.comment.data(), parts.comment.size());
   line.swap(out);
   level = new_level;
 }

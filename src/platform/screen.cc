@@ -87,6 +87,10 @@ void Screen::PutCharacter(uint8_t code) {
 void Screen::WriteText(std::string_view text) {
   int room = kColumns - column + 1;
   // The common case: printable text that fits into the rest of the row.
+  if (text.empty()) {
+    ++version;
+    return;
+  }
   if (static_cast<long>(text.size()) <= room &&
       byte_scan::FindBelow(text.data(), text.size(), 32) == text.size()) {
     std::memcpy(RowCells(row) + column - 1, text.data(), text.size());
