@@ -32,7 +32,7 @@ PEAK_MEMORY = os.path.join(BUILD, "zundrel_peak_memory")
 
 
 def build():
-    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release"],
+    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release", "-DZUNDREL_TESTS=OFF"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", BUILD, "-j", str(os.cpu_count()),
                     "--target", "zundrel", "zundrel_generate", "zundrel_peak_memory"],

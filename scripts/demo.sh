@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+scripts/install-deps.sh --build
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZUNDREL_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target zundrel >/dev/null
 
 work=$(mktemp -d)

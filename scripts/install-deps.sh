@@ -2,15 +2,19 @@
 # Installs what the build and the tests need and a fresh machine may lack:
 # the compiler, CMake and GoogleTest, tmux for the terminal tests and CUPS
 # for the print-queue test.
+#   scripts/install-deps.sh            everything the tests need
+#   scripts/install-deps.sh --build    only what building zundrel needs
 set -euo pipefail
 
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
-[[ -e /usr/include/gtest/gtest.h ]] || need+=(libgtest-dev)
-command -v tmux >/dev/null || need+=(tmux)
-[[ -x /usr/sbin/cupsd ]] || need+=(cups-daemon)
-command -v lp >/dev/null || need+=(cups-client)
+if [[ "${1:-}" != "--build" ]]; then
+  [[ -e /usr/include/gtest/gtest.h ]] || need+=(libgtest-dev)
+  command -v tmux >/dev/null || need+=(tmux)
+  [[ -x /usr/sbin/cupsd ]] || need+=(cups-daemon)
+  command -v lp >/dev/null || need+=(cups-client)
+fi
 [[ ${#need[@]} -eq 0 ]] && exit 0
 
 if [[ $(id -u) -ne 0 ]]; then
