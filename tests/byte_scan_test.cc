@@ -8,8 +8,9 @@
 // The wide scans against plain loops, on short texts where the vector
 // windows, the overlapping last window and the tails all come into play.
 TEST(ByteScan, AgreesWithPlainLoops) {
+  ASSERT_EQ(byte_scan::LeadingBlanks("        x", 9), 8u);
   std::mt19937 random(1);
-  const std::string alphabet = std::string("abR EM\"':,\r\n\x1a\t", 15) + '\0';
+  const std::string alphabet = std::string("abR EM\"':,\r\n\x1a\t    ", 19) + '\0';
   for (int round = 0; round < 100000; ++round) {
     std::string text;
     for (size_t i = random() % 70; i > 0; --i) text += alphabet[random() % alphabet.size()];
@@ -32,6 +33,10 @@ TEST(ByteScan, AgreesWithPlainLoops) {
     while (separator < n && p[separator] != '"' && p[separator] != ':' && p[separator] != ',')
       ++separator;
     ASSERT_EQ(byte_scan::FindAnyOf(p, n, '"', ':', ','), separator) << text;
+
+    size_t blanks = 0;
+    while (blanks < n && p[blanks] == ' ') ++blanks;
+    ASSERT_EQ(byte_scan::LeadingBlanks(p, n), blanks) << text;
 
     size_t candidate = 0;
     for (; candidate < n; ++candidate) {

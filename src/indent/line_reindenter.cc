@@ -84,17 +84,7 @@ void ReindentLine(std::string& line, const int16_t& IndentWidth,
 
 void ApplyFlushLeftRules(std::string& line) {
   const size_t n = line.size();
-  size_t lead = 0;
-  // The indentation is counted eight blanks at a time.
-  while (lead + 8 <= n) {
-    uint64_t other = byte_scan::Load(line.data() + lead) ^ (byte_scan::kOnes * ' ');
-    if (other != 0) {
-      lead += static_cast<size_t>(__builtin_ctzll(other)) / 8;
-      break;
-    }
-    lead += 8;
-  }
-  while (lead < n && line[lead] == ' ') ++lead;
+  const size_t lead = byte_scan::LeadingBlanks(line.data(), n);
   if (lead == n) return;  // blanks only: T is empty
   size_t trail = n - 1;
   while (line[trail] == ' ') --trail;

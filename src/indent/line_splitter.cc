@@ -43,16 +43,7 @@ size_t FindCommentStart(const std::string& line) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-  size_t first = 0, last = text.size();
-  // Indentation made of blanks is skipped eight at a time.
-  while (first + 8 <= last) {
-    uint64_t other = byte_scan::Load(text.data() + first) ^ (byte_scan::kOnes * ' ');
-    if (other != 0) {
-      first += static_cast<size_t>(__builtin_ctzll(other)) / 8;
-      break;
-    }
-    first += 8;
-  }
+  size_t first = byte_scan::LeadingBlanks(text.data(), text.size()), last = text.size();
   while (first < last && IsWhitespace(text[first])) ++first;
   while (last > first && IsWhitespace(text[last - 1])) --last;
   return text.substr(first, last - first);

@@ -124,6 +124,19 @@ inline size_t FindCommentCandidate(const char* p, size_t size) {
   return size;
 }
 
+// How many blanks the text begins with, counted eight at a time: the
+// indentation of a line.
+inline size_t LeadingBlanks(const char* p, size_t size) {
+  size_t i = 0;
+  while (i + 8 <= size) {
+    uint64_t other = Load(p + i) ^ (kOnes * ' ');
+    if (other != 0) return i + static_cast<size_t>(__builtin_ctzll(other)) / 8;
+    i += 8;
+  }
+  while (i < size && p[i] == ' ') ++i;
+  return i;
+}
+
 // Index of the first byte below `limit`, or `size`.
 inline size_t FindBelow(const char* p, size_t size, unsigned limit) {
   size_t i = 0;
