@@ -11,8 +11,8 @@ cmake --build build -j "$(nproc)" --target zundrel >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp examples/MESSY.BAS "$work/"
-(cd "$work" && "$OLDPWD/build/zundrel" MESSY 2 </dev/null)
-status=$?
+status=0
+(cd "$work" && "$OLDPWD/build/zundrel" MESSY 2 </dev/null) || status=$?
 echo "zundrel exit status: $status"
 echo "----- before (MESSY.BAK) -----"
 tr -d '\r' <"$work/MESSY.BAK"
