@@ -25,7 +25,8 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.join(ROOT, "build")
+# A build of its own, so that the developer's build/ keeps its settings.
+BUILD = os.path.join(ROOT, "build-bench")
 ZUNDREL = os.path.join(BUILD, "zundrel")
 GENERATE = os.path.join(BUILD, "zundrel_generate")
 PEAK_MEMORY = os.path.join(BUILD, "zundrel_peak_memory")
@@ -155,7 +156,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--terminal", action="store_true", help="also time with output to a tmux pane")
     parser.add_argument("--profile", action="store_true", help="callgrind instruction counts instead")
-    parser.add_argument("--dir", default=None, help="work folder (default: one under build/)")
+    parser.add_argument("--dir", default=None, help="work folder (default: one under build-bench/)")
     args = parser.parse_args()
     build()
     os.makedirs(BUILD, exist_ok=True)

@@ -70,7 +70,9 @@ inline std::string CompareTexts(const std::string& input, const std::string& out
   size_t k = 0;
   markers = 0;
   for (const std::string& line : out) {
-    if (line == kMarker) {
+    // A marker line is either a source line that was one already, or one
+    // the run inserted; being the same text, either reading fits.
+    if (line == kMarker && !(k < in.size() && Trim(in[k]) == kMarker)) {
       ++markers;
       continue;
     }
