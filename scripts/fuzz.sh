@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
-#   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 40)
+#   scripts/fuzz.sh              a fixed seed and a fixed number of runs, so
+#                                that CI gives the same answer every time
+#   scripts/fuzz.sh SECONDS      a random seed for SECONDS per target, to look
+#                                for new inputs
 # An input that breaks a property is written to tests/fuzz/regressions/<target>/
 # and the script fails; commit that file, so the test suite keeps checking it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-40}
 
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZUNDREL_FUZZ=ON -DZUNDREL_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_text_reader fuzz_command_tail fuzz_format_pass
 
+# Runs per target in the fixed mode: about 40 seconds each here.
+declare -A runs=([text_reader]=300000 [command_tail]=1200000 [format_pass]=20000)
 corpus=../shared/corpus/jaywgraves__quickbasic_45
 status=0
 for target in text_reader command_tail format_pass; do
@@ -18,14 +22,20 @@ for target in text_reader command_tail format_pass; do
   dirs=("$work" "tests/fuzz/seeds/$target" "tests/fuzz/regressions/$target")
   [[ $target == format_pass ]] && dirs+=(examples)
   [[ $target != command_tail && -d $corpus ]] && dirs+=("$corpus")
-  echo "fuzzing $target for ${seconds}s"
-  if ! build-fuzz/fuzz_$target -max_total_time="$seconds" -max_len=8192 -timeout=20 \
+  if [[ $# -gt 0 ]]; then
+    bound=(-max_total_time="$1")
+    echo "fuzzing $target for $1 s"
+  else
+    bound=(-seed=1 -runs="${runs[$target]}" -max_total_time=300)
+    echo "fuzzing $target: ${runs[$target]} runs from seed 1"
+  fi
+  if ! build-fuzz/fuzz_$target "${bound[@]}" -max_len=8192 -timeout=20 \
       -print_final_stats=1 -artifact_prefix="tests/fuzz/regressions/$target/" \
       "${dirs[@]}" 2>"$work.log"; then
     tail -40 "$work.log"
     status=1
   else
-    grep -E 'stat::number_of_executed_units|cov:' "$work.log" | tail -2
+    grep -E 'stat::number_of_executed_units|DONE' "$work.log" | tail -2
   fi
   rm -rf "$work" "$work.log"
 done
