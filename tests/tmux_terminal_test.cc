@@ -106,7 +106,8 @@ TEST_F(Tmux, UsageScreenStaysAfterTheSpaceBar) {
   TempDir dir;
   Pane pane(dir, 80, 25);
   pane.Run(Binary());
-  ASSERT_TRUE(pane.WaitForText("Press SPACEBAR to Continue"));
+  // The whole frame, not just its first rows, before comparing.
+  pane.WaitFor([](const Lines& s) { return Padded(s, 24) == UsageScreen(); });
   EXPECT_EQ(Padded(pane.Capture(), 24), UsageScreen());
   pane.Keys("a");
   pane.Keys("Enter");
@@ -125,6 +126,7 @@ TEST_F(Tmux, HelpPagesInTurnThenACleanScreenAndAsaneTerminal) {
   Pane pane(dir, 80, 25);
   pane.Run(Binary() + " prog /h; echo status=$?; stty -a | tr \" \" \"\\n\" | grep -x -e -icanon -e -echo -e icanon -e echo");
   ASSERT_TRUE(pane.WaitForText("  This program will format"));
+  ASSERT_TRUE(pane.WaitForText("Press Spacebar to Continue"));
   Lines page1 = pane.Capture();
   EXPECT_EQ(page1[0], std::string(14, ' ') + std::string(50, '-'));
   EXPECT_EQ(page1[3], "  This program will format your QuickBasic source code with the proper");
@@ -133,6 +135,9 @@ TEST_F(Tmux, HelpPagesInTurnThenACleanScreenAndAsaneTerminal) {
   EXPECT_EQ(page1[23], "");
   pane.Keys("Space");
   ASSERT_TRUE(pane.WaitForText("  The correct usage is :"));
+  ASSERT_TRUE(pane.WaitFor([](const Lines& s) {
+    return s.size() > 22 && s[22].find("Press Spacebar") != std::string::npos;
+  }));
   Lines page2 = pane.Capture();
   EXPECT_EQ(page2[8], "  The correct usage is :");
   EXPECT_EQ(page2[20], "  /p        = Prints the source code after processing.");
@@ -140,6 +145,8 @@ TEST_F(Tmux, HelpPagesInTurnThenACleanScreenAndAsaneTerminal) {
   for (int r = 0; r < 8; ++r) EXPECT_EQ(page2[r], "") << r;
   pane.Keys("Space");
   ASSERT_TRUE(pane.WaitForText("status=0"));
+  // stty answers a moment after the status line.
+  pane.WaitFor([](const Lines& s) { return s.size() > 2 && !s[2].empty(); });
   Lines after = pane.Capture();
   EXPECT_EQ(after[0], "status=0");  // the screen was cleared
   EXPECT_EQ(Lines(after.begin() + 1, after.begin() + 3), (Lines{"icanon", "echo"}));
@@ -192,7 +199,7 @@ TEST_F(Tmux, LargerTerminalShowsTheScreenTopLeftSmallerOneClips) {
     TempDir dir;
     Pane pane(dir, 100, 30);
     pane.Run(Binary());
-    ASSERT_TRUE(pane.WaitForText("Press SPACEBAR to Continue"));
+    pane.WaitFor([](const Lines& s) { return Padded(s, 24) == UsageScreen(); });
     EXPECT_EQ(Padded(pane.Capture(), 24), UsageScreen());
     pane.Keys("Space");
   }
@@ -201,6 +208,8 @@ TEST_F(Tmux, LargerTerminalShowsTheScreenTopLeftSmallerOneClips) {
     Pane pane(dir, 60, 20);
     pane.Run(Binary());
     ASSERT_TRUE(pane.WaitForText("ZUNDREL"));
+    // Row 20, the last one this pane shows, comes last.
+    pane.WaitFor([](const Lines& rows) { return rows.size() >= 20 && !rows[19].empty(); });
     Lines s = pane.Capture();
     Lines usage = UsageScreen();
     ASSERT_GE(s.size(), 20u);
