@@ -7,10 +7,6 @@
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view text, std::string_view keyword) {
-  return SameIgnoringCase(text, keyword);
-}
-
 bool ContinuesName(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
          (c >= '0' && c <= '9') || c == '.' || c == '$' || c == '%' ||
@@ -23,7 +19,7 @@ StatementClass ClassifyDef(std::string_view code) {
   for (size_t i = 0; i < code.size(); ++i) {
     if (code[i] == '=') return Plain;
     if (code[i] == ' ' && i + 3 < code.size() &&
-        EqualsIgnoringCase(code.substr(i + 1, 3), "SEG"))
+        SameIgnoringCase(code.substr(i + 1, 3), "SEG"))
       has_seg = true;
   }
   return has_seg ? Plain : Opener;
@@ -64,7 +60,7 @@ StatementClass ClassifyLoop(std::string_view code, std::string_view opening,
     at_statement_start = false;
     auto begins_with = [&](std::string_view keyword) {
       if (code.size() - i < keyword.size()) return false;
-      if (!EqualsIgnoringCase(code.substr(i, keyword.size()), keyword))
+      if (!SameIgnoringCase(code.substr(i, keyword.size()), keyword))
         return false;
       size_t after = i + keyword.size();
       return after == code.size() || !ContinuesName(code[after]);
@@ -83,7 +79,7 @@ StatementClass ClassifyLoop(std::string_view code, std::string_view opening,
 
 StatementClass ClassifyCode(std::string_view code, std::string_view w) {
   StatementClass statementClass = Plain;
-  auto is = [&w](std::string_view keyword) { return EqualsIgnoringCase(w, keyword); };
+  auto is = [&w](std::string_view keyword) { return SameIgnoringCase(w, keyword); };
   // Every keyword that matters has 2 to 8 letters; dispatching on the first
   // one keeps ordinary statements to a single comparison.
   switch (w.empty() ? '\0' : UpperAscii(w[0])) {
@@ -100,7 +96,7 @@ StatementClass ClassifyCode(std::string_view code, std::string_view w) {
       if (is("ELSE") || is("ELSEIF"))
         statementClass = Continuation;
       else if (is("END"))
-        statementClass = EqualsIgnoringCase(code, "END") ? Plain : Closer;
+        statementClass = SameIgnoringCase(code, "END") ? Plain : Closer;
       break;
     case 'F':
       if (is("FOR"))
@@ -110,7 +106,7 @@ StatementClass ClassifyCode(std::string_view code, std::string_view w) {
       break;
     case 'I':
       if (is("IF") && code.size() >= 4 &&
-          EqualsIgnoringCase(code.substr(code.size() - 4), "THEN"))
+          SameIgnoringCase(code.substr(code.size() - 4), "THEN"))
         statementClass = Opener;
       break;
     case 'L':
