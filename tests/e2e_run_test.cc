@@ -213,6 +213,17 @@ TEST(EndToEnd, PrintsToAFileOrACommand) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, expected);
   }
+  {
+    // The command's words are split at blanks and passed as they are.
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    BinaryResult r = RunZundrel(
+        dir.path, {"PROG", "2", "/P"},
+        {{"ZUNDREL_PRINTER", "|dd of=" + dir.path + "/job.prn status=none"}, {"PATH", "/usr/bin:/bin"}, date});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(dir.Read("job.prn"), expected);
+  }
 }
 
 TEST(EndToEnd, FailingPrinterCommandIsADeviceFault) {

@@ -134,12 +134,18 @@ Dos::OpenFile& Dos::Slot(int file_number) {
   return *files_[file_number];
 }
 
-Dos::OpenFile& Dos::OpenSlot(int file_number) {
+void Dos::CheckSlotFree(int file_number) const {
   if (file_number < 1 || file_number > kHighestFileNumber)
     throw RunError{kBadFileNameOrNumber};
   if (files_[file_number]) throw RunError{kFileAlreadyOpen};
+}
+
+Dos::OpenFile& Dos::FillSlot(int file_number, const std::string& host_path, int handle) {
   files_[file_number] = std::make_unique<OpenFile>();
-  return *files_[file_number];
+  OpenFile& file = *files_[file_number];
+  file.host_path = host_path;
+  file.handle = handle;
+  return file;
 }
 
 bool Dos::IsOpen(const std::string& host_path) const {
@@ -149,23 +155,18 @@ bool Dos::IsOpen(const std::string& host_path) const {
 }
 
 void Dos::OpenForReading(const std::string& name, int file_number) {
-  if (file_number >= 1 && file_number <= kHighestFileNumber &&
-      files_[file_number])
-    throw RunError{kFileAlreadyOpen};
+  // Checked before the host file is opened, so a refusal leaks no handle.
+  CheckSlotFree(file_number);
   if (HasWildcards(name)) throw RunError{kBadFileName};
   std::string path = ResolveDosName(*machine_.files, name, spelling_);
   int handle = machine_.files->OpenRead(path);
-  OpenFile& file = OpenSlot(file_number);
-  file.host_path = path;
-  file.handle = handle;
+  OpenFile& file = FillSlot(file_number, path, handle);
   file.reader = std::make_unique<TextReader>(*machine_.files, handle);
   spelling_ = SpellingOf(path);
 }
 
 void Dos::OpenForWriting(const std::string& name, int file_number) {
-  if (file_number >= 1 && file_number <= kHighestFileNumber &&
-      files_[file_number])
-    throw RunError{kFileAlreadyOpen};
+  CheckSlotFree(file_number);
   if (HasWildcards(name)) throw RunError{kBadFileName};
   std::string path = ResolveDosName(*machine_.files, name, spelling_);
   if (IsOpen(path)) throw RunError{kFileAlreadyOpen};
@@ -174,9 +175,7 @@ void Dos::OpenForWriting(const std::string& name, int file_number) {
   if (kind == FileSystem::Kind::kFile && !machine_.files->IsWritable(path))
     throw RunError{kPathFileAccessError};
   int handle = machine_.files->Create(path);
-  OpenFile& file = OpenSlot(file_number);
-  file.host_path = path;
-  file.handle = handle;
+  OpenFile& file = FillSlot(file_number, path, handle);
   file.writer = std::make_unique<TextWriter>(*machine_.files, handle);
 }
 
@@ -243,27 +242,40 @@ void Dos::CloseFile(int file_number) {
   Close(*owned);
 }
 
-void Dos::CloseAllFiles() {
-  bool failed = false;
-  RunError first{0};
+int Dos::CloseEverything() {
+  // Everything is closed even when something fails; the first failure counts.
+  int first = 0;
   for (auto& slot : files_) {
     if (!slot) continue;
     std::unique_ptr<OpenFile> owned = std::move(slot);
     try {
       Close(*owned);
     } catch (const RunError& e) {
-      if (!failed) first = e;
-      failed = true;
+      if (!first) first = e.number;
     }
   }
   try {
     SendPrinterBytes(true);
+  } catch (const RunError& e) {
+    if (!first) first = e.number;
+  }
+  try {
     FinishPrintJob();
   } catch (const RunError& e) {
-    if (!failed) first = e;
-    failed = true;
+    if (!first) first = e.number;
   }
-  if (failed) throw first;
+  return first;
+}
+
+void Dos::CloseAllFiles() {
+  if (int error = CloseEverything()) throw RunError{error};
+}
+
+void Dos::RaiseMissing(const std::string& host_path) {
+  std::string dir = DirectoryOf(host_path);
+  if (!dir.empty() && machine_.files->KindOf(dir) != FileSystem::Kind::kDirectory)
+    throw RunError{kPathNotFound};
+  throw RunError{kFileNotFound};
 }
 
 void Dos::DeleteFile(const std::string& name) {
@@ -282,12 +294,7 @@ void Dos::DeleteFile(const std::string& name) {
     if (victims.empty()) throw RunError{kFileNotFound};
   } else {
     FileSystem::Kind kind = fs.KindOf(path);
-    if (kind == FileSystem::Kind::kMissing) {
-      std::string dir = DirectoryOf(path);
-      if (!dir.empty() && fs.KindOf(dir) != FileSystem::Kind::kDirectory)
-        throw RunError{kPathNotFound};
-      throw RunError{kFileNotFound};
-    }
+    if (kind == FileSystem::Kind::kMissing) RaiseMissing(path);
     if (kind == FileSystem::Kind::kDirectory)
       throw RunError{kPathFileAccessError};
     victims.push_back(path);
@@ -306,13 +313,7 @@ void Dos::RenameFile(const std::string& old_name, const std::string& new_name) {
   if (HasWildcards(old_name) || HasWildcards(new_name))
     throw RunError{kBadFileName};
   std::string from = ResolveDosName(fs, old_name, spelling_);
-  FileSystem::Kind kind = fs.KindOf(from);
-  if (kind == FileSystem::Kind::kMissing) {
-    std::string dir = DirectoryOf(from);
-    if (!dir.empty() && fs.KindOf(dir) != FileSystem::Kind::kDirectory)
-      throw RunError{kPathNotFound};
-    throw RunError{kFileNotFound};
-  }
+  if (fs.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
   if (IsOpen(from)) throw RunError{kFileAlreadyOpen};
   std::string to = ResolveDosName(fs, new_name, spelling_);
   if (fs.KindOf(to) != FileSystem::Kind::kMissing)
@@ -371,22 +372,7 @@ void Dos::WriteFatalErrorReport(int error_number,
 }
 
 void Dos::Shutdown() {
-  for (auto& slot : files_) {
-    if (!slot) continue;
-    std::unique_ptr<OpenFile> owned = std::move(slot);
-    try {
-      Close(*owned);
-    } catch (...) {
-    }
-  }
-  try {
-    SendPrinterBytes(true);
-  } catch (...) {
-  }
-  try {
-    FinishPrintJob();
-  } catch (...) {
-  }
+  CloseEverything();
   if (screen_.cleared) {
     try {
       machine_.terminal->Show(screen_, true);

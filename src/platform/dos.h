@@ -85,7 +85,11 @@ class Dos {
  private:
   struct OpenFile;
   OpenFile& Slot(int file_number);
-  OpenFile& OpenSlot(int file_number);
+  void CheckSlotFree(int file_number) const;
+  OpenFile& FillSlot(int file_number, const std::string& host_path, int handle);
+  [[noreturn]] void RaiseMissing(const std::string& host_path);
+  // Closes every file and ends the print job; the first run error, or 0.
+  int CloseEverything();
   bool IsOpen(const std::string& host_path) const;
   void Close(OpenFile& file);
   void SendPrinterBytes(bool all);

@@ -4,7 +4,6 @@
 
 void FakeTerminal::Show(const Screen& screen, bool settled) {
   if (!settled) return;
-  ++settled_shows;
   if (!keep_frames) return;
   std::vector<std::string> rows;
   for (int r = 1; r <= Screen::kRows; ++r) rows.emplace_back(screen.Row(r));

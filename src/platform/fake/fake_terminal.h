@@ -19,7 +19,6 @@ class FakeTerminal : public Terminal {
   int bells = 0;
   int polls = 0;
   int waits = 0;
-  int settled_shows = 0;
   std::string streamed;
   bool console = false;
   // Every frame shown as settled, as the rows of the screen.

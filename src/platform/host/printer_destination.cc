@@ -62,8 +62,7 @@ std::string Capture(const std::vector<std::string>& words) {
   return output;
 }
 
-}  // namespace
-
+// The words of a printer command, split at blanks.
 std::vector<std::string> SplitCommand(const std::string& text) {
   std::vector<std::string> words;
   std::string word;
@@ -78,6 +77,8 @@ std::vector<std::string> SplitCommand(const std::string& text) {
   if (!word.empty()) words.push_back(word);
   return words;
 }
+
+}  // namespace
 
 PrinterDestination::PrinterDestination(const char* setting) {
   if (setting && *setting) {

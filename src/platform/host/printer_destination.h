@@ -22,10 +22,6 @@ class PrinterDestination : public PrinterPort {
   void Send(const std::string& bytes) override;
   void Finish() override;
 
-  // For tests and the README: what the setting resolves to.
-  const std::string& path() const { return path_; }
-  const std::vector<std::string>& command() const { return command_; }
-
  private:
   void Start();
 
@@ -35,8 +31,5 @@ class PrinterDestination : public PrinterPort {
   pid_t child_ = -1;
   bool failed_ = false;
 };
-
-// The words of a printer command, split at blanks.
-std::vector<std::string> SplitCommand(const std::string& text);
 
 #endif  // ZUNDREL_PLATFORM_HOST_PRINTER_DESTINATION_H_

@@ -1,0 +1,47 @@
+// Text files through the DOS services on the fake machine.
+#include "platform/dos.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fake/fake_machine.h"
+#include "platform/run_error.h"
+
+TEST(DosFiles, FileTabCountsWhatWasWrittenSince) {
+  FakeMachine fake;
+  Dos dos(fake.machine());
+  dos.OpenForWriting("OUT.TXT", 2);
+  dos.FileWrite(2, "abc");
+  dos.FileTab(2, 10);        // column 4 to 10: six blanks
+  dos.FileWrite(2, "x\ry");  // the CR starts the count again
+  dos.FileTab(2, 4);
+  dos.FileWriteLine(2, "z");
+  dos.FileTab(2, 3);
+  dos.FileWrite(2, "w");
+  dos.FileTab(2, 1);         // already past column 1: a line end first
+  dos.CloseAllFiles();
+  EXPECT_EQ(fake.files.Data("OUT.TXT"), "abc      x\ry  z\r\n  w\r\n");
+}
+
+TEST(DosFiles, RefusedFileNumbersOpenNothing) {
+  FakeMachine fake;
+  fake.files.Put("IN.TXT", "line\r\n");
+  Dos dos(fake.machine());
+  for (int bad : {0, 16, -1}) {
+    try {
+      dos.OpenForReading("IN.TXT", bad);
+      ADD_FAILURE() << bad;
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number, kBadFileNameOrNumber);
+    }
+  }
+  dos.OpenForReading("IN.TXT", 1);
+  try {
+    dos.OpenForWriting("OTHER.TXT", 1);
+    ADD_FAILURE();
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.number, kFileAlreadyOpen);
+  }
+  // Only the one good opening reached the file system.
+  EXPECT_EQ(fake.files.log, std::vector<std::string>{"open IN.TXT"});
+  EXPECT_FALSE(fake.files.Has("OTHER.TXT"));
+}
