@@ -45,3 +45,26 @@ TEST(DosFiles, RefusedFileNumbersOpenNothing) {
   EXPECT_EQ(fake.files.log, std::vector<std::string>{"open IN.TXT"});
   EXPECT_FALSE(fake.files.Has("OTHER.TXT"));
 }
+
+TEST(DosFiles, DeleteFileTakesWildcards) {
+  FakeMachine fake;
+  for (const char* name : {"A1.BAK", "a2.bak", "B.BAK", "A3.BAS"}) fake.files.Put(name, "x");
+  Dos dos(fake.machine());
+  dos.DeleteFile("A?.BAK");
+  EXPECT_FALSE(fake.files.Has("A1.BAK"));
+  EXPECT_FALSE(fake.files.Has("a2.bak"));
+  EXPECT_TRUE(fake.files.Has("B.BAK"));
+  EXPECT_TRUE(fake.files.Has("A3.BAS"));
+  fake.files.Put("R.BAK", "x", /*writable=*/false);
+  for (auto [pattern, error] : {std::pair<const char*, int>{"Z*", kFileNotFound},
+                                {"R.*", kPathFileAccessError},
+                                {"NODIR\\X.BAK", kPathNotFound}}) {
+    try {
+      dos.DeleteFile(pattern);
+      ADD_FAILURE() << pattern;
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number, error) << pattern;
+    }
+  }
+  EXPECT_TRUE(fake.files.Has("R.BAK"));
+}

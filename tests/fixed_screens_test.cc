@@ -125,7 +125,7 @@ TEST(Screens, NoPrinterMessageOnAClearedScreen) {
   EXPECT_EQ(b.Rows(), ScreenOf(Frame(18, 62, 10, 13) +
                                std::vector<Placed>{{11, 30, "No Printer Installed"},
                                                    {12, 20, "Therefore I can not Print The Source Code"}}));
-  EXPECT_TRUE(b.fake.terminal.keys.empty());
+  EXPECT_EQ(b.fake.terminal.polls, 0);  // returns at once, no key awaited
 }
 
 TEST(WaitForSpaceBar, IgnoresOtherKeysAndTakesAnEarlySpace) {
