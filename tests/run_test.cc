@@ -222,3 +222,11 @@ TEST(Run, FatalReportOnTheConsoleWaitsForAKey) {
   EXPECT_EQ(run.dos->screen().row, 7);
   EXPECT_TRUE(run.fake.terminal.keys.empty());
 }
+
+TEST(Run, FatalReportDoesNotHangWhenInputHasEnded) {
+  FakeRun run;
+  run.fake.terminal.console = true;  // keys: none, so every poll finds the end
+  run.fake.files.Put("PROG.BAS", "");
+  EXPECT_EQ(run.Run("PROG"), 1);
+  EXPECT_LT(run.fake.terminal.polls, 1000);
+}

@@ -362,7 +362,9 @@ void Dos::WriteFatalErrorReport(int error_number,
   WriteLine("");
   WriteText("Hit any key to return to system");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  while (!machine_.terminal->PollKey().empty()) {
+  // The keyboard buffer is emptied; bounded, as input that has ended
+  // answers every poll.
+  for (int i = 0; i < 256 && !machine_.terminal->PollKey().empty(); ++i) {
   }
   for (;;) {
     WaitForKey();

@@ -154,7 +154,11 @@ std::string TtyTerminal::PollKey() {
   if (input_ended_) return " ";
   struct pollfd p {in_, POLLIN, 0};
   int ready = poll(&p, 1, 0);
-  if (ready <= 0) return ready < 0 && errno != EINTR ? (input_ended_ = true, " ") : "";
+  if (ready < 0 && errno != EINTR) {
+    input_ended_ = true;
+    return " ";
+  }
+  if (ready <= 0) return "";
   if (p.revents & POLLNVAL) {
     input_ended_ = true;
     return " ";
