@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "platform/dos_names.h"
+#include "platform/host/background_sync.h"
 #include "platform/run_error.h"
 
 namespace {
@@ -32,23 +34,31 @@ const char* HostPath(const std::string& path) {
   Fail(error);
 }
 
-// Bytes written to each descriptor since its last writeback was started.
-constexpr size_t kWritebackChunk = 8 << 20;
+// Every so many bytes written to a file, its background flush is asked
+// for.
+constexpr size_t kSyncChunk = 8 << 20;
 struct Pending {
-  off_t start = 0;
   size_t bytes = 0;
+  std::unique_ptr<BackgroundSync> sync;  // made for the first full chunk
 };
 std::map<int, Pending> g_pending;
 
-// The disk starts writing a large file while the program goes on, so that
-// the final Sync has little left to wait for.
-void StartWriteback(int fd, size_t size) {
+void NoteWritten(int fd, size_t size) {
   Pending& p = g_pending[fd];
   p.bytes += size;
-  if (p.bytes < kWritebackChunk) return;
-  sync_file_range(fd, p.start, static_cast<off_t>(p.bytes), SYNC_FILE_RANGE_WRITE);
-  p.start += static_cast<off_t>(p.bytes);
+  if (p.bytes < kSyncChunk) return;
   p.bytes = 0;
+  if (!p.sync) p.sync = std::make_unique<BackgroundSync>(fd);
+  p.sync->Request();
+}
+
+// Stops the file's background flush; its first error, or 0.
+int FinishBackgroundSync(int fd) {
+  auto it = g_pending.find(fd);
+  if (it == g_pending.end() || !it->second.sync) return 0;
+  int error = it->second.sync->Finish();
+  it->second.sync.reset();
+  return error;
 }
 
 }  // namespace
@@ -135,7 +145,6 @@ size_t PosixFileSystem::Read(int handle, char* buffer, size_t size) {
 }
 
 void PosixFileSystem::Write(int handle, const char* data, size_t size) {
-  StartWriteback(handle, size);
   while (size > 0) {
     ssize_t n = write(handle, data, size);
     if (n < 0) {
@@ -144,14 +153,18 @@ void PosixFileSystem::Write(int handle, const char* data, size_t size) {
     }
     data += n;
     size -= static_cast<size_t>(n);
+    NoteWritten(handle, static_cast<size_t>(n));
   }
 }
 
 void PosixFileSystem::Sync(int handle) {
+  if (int error = FinishBackgroundSync(handle)) Fail(error);
   if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) Fail(errno);
 }
 
 void PosixFileSystem::Close(int handle) {
+  // A file closed after a failure: its flush error is not the one to report.
+  FinishBackgroundSync(handle);
   g_pending.erase(handle);
   if (close(handle) != 0 && errno != EINTR) Fail(errno);
 }
