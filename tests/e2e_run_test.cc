@@ -277,3 +277,24 @@ TEST(EndToEnd, RedirectedOutputGetsThePlainScreens) {
   for (const std::string& row : screen_text::UsageScreen()) expected += row + "\n";
   EXPECT_EQ(usage.output, expected);
 }
+
+// The print system is asked for its default queue only by a run that
+// prints: asking costs a process.
+TEST(EndToEnd, PrintQueueIsAskedForOnlyWhenPrinting) {
+  for (bool print : {false, true}) {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    const std::string bin = dir.path + "/bin";
+    mkdir(bin.c_str(), 0755);
+    dir.Write("bin/lpstat", "#!/bin/sh\necho asked >> \"" + dir.path + "/asked\"\n");
+    dir.Write("bin/lp", "#!/bin/sh\ncat > /dev/null\n");
+    chmod((bin + "/lpstat").c_str(), 0755);
+    chmod((bin + "/lp").c_str(), 0755);
+    std::vector<std::string> args = {"PROG"};
+    if (print) args.push_back("/P");
+    BinaryResult r = RunZundrel(dir.path, args, {{"PATH", bin + ":/usr/bin:/bin"}});
+    EXPECT_EQ(r.status, print ? 1 : 0) << r.output;  // no queue named: no printer
+    EXPECT_EQ(dir.Exists("asked"), print);
+    EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(4));
+  }
+}

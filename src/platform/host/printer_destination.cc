@@ -87,8 +87,14 @@ PrinterDestination::PrinterDestination(const char* setting) {
       command_ = SplitCommand(value.substr(1));
     else
       path_ = value;
-    return;
+    looked_up_ = true;
   }
+}
+
+void PrinterDestination::LookUp() {
+  // Asking the print system costs a process; most runs never print.
+  if (looked_up_) return;
+  looked_up_ = true;
   if (OnPath("lp") && OnPath("lpstat") &&
       Capture({"lpstat", "-d"}).find("destination:") != std::string::npos) {
     // Raw, so that the queue receives the printer stream's own bytes.
@@ -105,9 +111,13 @@ PrinterDestination::~PrinterDestination() {
   }
 }
 
-bool PrinterDestination::Present() { return !path_.empty() || !command_.empty(); }
+bool PrinterDestination::Present() {
+  LookUp();
+  return !path_.empty() || !command_.empty();
+}
 
 void PrinterDestination::Start() {
+  LookUp();
   if (!path_.empty()) {
     fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) throw RunError{kDeviceFault};

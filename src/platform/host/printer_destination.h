@@ -11,7 +11,7 @@
 // Where the printer stream goes on this host, from ZUNDREL_PRINTER: a file
 // or device to append to, or "|command args" to pipe into (started without
 // a shell). Unset: the default print queue through lp, else /dev/lp0 when
-// writable, else no printer.
+// writable, else no printer; looked up when the printer is first used.
 class PrinterDestination : public PrinterPort {
  public:
   // `setting` is the value of ZUNDREL_PRINTER, or null when unset.
@@ -23,6 +23,7 @@ class PrinterDestination : public PrinterPort {
   void Finish() override;
 
  private:
+  void LookUp();
   void Start();
 
   std::string path_;
@@ -30,6 +31,7 @@ class PrinterDestination : public PrinterPort {
   int fd_ = -1;
   pid_t child_ = -1;
   bool failed_ = false;
+  bool looked_up_ = false;
 };
 
 #endif  // ZUNDREL_PLATFORM_HOST_PRINTER_DESTINATION_H_
