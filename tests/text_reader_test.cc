@@ -13,19 +13,33 @@ struct Read {
   std::string rest;
 };
 
-Read ReadAll(const std::string& data) {
+Read ReadAllWith(const std::string& data, bool views) {
   MemoryFileSystem fs;
   fs.Put("F", data);
   TextReader reader(fs, fs.OpenRead("F"));
   Read result;
   std::string line;
   while (!reader.AtEnd()) {
-    reader.ReadLine(line);
-    result.lines.push_back(line);
+    if (views) {
+      result.lines.emplace_back(reader.NextLine());
+    } else {
+      reader.ReadLine(line);
+      result.lines.push_back(line);
+    }
   }
   reader.TakeRestAfterEndMark(
       [&](const char* d, size_t n) { result.rest.append(d, n); });
   return result;
+}
+
+// Read both ways, which must agree: copied into a string, and as views
+// into the reader's block where the line lies whole in it.
+Read ReadAll(const std::string& data) {
+  Read copied = ReadAllWith(data, false);
+  Read viewed = ReadAllWith(data, true);
+  EXPECT_EQ(viewed.lines, copied.lines);
+  EXPECT_EQ(viewed.rest, copied.rest);
+  return copied;
 }
 
 using Lines = std::vector<std::string>;
@@ -89,13 +103,18 @@ TEST(TextReader, LongLinesAcrossBlocks) {
   ASSERT_EQ(split.lines.size(), 657u);
   EXPECT_EQ(split.lines[655], std::string(35, 'y'));
   EXPECT_EQ(split.lines[656], "z");
+  // A CR at the end of a block with NULs and an LF after it in the next.
+  data[65535] = '\r';
+  data.insert(65536, std::string("\0\0", 2));
+  Read nuls = ReadAll(data);
+  ASSERT_EQ(nuls.lines.size(), 657u);
+  EXPECT_EQ(nuls.lines[656], "z");
 
   MemoryFileSystem fs;
   fs.Put("F", longest + "x");
   TextReader reader(fs, fs.OpenRead("F"));
-  std::string line;
   try {
-    reader.ReadLine(line);
+    reader.NextLine();
     ADD_FAILURE();
   } catch (const RunError& e) {
     EXPECT_EQ(e.number, kOutOfStringSpace);

@@ -1,6 +1,8 @@
 #include "driver/run.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "driver/command_line.h"
 #include "driver/run_end.h"
@@ -35,13 +37,16 @@ void ShowPassScreen(Dos& dos) {
 void FormatPass(Dos& dos, const RunOptions& options) {
   int16_t level = 0;
   std::string line;
-  const auto emit = [&dos](const std::string& text) { EmitLine(dos, text); };
+  // Made once: a lambda handed over directly would become a new
+  // std::function on every line.
+  const std::function<void(const std::string&)> emit =
+      [&dos](const std::string& text) { EmitLine(dos, text); };
   bool last_line;
   do {
-    dos.ReadLine(kSource, line);
-    ReindentLine(line, options.IndentWidth, level);
-    ApplyFlushLeftRules(line);
-    EmitLine(dos, line);
+    // The line is formatted from the reader's block into `line` and shown
+    // from there: no other copy is made.
+    ReindentInto(dos.ReadLine(kSource), options.IndentWidth, level, line);
+    EmitLine(dos, std::string_view(line).substr(FlushLeftCut(line)));
     // Nothing reads the source between the two tests, so one answers both.
     last_line = dos.AtEndOfFile(kSource);
     CheckNesting(level, last_line, dos, emit);
@@ -67,7 +72,7 @@ void SwapFiles(Dos& dos, const RunOptions& options) {
 
 }  // namespace
 
-void EmitLine(Dos& dos, const std::string& line) {
+void EmitLine(Dos& dos, std::string_view line) {
   dos.WriteLine(line);
   dos.FileWriteLine(kWorkFile, line);
 }

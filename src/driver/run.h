@@ -2,6 +2,7 @@
 #define ZUNDREL_DRIVER_RUN_H_
 
 #include <string>
+#include <string_view>
 
 class Dos;
 
@@ -10,6 +11,6 @@ class Dos;
 int RunProgram(Dos& dos);
 
 // Puts a line out on the pass screen's window and into the work file.
-void EmitLine(Dos& dos, const std::string& line);
+void EmitLine(Dos& dos, std::string_view line);
 
 #endif  // ZUNDREL_DRIVER_RUN_H_

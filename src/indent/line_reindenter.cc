@@ -29,7 +29,12 @@ void ReindentLine(std::string& line, const int16_t& IndentWidth,
                   int16_t& level) {
   // Kept between calls so that the per-line path does not allocate.
   static thread_local std::string out;
+  ReindentInto(line, IndentWidth, level, out);
+  line.swap(out);
+}
 
+void ReindentInto(std::string_view line, const int16_t& IndentWidth,
+                  int16_t& level, std::string& out) {
   const LineParts parts = SplitLine(line);
   const long w = IndentWidth;
   const long L = level;
@@ -78,17 +83,20 @@ void ReindentLine(std::string& line, const int16_t& IndentWidth,
   std::memset(o + code_at + parts.code.size(), ' ', static_cast<size_t>(gap));
   if (!parts.comment.empty())
     std::memcpy(o + comment_at, parts.comment.data(), parts.comment.size());
-  line.swap(out);
   level = new_level;
 }
 
 void ApplyFlushLeftRules(std::string& line) {
+  line.erase(0, FlushLeftCut(line));
+}
+
+size_t FlushLeftCut(std::string_view line) {
   const size_t n = line.size();
   const size_t lead = byte_scan::LeadingBlanks(line.data(), n);
-  if (lead == n) return;  // blanks only: T is empty
+  if (lead == n) return 0;  // blanks only: T is empty
   size_t trail = n - 1;
   while (line[trail] == ' ') --trail;
-  std::string_view t = std::string_view(line).substr(lead);
+  std::string_view t = line.substr(lead);
   bool flush = line[trail] == ':';
   // Only a few first characters can start a flush-left line.
   switch (t[0]) {
@@ -103,7 +111,7 @@ void ApplyFlushLeftRules(std::string& line) {
       break;
     case 'E':
       flush = flush || t.starts_with("END SUB") || t.starts_with("END FUNCTION") ||
-              std::string_view(line).substr(lead, trail - lead + 1) == "END";
+              line.substr(lead, trail - lead + 1) == "END";
       break;
     case 'D':
       flush = flush || t.starts_with("DECLARE") || t.starts_with("DIM");
@@ -111,7 +119,7 @@ void ApplyFlushLeftRules(std::string& line) {
     default:
       break;
   }
-  if (flush) line.erase(0, lead);
+  return flush ? lead : 0;
 }
 
 void CheckNesting(int16_t& level, bool last_line, Dos& dos,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class Dos;
 
@@ -17,11 +18,17 @@ extern const char* const kNestingErrorMarker;
 // text.
 void ReindentLine(std::string& line, const int16_t& IndentWidth,
                   int16_t& level);
+// The same, with the line left alone and the result built in `out`.
+void ReindentInto(std::string_view line, const int16_t& IndentWidth,
+                  int16_t& level, std::string& out);
 
 // Comment lines, labels (a line ending in a colon), END alone and the lines
 // beginning with SUB, FUNCTION, END SUB, END FUNCTION, DECLARE or DIM go to
 // column 1.
 void ApplyFlushLeftRules(std::string& line);
+// How many leading blanks those rules take from the line: all of them or
+// none.
+size_t FlushLeftCut(std::string_view line);
 
 // After a line has been written: a level below 0, or open blocks after the
 // last line, sound two tones and put the marker line out through `emit`,

@@ -15,7 +15,7 @@ bool ContinuesName(char c) {
 }
 
 // Position of the comment start, or npos.
-size_t FindCommentStart(const std::string& line) {
+size_t FindCommentStart(std::string_view line) {
   const char* s = line.data();
   const size_t n = line.size();
   bool in_string = false;
@@ -51,7 +51,7 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
-LineParts SplitLine(const std::string& line) {
+LineParts SplitLine(std::string_view line) {
   std::string_view all = line;
   size_t start = FindCommentStart(line);
   LineParts parts;

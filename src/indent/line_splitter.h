@@ -20,7 +20,7 @@ struct LineParts {
 // in upper case, after nothing, a blank, a tab or a colon, and before
 // nothing or a character that cannot continue a name, so that PREMIUM,
 // REMAINDER or REM.X stay code.
-LineParts SplitLine(const std::string& line);
+LineParts SplitLine(std::string_view line);
 
 // The same cut in place: the code part is left in `line`, the comment part
 // and the upper-case first word are stored in the other two.

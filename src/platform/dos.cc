@@ -185,6 +185,12 @@ void Dos::ReadLine(int file_number, std::string& line) {
   file.reader->ReadLine(line);
 }
 
+std::string_view Dos::ReadLine(int file_number) {
+  OpenFile& file = Slot(file_number);
+  if (!file.reader) throw RunError{kInputPastEndOfFile};
+  return file.reader->NextLine();
+}
+
 void Dos::FileWrite(int file_number, std::string_view text) {
   OpenFile& file = Slot(file_number);
   if (!file.writer) throw RunError{kBadFileMode};

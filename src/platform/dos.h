@@ -56,6 +56,8 @@ class Dos {
   void OpenForReading(const std::string& name, int file_number);
   void OpenForWriting(const std::string& name, int file_number);
   void ReadLine(int file_number, std::string& line);
+  // The same without a copy: valid until the file is read again.
+  std::string_view ReadLine(int file_number);
   void FileWrite(int file_number, std::string_view text);
   void FileWriteLine(int file_number, std::string_view text);
   void FileTab(int file_number, long column);

@@ -64,6 +64,25 @@ void TextReader::ReadLine(std::string& line) {
   }
 }
 
+std::string_view TextReader::NextLine() {
+  if (position_ < length_) {
+    const char* data = buffer_.data();
+    const size_t start = position_;
+    const size_t i =
+        start + byte_scan::FindAnyOf4(data + start, length_ - start, '\r', '\n', '\0', '\x1a');
+    // A line end with its partner, if any, in the block, and no NUL that
+    // could stand between CR and LF: no copy needed.
+    if (i < length_ && i - start <= kLongestLine &&
+        (data[i] == '\n' || (data[i] == '\r' && i + 1 < length_ && data[i + 1] != '\0'))) {
+      position_ = i + 1;
+      if (data[i] == '\r' && data[i + 1] == '\n') ++position_;
+      return std::string_view(data + start, i - start);
+    }
+  }
+  ReadLine(held_);
+  return held_;
+}
+
 void TextReader::TakeRestAfterEndMark(
     const std::function<void(const char*, size_t)>& sink) {
   if (Peek() != 26) return;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FileSystem;
@@ -20,6 +21,9 @@ class TextReader {
   // The next line without its line end. RunError 62 when no line is left,
   // 14 when the line is longer than the program can hold.
   void ReadLine(std::string& line);
+  // The same line as a view, valid until the file is read again. Most
+  // lines lie whole in the block read last and are not copied at all.
+  std::string_view NextLine();
   // True when no character is left or a Ctrl-Z is next.
   bool AtEnd();
   // When the text ended at a Ctrl-Z that is followed by anything other than
@@ -39,6 +43,7 @@ class TextReader {
   size_t position_ = 0;
   size_t length_ = 0;
   bool physical_end_ = false;
+  std::string held_;  // a line that did not lie whole in one block
 };
 
 #endif  // ZUNDREL_PLATFORM_TEXT_READER_H_

@@ -13,20 +13,31 @@ std::string FuzzTextReader(const uint8_t* data, size_t size) {
   MemoryFileSystem files;
   files.Put("F", std::string(reinterpret_cast<const char*>(data), size));
   TextReader reader(files, files.OpenRead("F"));
+  // A second reader gives each line as a view; both must agree.
+  TextReader viewer(files, files.OpenRead("F"));
   std::string line;
   size_t lines = 0;
   while (!reader.AtEnd()) {
+    if (viewer.AtEnd()) return "the view reader ended early";
     try {
       reader.ReadLine(line);
     } catch (const RunError& e) {
       if (e.number != kOutOfStringSpace) return "unexpected run error " + std::to_string(e.number);
+      try {
+        viewer.NextLine();
+        return "the view reader took a line that is too long";
+      } catch (const RunError& v) {
+        if (v.number != e.number) return "the view reader raised another error";
+      }
       return "";
     }
+    if (viewer.NextLine() != line) return "the view reader cut another line";
     if (line.size() > TextReader::kLongestLine) return "line longer than the longest text";
     if (line.find_first_of(std::string("\r\n\0\x1a", 4)) != std::string::npos)
       return "line end, NUL or Ctrl-Z inside a line";
     if (++lines > size + 1) return "more lines than bytes";
   }
+  if (!viewer.AtEnd()) return "the view reader has lines left";
   return "";
 }
 
