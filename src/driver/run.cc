@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/command_line.h"
+#include "driver/line_feed.h"
 #include "driver/run_end.h"
 #include "indent/line_reindenter.h"
 #include "listing/listing_printer.h"
@@ -41,16 +42,17 @@ void FormatPass(Dos& dos, const RunOptions& options) {
   // std::function on every line.
   const std::function<void(const std::string&)> emit =
       [&dos](const std::string& text) { EmitLine(dos, text); };
-  bool last_line;
-  do {
-    // The line is formatted from the reader's block into `line` and shown
-    // from there: no other copy is made.
-    ReindentInto(dos.ReadLine(kSource), options.IndentWidth, level, line);
-    EmitLine(dos, std::string_view(line).substr(FlushLeftCut(line)));
-    // Nothing reads the source between the two tests, so one answers both.
-    last_line = dos.AtEndOfFile(kSource);
-    CheckNesting(level, last_line, dos, emit);
-  } while (!last_line);
+  {
+    LineFeed feed(dos, kSource);
+    bool last_line;
+    do {
+      // Laid out into `line` from the feed's copy and shown from there.
+      LayOutLine(feed.Next(), options.IndentWidth, level, line);
+      EmitLine(dos, std::string_view(line).substr(FlushLeftCut(line)));
+      last_line = feed.AtEnd();
+      CheckNesting(level, last_line, dos, emit);
+    } while (!last_line);
+  }
   // Text that a Ctrl-Z hid from the pass is kept, since the next run
   // would otherwise delete the only copy along with the backup.
   dos.CopyRestAfterEndMark(kSource, kWorkFile);

@@ -35,7 +35,20 @@ void ReindentLine(std::string& line, const int16_t& IndentWidth,
 
 void ReindentInto(std::string_view line, const int16_t& IndentWidth,
                   int16_t& level, std::string& out) {
-  const LineParts parts = SplitLine(line);
+  LayOutLine(ClassifyLine(line), IndentWidth, level, out);
+}
+
+ClassifiedLine ClassifyLine(std::string_view line) {
+  ClassifiedLine classified;
+  classified.parts = SplitLine(line);
+  if (!classified.parts.code.empty())
+    classified.kind = ClassifyCode(classified.parts.code, classified.parts.first_word);
+  return classified;
+}
+
+void LayOutLine(const ClassifiedLine& line, const int16_t& IndentWidth,
+                int16_t& level, std::string& out) {
+  const LineParts& parts = line.parts;
   const long w = IndentWidth;
   const long L = level;
   long blanks;
@@ -45,7 +58,7 @@ void ReindentInto(std::string_view line, const int16_t& IndentWidth,
     if (blanks + kCommentLineExtra > 32767) throw RunError{kOverflow};
     blanks += kCommentLineExtra;
   } else {
-    switch (ClassifyCode(parts.code, parts.first_word)) {
+    switch (line.kind) {
       case Continuation:
         blanks = Blanks(w, L);
         break;

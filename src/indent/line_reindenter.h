@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "indent/line_splitter.h"
+#include "indent/statement_classifier.h"
+
 class Dos;
 
 // The comment line written after a line where the nesting broke.
@@ -21,6 +24,17 @@ void ReindentLine(std::string& line, const int16_t& IndentWidth,
 // The same, with the line left alone and the result built in `out`.
 void ReindentInto(std::string_view line, const int16_t& IndentWidth,
                   int16_t& level, std::string& out);
+
+// The two halves of that work. What a line is can be found from its text
+// alone, ahead of the lines before it; laying it out needs the level they
+// leave.
+struct ClassifiedLine {
+  LineParts parts;           // views into the line
+  StatementClass kind = Plain;  // of the code part, when there is one
+};
+ClassifiedLine ClassifyLine(std::string_view line);
+void LayOutLine(const ClassifiedLine& line, const int16_t& IndentWidth,
+                int16_t& level, std::string& out);
 
 // Comment lines, labels (a line ending in a colon), END alone and the lines
 // beginning with SUB, FUNCTION, END SUB, END FUNCTION, DECLARE or DIM go to

@@ -36,14 +36,17 @@ std::string MemoryFileSystem::Normalize(const std::string& path) {
 
 void MemoryFileSystem::Put(const std::string& path, const std::string& data,
                            bool writable) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   files[Normalize(path)] = File{data, writable};
 }
 
 bool MemoryFileSystem::Has(const std::string& path) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   return files.count(Normalize(path)) != 0;
 }
 
 const std::string& MemoryFileSystem::Data(const std::string& path) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   return files.at(Normalize(path)).data;
 }
 
@@ -74,6 +77,7 @@ bool MemoryFileSystem::DirectoryExists(const std::string& dir) const {
 
 std::vector<std::string> MemoryFileSystem::ListDirectory(
     const std::string& dir) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("list", dir);
   std::string d = Normalize(dir);
   if (!DirectoryExists(d)) throw RunError{kPathNotFound};
@@ -93,6 +97,7 @@ std::vector<std::string> MemoryFileSystem::ListDirectory(
 }
 
 FileSystem::Kind MemoryFileSystem::KindOf(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::string p = Normalize(path);
   if (files.count(p)) return Kind::kFile;
   if (DirectoryExists(p)) return Kind::kDirectory;
@@ -100,11 +105,13 @@ FileSystem::Kind MemoryFileSystem::KindOf(const std::string& path) {
 }
 
 bool MemoryFileSystem::IsWritable(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto it = files.find(Normalize(path));
   return it == files.end() || it->second.writable;
 }
 
 int MemoryFileSystem::OpenRead(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("open", path);
   std::string p = Normalize(path);
   if (!files.count(p)) {
@@ -117,6 +124,7 @@ int MemoryFileSystem::OpenRead(const std::string& path) {
 }
 
 int MemoryFileSystem::Create(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("create", path);
   std::string p = Normalize(path);
   if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
@@ -134,6 +142,7 @@ MemoryFileSystem::Handle& MemoryFileSystem::HandleOf(int handle) {
 }
 
 size_t MemoryFileSystem::Read(int handle, char* buffer, size_t size) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Handle& h = HandleOf(handle);
   Check("read", h.path);
   const std::string& data = files.at(h.path).data;
@@ -144,6 +153,7 @@ size_t MemoryFileSystem::Read(int handle, char* buffer, size_t size) {
 }
 
 void MemoryFileSystem::Write(int handle, const char* data, size_t size) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Handle& h = HandleOf(handle);
   Check("write", h.path);
   std::string& target = files[h.path].data;
@@ -156,21 +166,27 @@ void MemoryFileSystem::Write(int handle, const char* data, size_t size) {
   if (space_left >= 0) space_left -= static_cast<long long>(size);
 }
 
-void MemoryFileSystem::Sync(int handle) { Check("sync", HandleOf(handle).path); }
+void MemoryFileSystem::Sync(int handle) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("sync", HandleOf(handle).path);
+}
 
 void MemoryFileSystem::Close(int handle) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::string path = HandleOf(handle).path;
   handles_.erase(handle);
   Check("close", path);
 }
 
 void MemoryFileSystem::Remove(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("remove", path);
   if (!files.erase(Normalize(path))) throw RunError{kFileNotFound};
 }
 
 void MemoryFileSystem::RenameNoReplace(const std::string& from,
                                        const std::string& to) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("rename", from);
   std::string f = Normalize(from), t = Normalize(to);
   if (!files.count(f)) throw RunError{kFileNotFound};
@@ -181,11 +197,13 @@ void MemoryFileSystem::RenameNoReplace(const std::string& from,
 }
 
 void MemoryFileSystem::SyncDirectory(const std::string& dir) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("syncdir", dir);
 }
 
 void MemoryFileSystem::CopyPermissions(const std::string& from,
                                        const std::string& to) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto f = files.find(Normalize(from));
   auto t = files.find(Normalize(to));
   if (f != files.end() && t != files.end()) t->second.writable = f->second.writable;

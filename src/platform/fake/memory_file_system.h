@@ -2,6 +2,7 @@
 #define ZUNDREL_PLATFORM_FAKE_MEMORY_FILE_SYSTEM_H_
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +68,8 @@ class MemoryFileSystem : public FileSystem {
   bool DirectoryExists(const std::string& dir) const;
   Handle& HandleOf(int handle);
 
+  // The pass reads its source on a thread of its own.
+  mutable std::recursive_mutex mutex_;
   std::map<int, Handle> handles_;
   int next_handle_ = 3;
 };
