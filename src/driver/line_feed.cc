@@ -90,10 +90,11 @@ const LineFeed::Batch& LineFeed::Current() {
     changed_.wait(lock, [this] { return filled_ > taken_; });
     known_filled_ = filled_;
   }
-  return batches_[taken_ % batches_.size()];
+  current_ = &batches_[taken_ % batches_.size()];
+  return *current_;
 }
 
-const ClassifiedLine& LineFeed::Next() {
+const ClassifiedLine& LineFeed::NextFromAnotherBatch() {
   const Batch* batch = &Current();
   while (position_ == batch->lines.size()) {
     if (batch->error) std::rethrow_exception(batch->error);
@@ -101,6 +102,7 @@ const ClassifiedLine& LineFeed::Next() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ++taken_;
+      current_ = nullptr;
     }
     changed_.notify_all();
     position_ = 0;
@@ -109,7 +111,7 @@ const ClassifiedLine& LineFeed::Next() {
   return batch->lines[position_++];
 }
 
-bool LineFeed::AtEnd() {
+bool LineFeed::AtEndOfBatch() {
   const Batch& batch = Current();
   if (position_ < batch.lines.size()) return false;
   if (batch.error) {

@@ -28,10 +28,16 @@ class LineFeed {
 
   // The next line; its views stay valid until the next call. Raises what
   // reading that line raised.
-  const ClassifiedLine& Next();
+  const ClassifiedLine& Next() {
+    if (current_ && position_ < current_->lines.size()) return current_->lines[position_++];
+    return NextFromAnotherBatch();
+  }
   // True when no line follows the one handed out last. Raises what the
   // look for the end of the file raised there.
-  bool AtEnd();
+  bool AtEnd() {
+    if (current_ && position_ < current_->lines.size()) return false;
+    return AtEndOfBatch();
+  }
 
  private:
   // Lines as read, back to back in `text`, which never moves once filled
@@ -47,6 +53,8 @@ class LineFeed {
   void Fill();
   void FillBatch(Batch& batch);
   const Batch& Current();
+  const ClassifiedLine& NextFromAnotherBatch();
+  bool AtEndOfBatch();
 
   Dos& dos_;
   const int file_number_;
@@ -57,6 +65,7 @@ class LineFeed {
   size_t taken_ = 0;
   size_t position_ = 0;  // in the batch taken_ is on
   size_t known_filled_ = 0;  // filled_ as the pass saw it last: no lock needed below
+  const Batch* current_ = nullptr;  // the batch taken_ is on, once it is filled
   bool stopping_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;

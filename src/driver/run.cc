@@ -47,8 +47,9 @@ void FormatPass(Dos& dos, const RunOptions& options) {
     bool last_line;
     do {
       // Laid out into `line` from the feed's copy and shown from there.
-      LayOutLine(feed.Next(), options.IndentWidth, level, line);
-      EmitLine(dos, std::string_view(line).substr(FlushLeftCut(line)));
+      const ClassifiedLine& source = feed.Next();
+      const size_t lead = LayOutLine(source, options.IndentWidth, level, line);
+      EmitLine(dos, std::string_view(line).substr(source.flush_left ? lead : 0));
       last_line = feed.AtEnd();
       CheckNesting(level, last_line, dos, emit);
     } while (!last_line);

@@ -23,6 +23,28 @@ long Blanks(long width, long levels) {
   return count;
 }
 
+// The rules on T, the line without its leading blanks: `t` starts with
+// T, `last` is T's last non-blank character, `end_alone` tells whether T
+// is END and trailing blanks.
+bool FlushLeftRuleHolds(std::string_view t, char last, bool end_alone) {
+  if (last == ':') return true;
+  // Only a few first characters can start a flush-left line.
+  switch (t[0]) {
+    case '\'':
+      return true;
+    case 'S':
+      return t.starts_with("SUB");
+    case 'F':
+      return t.starts_with("FUNCTION");
+    case 'E':
+      return t.starts_with("END SUB") || t.starts_with("END FUNCTION") || end_alone;
+    case 'D':
+      return t.starts_with("DECLARE") || t.starts_with("DIM");
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void ReindentLine(std::string& line, const int16_t& IndentWidth,
@@ -43,11 +65,12 @@ ClassifiedLine ClassifyLine(std::string_view line) {
   classified.parts = SplitLine(line);
   if (!classified.parts.code.empty())
     classified.kind = ClassifyCode(classified.parts.code, classified.parts.first_word);
+  classified.flush_left = FlushesLeft(classified.parts);
   return classified;
 }
 
-void LayOutLine(const ClassifiedLine& line, const int16_t& IndentWidth,
-                int16_t& level, std::string& out) {
+size_t LayOutLine(const ClassifiedLine& line, const int16_t& IndentWidth,
+                  int16_t& level, std::string& out) {
   const LineParts& parts = line.parts;
   const long w = IndentWidth;
   const long L = level;
@@ -97,6 +120,7 @@ void LayOutLine(const ClassifiedLine& line, const int16_t& IndentWidth,
   if (!parts.comment.empty())
     std::memcpy(o + comment_at, parts.comment.data(), parts.comment.size());
   level = new_level;
+  return code_at;
 }
 
 void ApplyFlushLeftRules(std::string& line) {
@@ -109,30 +133,23 @@ size_t FlushLeftCut(std::string_view line) {
   if (lead == n) return 0;  // blanks only: T is empty
   size_t trail = n - 1;
   while (line[trail] == ' ') --trail;
-  std::string_view t = line.substr(lead);
-  bool flush = line[trail] == ':';
-  // Only a few first characters can start a flush-left line.
-  switch (t[0]) {
-    case '\'':
-      flush = true;
-      break;
-    case 'S':
-      flush = flush || t.starts_with("SUB");
-      break;
-    case 'F':
-      flush = flush || t.starts_with("FUNCTION");
-      break;
-    case 'E':
-      flush = flush || t.starts_with("END SUB") || t.starts_with("END FUNCTION") ||
-              line.substr(lead, trail - lead + 1) == "END";
-      break;
-    case 'D':
-      flush = flush || t.starts_with("DECLARE") || t.starts_with("DIM");
-      break;
-    default:
-      break;
-  }
+  const bool flush = FlushLeftRuleHolds(line.substr(lead), line[trail],
+                                        line.substr(lead, trail - lead + 1) == "END");
   return flush ? lead : 0;
+}
+
+bool FlushesLeft(const LineParts& parts) {
+  // The laid-out line without its leading blanks starts with the code, or
+  // the comment when there is no code, and ends with the comment, or the
+  // code when there is no comment. The gap between them cannot complete a
+  // keyword, as a comment starts with an apostrophe or REM.
+  if (parts.code.empty()) {
+    if (parts.comment.empty()) return false;
+    return FlushLeftRuleHolds(parts.comment, parts.comment.back(), false);
+  }
+  if (parts.comment.empty())
+    return FlushLeftRuleHolds(parts.code, parts.code.back(), parts.code == "END");
+  return FlushLeftRuleHolds(parts.code, parts.comment.back(), false);
 }
 
 void CheckNesting(int16_t& level, bool last_line, Dos& dos,

@@ -1,6 +1,7 @@
 #ifndef ZUNDREL_INDENT_LINE_REINDENTER_H_
 #define ZUNDREL_INDENT_LINE_REINDENTER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,10 +32,12 @@ void ReindentInto(std::string_view line, const int16_t& IndentWidth,
 struct ClassifiedLine {
   LineParts parts;           // views into the line
   StatementClass kind = Plain;  // of the code part, when there is one
+  bool flush_left = false;   // the flush-left rules take its leading blanks
 };
 ClassifiedLine ClassifyLine(std::string_view line);
-void LayOutLine(const ClassifiedLine& line, const int16_t& IndentWidth,
-                int16_t& level, std::string& out);
+// Returns the number of leading blanks laid out.
+size_t LayOutLine(const ClassifiedLine& line, const int16_t& IndentWidth,
+                  int16_t& level, std::string& out);
 
 // Comment lines, labels (a line ending in a colon), END alone and the lines
 // beginning with SUB, FUNCTION, END SUB, END FUNCTION, DECLARE or DIM go to
@@ -43,6 +46,8 @@ void ApplyFlushLeftRules(std::string& line);
 // How many leading blanks those rules take from the line: all of them or
 // none.
 size_t FlushLeftCut(std::string_view line);
+// The same decision from the pieces of the line, before it is laid out.
+bool FlushesLeft(const LineParts& parts);
 
 // After a line has been written: a level below 0, or open blocks after the
 // last line, sound two tones and put the marker line out through `emit`,

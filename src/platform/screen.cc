@@ -157,6 +157,14 @@ void Screen::WriteText(std::string_view text) {
 }
 
 void Screen::WriteLine(std::string_view text) {
+  // The pass screen's case, once a line: printable text from the start of
+  // a row that it fits.
+  if (column == 1 && text.size() <= static_cast<size_t>(kColumns) && !text.empty() &&
+      byte_scan::FindBelow(text.data(), text.size(), 32) == text.size()) {
+    std::memcpy(RowCells(row), text.data(), text.size());
+    LineEnd();
+    return;
+  }
   WriteText(text);
   LineEnd();
 }

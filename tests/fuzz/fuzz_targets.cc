@@ -97,7 +97,16 @@ std::string FuzzFormatPass(const uint8_t* data, size_t size) {
     const auto emit = [](const std::string&) {};
     while (!reader.AtEnd()) {
       reader.ReadLine(line);
+      // The pass decides flush-left from the pieces; the rules on the
+      // laid-out line must agree.
+      const ClassifiedLine classified = ClassifyLine(line);
+      int16_t laid_out_level = level;
+      std::string laid_out;
+      const size_t lead = LayOutLine(classified, width, laid_out_level, laid_out);
+      if ((classified.flush_left ? lead : 0) != FlushLeftCut(laid_out))
+        return "flush-left decided from the pieces differs: " + line;
       ReindentLine(line, width, level);
+      if (line != laid_out || level != laid_out_level) return "the two halves differ";
       CheckNesting(level, reader.AtEnd(), dos, emit);
       if (level < 0) return "negative nesting level after a line";
     }

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "platform/dos_names.h"
-#include "platform/host/background_sync.h"
+#include "platform/host/background_writer.h"
 #include "platform/run_error.h"
 
 namespace {
@@ -34,30 +34,16 @@ const char* HostPath(const std::string& path) {
   Fail(error);
 }
 
-// Every so many bytes written to a file, its background flush is asked
-// for.
-constexpr size_t kSyncChunk = 8 << 20;
-struct Pending {
-  size_t bytes = 0;
-  std::unique_ptr<BackgroundSync> sync;  // made for the first full chunk
-};
-std::map<int, Pending> g_pending;
+// The files being written, each with the thread that hands its blocks to
+// the kernel; made by the first write.
+std::map<int, std::unique_ptr<BackgroundWriter>> g_writers;
 
-void NoteWritten(int fd, size_t size) {
-  Pending& p = g_pending[fd];
-  p.bytes += size;
-  if (p.bytes < kSyncChunk) return;
-  p.bytes = 0;
-  if (!p.sync) p.sync = std::make_unique<BackgroundSync>(fd);
-  p.sync->Request();
-}
-
-// Stops the file's background flush; its first error, or 0.
-int FinishBackgroundSync(int fd) {
-  auto it = g_pending.find(fd);
-  if (it == g_pending.end() || !it->second.sync) return 0;
-  int error = it->second.sync->Finish();
-  it->second.sync.reset();
+// Waits for the file's writer to finish; its first error, or 0.
+int FinishWriter(int fd) {
+  auto it = g_writers.find(fd);
+  if (it == g_writers.end()) return 0;
+  int error = it->second->Finish();
+  g_writers.erase(it);
   return error;
 }
 
@@ -132,7 +118,6 @@ int PosixFileSystem::OpenRead(const std::string& path) {
 int PosixFileSystem::Create(const std::string& path) {
   int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) FailMissing(path, errno);
-  g_pending[fd] = Pending{};
   return fd;
 }
 
@@ -145,27 +130,20 @@ size_t PosixFileSystem::Read(int handle, char* buffer, size_t size) {
 }
 
 void PosixFileSystem::Write(int handle, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(handle, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-    NoteWritten(handle, static_cast<size_t>(n));
-  }
+  std::unique_ptr<BackgroundWriter>& writer = g_writers[handle];
+  if (!writer) writer = std::make_unique<BackgroundWriter>(handle);
+  // A failed write shows up here, at the next write, or at the sync.
+  if (int error = writer->Write(data, size)) Fail(error);
 }
 
 void PosixFileSystem::Sync(int handle) {
-  if (int error = FinishBackgroundSync(handle)) Fail(error);
+  if (int error = FinishWriter(handle)) Fail(error);
   if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) Fail(errno);
 }
 
 void PosixFileSystem::Close(int handle) {
-  // A file closed after a failure: its flush error is not the one to report.
-  FinishBackgroundSync(handle);
-  g_pending.erase(handle);
+  // Closed after a failure: the sync before it reported what counts.
+  FinishWriter(handle);
   if (close(handle) != 0 && errno != EINTR) Fail(errno);
 }
 

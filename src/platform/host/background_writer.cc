@@ -1,0 +1,96 @@
+#include "platform/host/background_writer.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+// Every so many bytes written, the background flush is asked for.
+constexpr size_t kSyncChunk = 8 << 20;
+}  // namespace
+
+BackgroundWriter::BackgroundWriter(int fd) : fd_(fd) {
+  // The thread takes no signals: the terminal handlers run on the thread
+  // that draws, and a file-size limit shows up as a failed write.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  thread_ = std::thread([this] { Loop(); });
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+BackgroundWriter::~BackgroundWriter() { Finish(); }
+
+int BackgroundWriter::Write(const char* data, size_t size) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return error_ != 0 || waiting_.size() < kWaiting; });
+  if (error_ != 0) return error_;
+  std::string block;
+  if (!spare_.empty()) {
+    block.swap(spare_.back());
+    spare_.pop_back();
+  }
+  block.assign(data, size);
+  waiting_.push_back(std::move(block));
+  lock.unlock();
+  changed_.notify_all();
+  return 0;
+}
+
+int BackgroundWriter::Finish() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  if (sync_) {
+    int sync_error = sync_->Finish();
+    if (error_ == 0) error_ = sync_error;
+    sync_.reset();
+  }
+  return error_;
+}
+
+void BackgroundWriter::Loop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+    if (waiting_.empty()) return;  // stopping, and all written
+    std::string block;
+    block.swap(waiting_.front());
+    waiting_.erase(waiting_.begin());
+    lock.unlock();
+    changed_.notify_all();
+
+    int error = 0;
+    const char* data = block.data();
+    size_t left = block.size();
+    while (left > 0) {
+      ssize_t n = write(fd_, data, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        break;
+      }
+      data += n;
+      left -= static_cast<size_t>(n);
+    }
+    unsynced_ += block.size() - left;
+    if (error == 0 && unsynced_ >= kSyncChunk) {
+      unsynced_ = 0;
+      if (!sync_) sync_ = std::make_unique<BackgroundSync>(fd_);
+      sync_->Request();
+    }
+
+    lock.lock();
+    block.clear();
+    spare_.push_back(std::move(block));
+    if (error != 0) {
+      error_ = error;
+      waiting_.clear();  // nothing is written after a failure
+      changed_.notify_all();
+      return;
+    }
+  }
+}
