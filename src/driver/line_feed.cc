@@ -1,7 +1,5 @@
 #include "driver/line_feed.h"
 
-#include <string_view>
-
 #include "platform/dos.h"
 #include "platform/run_error.h"
 #include "platform/text_reader.h"
@@ -11,14 +9,17 @@ namespace {
 // Large enough that handing a batch over costs nothing per line, small
 // enough that the batches in flight stay well under a megabyte.
 constexpr size_t kBatchText = 32 << 10;
-constexpr size_t kBatches = 4;
+constexpr size_t kBatches = 6;
+// Classifying a line costs about twice what reading it does.
+constexpr int kClassifiers = 2;
 
 }  // namespace
 
 LineFeed::LineFeed(Dos& dos, int file_number)
     : dos_(dos), file_number_(file_number), batches_(kBatches) {
   for (Batch& batch : batches_) batch.text.reserve(kBatchText + TextReader::kLongestLine + 1);
-  thread_ = std::thread([this] { Fill(); });
+  threads_.emplace_back([this] { Read(); });
+  for (int i = 0; i < kClassifiers; ++i) threads_.emplace_back([this] { Classify(); });
 }
 
 LineFeed::~LineFeed() {
@@ -27,71 +28,102 @@ LineFeed::~LineFeed() {
     stopping_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
-void LineFeed::Fill() {
+void LineFeed::Read() {
   for (;;) {
     size_t slot;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stopping_ || filled_ - taken_ < batches_.size(); });
+      changed_.wait(lock, [this] { return stopping_ || read_ - taken_ < batches_.size(); });
       if (stopping_) return;
-      slot = filled_ % batches_.size();
+      slot = read_ % batches_.size();
     }
     Batch& batch = batches_[slot];
-    FillBatch(batch);
+    ReadBatch(batch);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      ++filled_;
+      ++read_;
+      reading_done_ = batch.ends;
     }
     changed_.notify_all();
     if (batch.ends) return;
   }
 }
 
-void LineFeed::FillBatch(Batch& batch) {
+void LineFeed::ReadBatch(Batch& batch) {
   batch.text.clear();
-  batch.lines.clear();
+  batch.raw.clear();
   batch.ends = false;
   batch.error = nullptr;
   batch.error_at_end_check = false;
-  // The previous batch ended on a line that was not the last, so there is
-  // a line to read.
-  for (;;) {
-    try {
-      std::string_view line = dos_.ReadLine(file_number_);
-      const size_t at = batch.text.size();
-      batch.text.append(line);
-      batch.lines.push_back(ClassifyLine(std::string_view(batch.text).substr(at)));
-    } catch (...) {
-      batch.error = std::current_exception();
-      batch.ends = true;
-      return;
-    }
-    try {
-      if (dos_.AtEndOfFile(file_number_)) {
+  batch.classified = false;
+  try {
+    // The previous batch ended on a line that was not the last, so there
+    // is a line to read.
+    for (;;) {
+      try {
+        std::string_view line = dos_.ReadLine(file_number_);
+        const size_t at = batch.text.size();
+        batch.text.append(line);
+        batch.raw.push_back(std::string_view(batch.text).substr(at));
+      } catch (...) {
+        batch.error = std::current_exception();
         batch.ends = true;
-        return;
+        break;
       }
-    } catch (...) {
-      batch.error = std::current_exception();
-      batch.error_at_end_check = true;
-      batch.ends = true;
-      return;
+      try {
+        if (dos_.AtEndOfFile(file_number_)) {
+          batch.ends = true;
+          break;
+        }
+      } catch (...) {
+        batch.error = std::current_exception();
+        batch.error_at_end_check = true;
+        batch.ends = true;
+        break;
+      }
+      if (batch.text.size() >= kBatchText) break;
     }
-    if (batch.text.size() >= kBatchText) return;
+    // Sized here, so that classifying allocates nothing and cannot fail.
+    batch.lines.resize(batch.raw.size());
+  } catch (...) {
+    batch.raw.clear();
+    batch.lines.clear();
+    batch.error = std::current_exception();
+    batch.error_at_end_check = false;
+    batch.ends = true;
+  }
+}
+
+void LineFeed::Classify() {
+  for (;;) {
+    size_t slot;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return stopping_ || claimed_ < read_ || reading_done_; });
+      if (stopping_ || claimed_ == read_) return;  // stopped, or all classified
+      slot = claimed_++ % batches_.size();
+    }
+    Batch& batch = batches_[slot];
+    for (size_t i = 0; i < batch.raw.size(); ++i) batch.lines[i] = ClassifyLine(batch.raw[i]);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      batch.classified = true;
+    }
+    changed_.notify_all();
   }
 }
 
 const LineFeed::Batch& LineFeed::Current() {
-  if (taken_ == known_filled_) {
+  const Batch& batch = batches_[taken_ % batches_.size()];
+  if (!current_) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return filled_ > taken_; });
-    known_filled_ = filled_;
+    changed_.wait(lock, [this, &batch] { return taken_ < read_ && batch.classified; });
+    current_ = &batch;
   }
-  current_ = &batches_[taken_ % batches_.size()];
-  return *current_;
+  return batch;
 }
 
 const ClassifiedLine& LineFeed::NextFromAnotherBatch() {

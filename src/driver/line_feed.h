@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -13,15 +14,15 @@
 
 class Dos;
 
-// The source's lines for the pass, read and classified on a thread of
-// their own a few blocks ahead of the line being laid out: what a line is
-// does not depend on the lines before it, only its layout does. The pass
-// sees the same lines, and the same errors at the same points, as if it
-// read each line itself just before formatting it.
+// The source's lines for the pass, read on a thread of their own and
+// classified on two more, a few blocks ahead of the line being laid out:
+// what a line is does not depend on the lines before it, only its layout
+// does. The pass sees the same lines, and the same errors at the same
+// points, as if it read each line itself just before formatting it.
 class LineFeed {
  public:
   LineFeed(Dos& dos, int file_number);
-  // Stops the reading thread; the file is left open.
+  // Stops the threads; the file is left open.
   ~LineFeed();
   LineFeed(const LineFeed&) = delete;
   LineFeed& operator=(const LineFeed&) = delete;
@@ -44,14 +45,17 @@ class LineFeed {
   // since it is reserved with room for the longest line.
   struct Batch {
     std::string text;
-    std::vector<ClassifiedLine> lines;
-    bool ends = false;           // nothing follows the last line
-    std::exception_ptr error;    // raised after the lines
-    bool error_at_end_check = false;  // by the look for the end, not a read
+    std::vector<std::string_view> raw;    // the lines, as read
+    std::vector<ClassifiedLine> lines;    // the same, classified
+    bool ends = false;                    // nothing follows the last line
+    std::exception_ptr error;             // raised after the lines
+    bool error_at_end_check = false;      // by the look for the end, not a read
+    bool classified = false;
   };
 
-  void Fill();
-  void FillBatch(Batch& batch);
+  void Read();
+  void ReadBatch(Batch& batch);
+  void Classify();
   const Batch& Current();
   const ClassifiedLine& NextFromAnotherBatch();
   bool AtEndOfBatch();
@@ -59,17 +63,20 @@ class LineFeed {
   Dos& dos_;
   const int file_number_;
   std::vector<Batch> batches_;
-  // Batches filled by the thread: taken_ counts those the pass has
-  // finished, filled_ those ready; both index batches_ modulo its size.
-  size_t filled_ = 0;
+  // Counts of batches, each indexing batches_ modulo its size: read by the
+  // reading thread, claimed by a classifying one, taken and finished by
+  // the pass.
+  size_t read_ = 0;
+  size_t claimed_ = 0;
   size_t taken_ = 0;
-  size_t position_ = 0;  // in the batch taken_ is on
-  size_t known_filled_ = 0;  // filled_ as the pass saw it last: no lock needed below
-  const Batch* current_ = nullptr;  // the batch taken_ is on, once it is filled
+  bool reading_done_ = false;
   bool stopping_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::thread thread_;
+  // The pass's own view, so that most lines need no lock.
+  const Batch* current_ = nullptr;  // the batch taken_ is on, once classified
+  size_t position_ = 0;             // in that batch
+  std::vector<std::thread> threads_;
 };
 
 #endif  // ZUNDREL_DRIVER_LINE_FEED_H_
