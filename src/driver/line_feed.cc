@@ -27,7 +27,8 @@ LineFeed::~LineFeed() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  room_.notify_all();
+  work_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -36,7 +37,7 @@ void LineFeed::Read() {
     size_t slot;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stopping_ || read_ - taken_ < batches_.size(); });
+      room_.wait(lock, [this] { return stopping_ || read_ - taken_ < batches_.size(); });
       if (stopping_) return;
       slot = read_ % batches_.size();
     }
@@ -47,7 +48,10 @@ void LineFeed::Read() {
       ++read_;
       reading_done_ = batch.ends;
     }
-    changed_.notify_all();
+    if (batch.ends)
+      work_.notify_all();
+    else
+      work_.notify_one();
     if (batch.ends) return;
   }
 }
@@ -102,7 +106,7 @@ void LineFeed::Classify() {
     size_t slot;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stopping_ || claimed_ < read_ || reading_done_; });
+      work_.wait(lock, [this] { return stopping_ || claimed_ < read_ || reading_done_; });
       if (stopping_ || claimed_ == read_) return;  // stopped, or all classified
       slot = claimed_++ % batches_.size();
     }
@@ -112,7 +116,7 @@ void LineFeed::Classify() {
       std::lock_guard<std::mutex> lock(mutex_);
       batch.classified = true;
     }
-    changed_.notify_all();
+    classified_.notify_one();
   }
 }
 
@@ -120,7 +124,7 @@ const LineFeed::Batch& LineFeed::Current() {
   const Batch& batch = batches_[taken_ % batches_.size()];
   if (!current_) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this, &batch] { return taken_ < read_ && batch.classified; });
+    classified_.wait(lock, [this, &batch] { return taken_ < read_ && batch.classified; });
     current_ = &batch;
   }
   return batch;
@@ -136,7 +140,7 @@ const ClassifiedLine& LineFeed::NextFromAnotherBatch() {
       ++taken_;
       current_ = nullptr;
     }
-    changed_.notify_all();
+    room_.notify_one();
     position_ = 0;
     batch = &Current();
   }

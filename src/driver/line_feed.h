@@ -43,7 +43,8 @@ class LineFeed {
  private:
   // Lines as read, back to back in `text`, which never moves once filled
   // since it is reserved with room for the longest line.
-  struct Batch {
+  // Each on cache lines of its own: neighbours are written by other threads.
+  struct alignas(64) Batch {
     std::string text;
     std::vector<std::string_view> raw;    // the lines, as read
     std::vector<ClassifiedLine> lines;    // the same, classified
@@ -66,17 +67,22 @@ class LineFeed {
   // Counts of batches, each indexing batches_ modulo its size: read by the
   // reading thread, claimed by a classifying one, taken and finished by
   // the pass.
-  size_t read_ = 0;
+  alignas(64) size_t read_ = 0;
   size_t claimed_ = 0;
   size_t taken_ = 0;
   bool reading_done_ = false;
   bool stopping_ = false;
   std::mutex mutex_;
-  std::condition_variable changed_;
-  // The pass's own view, so that most lines need no lock.
-  const Batch* current_ = nullptr;  // the batch taken_ is on, once classified
+  // One for each kind of thread, so that a change wakes only the one
+  // that waits for it.
+  std::condition_variable room_;        // the reader: a batch is free
+  std::condition_variable work_;        // the classifiers: a batch is read
+  std::condition_variable classified_;  // the pass: a batch is classified
+  // The pass's own view, so that most lines need no lock; apart from what
+  // the other threads read.
+  alignas(64) const Batch* current_ = nullptr;  // the batch taken_ is on, once classified
   size_t position_ = 0;             // in that batch
-  std::vector<std::thread> threads_;
+  alignas(64) std::vector<std::thread> threads_;
 };
 
 #endif  // ZUNDREL_DRIVER_LINE_FEED_H_

@@ -101,7 +101,9 @@ class Dos {
   Machine machine_;
   Screen screen_;
   PrinterStream printer_;
-  std::array<std::unique_ptr<OpenFile>, kHighestFileNumber + 1> files_;
+  // Apart from the screen, which changes with every line, as the source
+  // is read on another thread.
+  alignas(64) std::array<std::unique_ptr<OpenFile>, kHighestFileNumber + 1> files_;
   Spelling spelling_;
   // A print job is under way: bytes went to the port since it last ended.
   bool printing_ = false;

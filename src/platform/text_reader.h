@@ -11,8 +11,9 @@ class FileSystem;
 
 // Cuts a file into lines by the text-line format: CR, CR LF and a bare LF
 // each end a line, NULs are dropped, the first Ctrl-Z (26) ends the text.
-// Reads the file in large blocks and holds one line at a time.
-class TextReader {
+// Reads the file in large blocks and holds one line at a time. Kept on a
+// cache line of its own: the pass reads on one thread and writes on another.
+class alignas(64) TextReader {
  public:
   static constexpr size_t kLongestLine = 32767;
 
