@@ -30,7 +30,15 @@ class LineFeed {
   // The next line; its views stay valid until the next call. Raises what
   // reading that line raised.
   const ClassifiedLine& Next() {
-    if (current_ && position_ < current_->lines.size()) return current_->lines[position_++];
+    if (current_ && position_ < current_->lines.size()) {
+      // Other threads wrote the lines ahead, so they are in other caches:
+      // each is asked for a few lines before it is needed, its text
+      // a few lines later.
+      const size_t size = current_->lines.size();
+      if (position_ + 2 * kAhead < size) __builtin_prefetch(&current_->lines[position_ + 2 * kAhead]);
+      if (position_ + kAhead < size) __builtin_prefetch(current_->lines[position_ + kAhead].parts.code.data());
+      return current_->lines[position_++];
+    }
     return NextFromAnotherBatch();
   }
   // True when no line follows the one handed out last. Raises what the
@@ -53,6 +61,8 @@ class LineFeed {
     bool error_at_end_check = false;      // by the look for the end, not a read
     bool classified = false;
   };
+
+  static constexpr size_t kAhead = 4;
 
   void Read();
   void ReadBatch(Batch& batch);
