@@ -2,6 +2,8 @@
 # Builds the project and runs the whole test suite.
 #   scripts/test.sh              release build in build/
 #   scripts/test.sh --sanitize   AddressSanitizer + UBSan build in build-sanitize/
+#   scripts/test.sh --threads    ThreadSanitizer build in build-threads/ (the
+#                                pass reads, classifies and writes on threads)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +12,9 @@ flags=(-DCMAKE_BUILD_TYPE=Release -DZUNDREL_TESTS=ON)
 if [[ "${1:-}" == "--sanitize" ]]; then
   build=build-sanitize
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUNDREL_SANITIZE=ON -DZUNDREL_TESTS=ON)
+elif [[ "${1:-}" == "--threads" ]]; then
+  build=build-threads
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUNDREL_THREAD_SANITIZE=ON -DZUNDREL_TESTS=ON)
 fi
 
 scripts/install-deps.sh
