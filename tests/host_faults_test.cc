@@ -164,6 +164,30 @@ void PermissionsCarryOver() {
       "PROG.BAS (formatted) and PROG.BAK both 0640");
 }
 
+// The pass reads, classifies and writes on threads of its own; where none
+// can be started it does all of that itself.
+void NoThreadsToBeHad() {
+  TempDir dir;
+  const std::string source = BigSource(12 << 20);  // more than one flush's worth
+  dir.Write("PROG.BAS", source);
+  chmod(dir.path.c_str(), 0777);
+  chmod((dir.path + "/PROG.BAS").c_str(), 0666);
+  BinaryResult r = RunZundrel(dir.path, {"PROG"}, {}, [] {
+    if (IsRoot()) AsNobody();  // root is not held to the limit
+    struct rlimit limit = {1, 1};
+    setrlimit(RLIMIT_NPROC, &limit);
+  });
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(dir.Read("PROG.BAK"), source);
+  const std::string without_threads = dir.Read("PROG.BAS");
+  TempDir again;
+  again.Write("PROG.BAS", source);
+  EXPECT_EQ(RunZundrel(again.path, {"PROG"}).status, 0);
+  EXPECT_TRUE(without_threads == again.Read("PROG.BAS"));
+  Add("a limit of one process for the user, so no thread can be started", "formatted, exit " + std::to_string(r.status),
+      "PROG.BAS formatted as with threads, PROG.BAK the source");
+}
+
 void KilledAtRandomMoments() {
   TempDir dir;
   const std::string source = BigSource(15 << 20);
@@ -362,6 +386,7 @@ TEST(HostFaults, EveryCase) {
   DirectoryInPlaceOfTheBackup();
   SourceThatIsASymbolicLink();
   PermissionsCarryOver();
+  NoThreadsToBeHad();
   KilledAtRandomMoments();
   TerminatedBySignals();
   HostileInput();

@@ -1,5 +1,7 @@
 #include "driver/line_feed.h"
 
+#include <system_error>
+
 #include "platform/dos.h"
 #include "platform/run_error.h"
 #include "platform/text_reader.h"
@@ -18,11 +20,20 @@ constexpr int kClassifiers = 2;
 LineFeed::LineFeed(Dos& dos, int file_number)
     : dos_(dos), file_number_(file_number), batches_(kBatches) {
   for (Batch& batch : batches_) batch.text.reserve(kBatchText + TextReader::kLongestLine + 1);
-  threads_.emplace_back([this] { Read(); });
-  for (int i = 0; i < kClassifiers; ++i) threads_.emplace_back([this] { Classify(); });
+  try {
+    threads_.emplace_back([this] { Read(); });
+    for (int i = 0; i < kClassifiers; ++i) threads_.emplace_back([this] { Classify(); });
+  } catch (const std::system_error&) {
+    // A limit on processes: what the threads that did start have read or
+    // classified is used, the rest is done on the pass's thread.
+    StopThreads();
+    without_threads_ = true;
+  }
 }
 
-LineFeed::~LineFeed() {
+LineFeed::~LineFeed() { StopThreads(); }
+
+void LineFeed::StopThreads() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -30,6 +41,7 @@ LineFeed::~LineFeed() {
   room_.notify_all();
   work_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
 }
 
 void LineFeed::Read() {
@@ -120,8 +132,21 @@ void LineFeed::Classify() {
   }
 }
 
+void LineFeed::ClassifyBatch(Batch& batch) {
+  for (size_t i = 0; i < batch.raw.size(); ++i) batch.lines[i] = ClassifyLine(batch.raw[i]);
+  batch.classified = true;
+}
+
 const LineFeed::Batch& LineFeed::Current() {
-  const Batch& batch = batches_[taken_ % batches_.size()];
+  Batch& batch = batches_[taken_ % batches_.size()];
+  if (!current_ && without_threads_) {
+    if (taken_ == read_) {
+      ReadBatch(batch);
+      ++read_;
+    }
+    if (!batch.classified) ClassifyBatch(batch);
+    current_ = &batch;
+  }
   if (!current_) {
     std::unique_lock<std::mutex> lock(mutex_);
     classified_.wait(lock, [this, &batch] { return taken_ < read_ && batch.classified; });

@@ -18,7 +18,9 @@ class Dos;
 // classified on two more, a few blocks ahead of the line being laid out:
 // what a line is does not depend on the lines before it, only its layout
 // does. The pass sees the same lines, and the same errors at the same
-// points, as if it read each line itself just before formatting it.
+// points, as if it read each line itself just before formatting it. Where
+// no threads can be started, the pass's own thread does it all, a block
+// at a time.
 class LineFeed {
  public:
   LineFeed(Dos& dos, int file_number);
@@ -67,6 +69,8 @@ class LineFeed {
   void Read();
   void ReadBatch(Batch& batch);
   void Classify();
+  static void ClassifyBatch(Batch& batch);
+  void StopThreads();
   const Batch& Current();
   const ClassifiedLine& NextFromAnotherBatch();
   bool AtEndOfBatch();
@@ -82,6 +86,7 @@ class LineFeed {
   size_t taken_ = 0;
   bool reading_done_ = false;
   bool stopping_ = false;
+  bool without_threads_ = false;
   std::mutex mutex_;
   // One for each kind of thread, so that a change wakes only the one
   // that waits for it.

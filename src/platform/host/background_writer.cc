@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <system_error>
+
 namespace {
 // Every so many bytes written, the background flush is asked for.
 constexpr size_t kSyncChunk = 8 << 20;
@@ -15,7 +17,12 @@ BackgroundWriter::BackgroundWriter(int fd) : fd_(fd) {
   sigset_t all, old;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &old);
-  thread_ = std::thread([this] { Loop(); });
+  try {
+    thread_ = std::thread([this] { Loop(); });
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    throw;
+  }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -79,8 +86,14 @@ void BackgroundWriter::Loop() {
     unsynced_ += block.size() - left;
     if (error == 0 && unsynced_ >= kSyncChunk) {
       unsynced_ = 0;
-      if (!sync_) sync_ = std::make_unique<BackgroundSync>(fd_);
-      sync_->Request();
+      if (!sync_ && !without_sync_) {
+        try {
+          sync_ = std::make_unique<BackgroundSync>(fd_);
+        } catch (const std::system_error&) {
+          without_sync_ = true;  // the final sync does all the flushing
+        }
+      }
+      if (sync_) sync_->Request();
     }
 
     lock.lock();

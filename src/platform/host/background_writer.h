@@ -43,6 +43,7 @@ class BackgroundWriter {
   int error_ = 0;
   size_t unsynced_ = 0;  // bytes written since the last flush was asked for
   std::unique_ptr<BackgroundSync> sync_;
+  bool without_sync_ = false;  // its thread could not be started
   std::thread thread_;
 };
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <system_error>
 
 #include "platform/dos_names.h"
 #include "platform/host/background_writer.h"
@@ -35,16 +36,29 @@ const char* HostPath(const std::string& path) {
 }
 
 // The files being written, each with the thread that hands its blocks to
-// the kernel; made by the first write.
+// the kernel; made by the first write. Null where no thread could be
+// started: that file is written directly.
 std::map<int, std::unique_ptr<BackgroundWriter>> g_writers;
 
 // Waits for the file's writer to finish; its first error, or 0.
 int FinishWriter(int fd) {
   auto it = g_writers.find(fd);
   if (it == g_writers.end()) return 0;
-  int error = it->second->Finish();
+  int error = it->second ? it->second->Finish() : 0;
   g_writers.erase(it);
   return error;
+}
+
+void WriteNow(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
 }
 
 }  // namespace
@@ -130,10 +144,19 @@ size_t PosixFileSystem::Read(int handle, char* buffer, size_t size) {
 }
 
 void PosixFileSystem::Write(int handle, const char* data, size_t size) {
-  std::unique_ptr<BackgroundWriter>& writer = g_writers[handle];
-  if (!writer) writer = std::make_unique<BackgroundWriter>(handle);
+  auto it = g_writers.find(handle);
+  if (it == g_writers.end()) {
+    std::unique_ptr<BackgroundWriter> writer;
+    try {
+      writer = std::make_unique<BackgroundWriter>(handle);
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit on processes): written directly.
+    }
+    it = g_writers.emplace(handle, std::move(writer)).first;
+  }
+  if (!it->second) return WriteNow(handle, data, size);
   // A failed write shows up here, at the next write, or at the sync.
-  if (int error = writer->Write(data, size)) Fail(error);
+  if (int error = it->second->Write(data, size)) Fail(error);
 }
 
 void PosixFileSystem::Sync(int handle) {
