@@ -172,7 +172,8 @@ void NoThreadsToBeHad() {
   dir.Write("PROG.BAS", source);
   chmod(dir.path.c_str(), 0777);
   chmod((dir.path + "/PROG.BAS").c_str(), 0666);
-  BinaryResult r = RunZundrel(dir.path, {"PROG"}, {}, [] {
+  // The leak checker of a sanitizer build needs a thread of its own at exit.
+  BinaryResult r = RunZundrel(dir.path, {"PROG"}, {{"ASAN_OPTIONS", "detect_leaks=0"}}, [] {
     if (IsRoot()) AsNobody();  // root is not held to the limit
     struct rlimit limit = {1, 1};
     setrlimit(RLIMIT_NPROC, &limit);
