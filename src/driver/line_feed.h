@@ -64,7 +64,7 @@ class LineFeed {
     bool classified = false;
   };
 
-  static constexpr size_t kAhead = 4;
+  static constexpr size_t kAhead = 16;
 
   void Read();
   void ReadBatch(Batch& batch);
