@@ -11,7 +11,7 @@ zundrel also runs with its output on a real terminal (an 80x25 tmux pane).
     scripts/benchmark.py                 # 1 MB, 100 MB and 1 GB
     scripts/benchmark.py --sizes 1 100   # sizes in MB
     scripts/benchmark.py --terminal      # also with output to a terminal
-    scripts/benchmark.py --profile       # callgrind instruction counts, 1 MB
+    scripts/benchmark.py --profile       # callgrind instruction counts by thread, 1 MB
 
 Nothing here is a test: it prints figures, it does not pass or fail.
 """
@@ -135,19 +135,27 @@ def profile(work):
     with open(source, "wb") as out:
         subprocess.run([GENERATE, "1000000", "7"], stdout=out, check=True)
     out_file = os.path.join(work, "callgrind.out")
+    # One profile per thread: the pass reads, classifies, lays out and
+    # writes on threads of their own, and the slowest one sets the pace.
     with open(os.devnull, "rb") as stdin, open(os.devnull, "wb") as stdout:
-        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}",
-                        ZUNDREL, "P"], cwd=work, stdin=stdin, stdout=stdout,
-                       stderr=subprocess.DEVNULL, check=True)
-    report = subprocess.run(["callgrind_annotate", out_file], capture_output=True, text=True).stdout
+        subprocess.run(["valgrind", "--tool=callgrind", "--separate-threads=yes",
+                        f"--callgrind-out-file={out_file}", ZUNDREL, "P"], cwd=work,
+                       stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, check=True)
     lines = count_lines(os.path.join(work, "P.BAK"))
-    print(f"callgrind, 1 MB source ({lines} lines):")
-    for line in report.splitlines():
-        if "PROGRAM TOTALS" in line:
-            total = int(line.split()[0].replace(",", ""))
-            print(f"  {total:,} instructions, {total / lines:.0f} per line")
-        elif "%)" in line and ":" in line and len(line) < 400:
-            print("  " + line.strip()[:150])
+    print(f"callgrind, 1 MB source ({lines} lines), by thread:")
+    for name in sorted(f for f in os.listdir(work) if f.startswith("callgrind.out")):
+        report = subprocess.run(["callgrind_annotate", os.path.join(work, name)],
+                                capture_output=True, text=True).stdout
+        shown = 0
+        for line in report.splitlines():
+            if "PROGRAM TOTALS" in line:
+                total = int(line.split()[0].replace(",", ""))
+                if total < lines:
+                    break  # a thread that did next to nothing
+                print(f"{name}: {total:,} instructions, {total / lines:.0f} per line")
+            elif "%)" in line and ":" in line and len(line) < 400 and shown < 12:
+                print("  " + line.strip()[:150])
+                shown += 1
 
 
 def main():
