@@ -51,13 +51,8 @@ void ReindentLine(std::string& line, const int16_t& IndentWidth,
                   int16_t& level) {
   // Kept between calls so that the per-line path does not allocate.
   static thread_local std::string out;
-  ReindentInto(line, IndentWidth, level, out);
-  line.swap(out);
-}
-
-void ReindentInto(std::string_view line, const int16_t& IndentWidth,
-                  int16_t& level, std::string& out) {
   LayOutLine(ClassifyLine(line), IndentWidth, level, out);
+  line.swap(out);
 }
 
 ClassifiedLine ClassifyLine(std::string_view line) {

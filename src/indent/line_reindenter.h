@@ -22,9 +22,6 @@ extern const char* const kNestingErrorMarker;
 // text.
 void ReindentLine(std::string& line, const int16_t& IndentWidth,
                   int16_t& level);
-// The same, with the line left alone and the result built in `out`.
-void ReindentInto(std::string_view line, const int16_t& IndentWidth,
-                  int16_t& level, std::string& out);
 
 // The two halves of that work. What a line is can be found from its text
 // alone, ahead of the lines before it; laying it out needs the level they
