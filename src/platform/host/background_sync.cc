@@ -1,22 +1,12 @@
 #include "platform/host/background_sync.h"
 
 #include <errno.h>
-#include <signal.h>
 #include <unistd.h>
 
+#include "platform/host/signal_free_thread.h"
+
 BackgroundSync::BackgroundSync(int fd) : fd_(fd) {
-  // The thread takes no signals, so the terminal handlers always run on
-  // the thread that draws.
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &old);
-  try {
-    thread_ = std::thread([this] { Loop(); });
-  } catch (...) {
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    throw;
-  }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  thread_ = StartSignalFreeThread([this] { Loop(); });
 }
 
 BackgroundSync::~BackgroundSync() { Finish(); }

@@ -1,10 +1,9 @@
 #include "platform/host/background_writer.h"
 
-#include <errno.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <system_error>
+
+#include "platform/host/signal_free_thread.h"
+#include "platform/host/write_all.h"
 
 namespace {
 // Every so many bytes written, the background flush is asked for.
@@ -12,18 +11,7 @@ constexpr size_t kSyncChunk = 8 << 20;
 }  // namespace
 
 BackgroundWriter::BackgroundWriter(int fd) : fd_(fd) {
-  // The thread takes no signals: the terminal handlers run on the thread
-  // that draws, and a file-size limit shows up as a failed write.
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &old);
-  try {
-    thread_ = std::thread([this] { Loop(); });
-  } catch (...) {
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    throw;
-  }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  thread_ = StartSignalFreeThread([this] { Loop(); });
 }
 
 BackgroundWriter::~BackgroundWriter() { Finish(); }
@@ -70,20 +58,8 @@ void BackgroundWriter::Loop() {
     lock.unlock();
     changed_.notify_all();
 
-    int error = 0;
-    const char* data = block.data();
-    size_t left = block.size();
-    while (left > 0) {
-      ssize_t n = write(fd_, data, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        error = errno;
-        break;
-      }
-      data += n;
-      left -= static_cast<size_t>(n);
-    }
-    unsynced_ += block.size() - left;
+    const int error = WriteAll(fd_, block.data(), block.size());
+    if (error == 0) unsynced_ += block.size();
     if (error == 0 && unsynced_ >= kSyncChunk) {
       unsynced_ = 0;
       if (!sync_ && !without_sync_) {

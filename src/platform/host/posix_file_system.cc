@@ -14,6 +14,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/host/background_writer.h"
+#include "platform/host/write_all.h"
 #include "platform/run_error.h"
 
 namespace {
@@ -50,15 +51,7 @@ int FinishWriter(int fd) {
 }
 
 void WriteNow(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
+  if (int error = WriteAll(fd, data, size)) Fail(error);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/write_all.h"
 #include "platform/run_error.h"
 
 extern char** environ;
@@ -146,17 +147,9 @@ void PrinterDestination::Start() {
 void PrinterDestination::Send(const std::string& bytes) {
   if (failed_) throw RunError{kDeviceFault};
   if (fd_ < 0) Start();
-  const char* data = bytes.data();
-  size_t size = bytes.size();
-  while (size > 0) {
-    ssize_t n = write(fd_, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failed_ = true;
-      throw RunError{errno == ENOSPC ? kOutOfPaper : kDeviceFault};
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
+  if (int error = WriteAll(fd_, bytes.data(), bytes.size())) {
+    failed_ = true;
+    throw RunError{error == ENOSPC ? kOutOfPaper : kDeviceFault};
   }
 }
 

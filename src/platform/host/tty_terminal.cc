@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/code_page_437.h"
+#include "platform/host/write_all.h"
 #include "platform/screen.h"
 
 namespace {
@@ -26,18 +27,6 @@ constexpr auto kFrameInterval = std::chrono::milliseconds(40);
 // while the pass runs.
 constexpr uint64_t kChangesPerClockLook = 64;
 constexpr double kTicksPerSecond = 18.2;
-
-void WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
 
 std::string RowText(const Screen& screen, int row, size_t max_columns) {
   std::string_view cells = screen.Row(row);
