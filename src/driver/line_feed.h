@@ -52,8 +52,8 @@ class LineFeed {
 
  private:
   // Lines as read, back to back in `text`, which never moves once filled
-  // since it is reserved with room for the longest line.
-  // Each on cache lines of its own: neighbours are written by other threads.
+  // since it is reserved with room for the longest line. Each batch has
+  // cache lines of its own, as its neighbours are written by other threads.
   struct alignas(64) Batch {
     std::string text;
     std::vector<std::string_view> raw;    // the lines, as read
