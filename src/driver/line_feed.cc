@@ -60,11 +60,11 @@ void LineFeed::Read() {
       ++read_;
       reading_done_ = batch.ends;
     }
-    if (batch.ends)
-      work_.notify_all();
-    else
-      work_.notify_one();
-    if (batch.ends) return;
+    if (batch.ends) {
+      work_.notify_all();  // every classifier may stop now
+      return;
+    }
+    work_.notify_one();
   }
 }
 
@@ -123,7 +123,7 @@ void LineFeed::Classify() {
       slot = claimed_++ % batches_.size();
     }
     Batch& batch = batches_[slot];
-    for (size_t i = 0; i < batch.raw.size(); ++i) batch.lines[i] = ClassifyLine(batch.raw[i]);
+    ClassifyLines(batch);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       batch.classified = true;
@@ -132,9 +132,8 @@ void LineFeed::Classify() {
   }
 }
 
-void LineFeed::ClassifyBatch(Batch& batch) {
+void LineFeed::ClassifyLines(Batch& batch) {
   for (size_t i = 0; i < batch.raw.size(); ++i) batch.lines[i] = ClassifyLine(batch.raw[i]);
-  batch.classified = true;
 }
 
 const LineFeed::Batch& LineFeed::Current() {
@@ -144,7 +143,10 @@ const LineFeed::Batch& LineFeed::Current() {
       ReadBatch(batch);
       ++read_;
     }
-    if (!batch.classified) ClassifyBatch(batch);
+    if (!batch.classified) {
+      ClassifyLines(batch);
+      batch.classified = true;
+    }
     current_ = &batch;
   }
   if (!current_) {

@@ -69,7 +69,7 @@ class LineFeed {
   void Read();
   void ReadBatch(Batch& batch);
   void Classify();
-  static void ClassifyBatch(Batch& batch);
+  static void ClassifyLines(Batch& batch);
   void StopThreads();
   const Batch& Current();
   const ClassifiedLine& NextFromAnotherBatch();

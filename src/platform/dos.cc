@@ -180,9 +180,7 @@ void Dos::OpenForWriting(const std::string& name, int file_number) {
 }
 
 void Dos::ReadLine(int file_number, std::string& line) {
-  OpenFile& file = Slot(file_number);
-  if (!file.reader) throw RunError{kInputPastEndOfFile};
-  file.reader->ReadLine(line);
+  line.assign(ReadLine(file_number));
 }
 
 std::string_view Dos::ReadLine(int file_number) {

@@ -58,16 +58,11 @@ void PrinterStream::Write(std::string_view text) {
 }
 
 void PrinterStream::WriteLine(std::string_view text) {
-  if (width == 0) {
-    // A text file's line: nothing to count.
-    out.append(text.data(), text.size());
-    out.append("\r\n", 2);
-    column_ = 0;
-    settled_ = out.size();
-    return;
-  }
-  Write(text);
-  out += "\r\n";
+  if (width == 0)
+    out.append(text.data(), text.size());  // a text file's line: nothing to count
+  else
+    Write(text);
+  out.append("\r\n", 2);
   column_ = 0;
   settled_ = out.size();
 }

@@ -84,17 +84,19 @@ void Screen::PutCharacter(uint8_t code) {
   ++column;
 }
 
+bool Screen::PutInRow(std::string_view text) {
+  const size_t room = static_cast<size_t>(kColumns - column + 1);
+  if (text.empty() || text.size() > room ||
+      byte_scan::FindBelow(text.data(), text.size(), 32) != text.size())
+    return false;
+  std::memcpy(RowCells(row) + column - 1, text.data(), text.size());
+  column += static_cast<int>(text.size());
+  return true;
+}
+
 void Screen::WriteText(std::string_view text) {
-  int room = kColumns - column + 1;
-  // The common case: printable text that fits into the rest of the row.
-  if (text.empty()) {
-    ++version;
-    return;
-  }
-  if (static_cast<long>(text.size()) <= room &&
-      byte_scan::FindBelow(text.data(), text.size(), 32) == text.size()) {
-    std::memcpy(RowCells(row) + column - 1, text.data(), text.size());
-    column += static_cast<int>(text.size());
+  const int room = kColumns - column + 1;
+  if (PutInRow(text)) {
     ++version;
     return;
   }
@@ -157,14 +159,7 @@ void Screen::WriteText(std::string_view text) {
 }
 
 void Screen::WriteLine(std::string_view text) {
-  // The pass screen's case, once a line: printable text from the start of
-  // a row that it fits.
-  if (column == 1 && text.size() <= static_cast<size_t>(kColumns) && !text.empty() &&
-      byte_scan::FindBelow(text.data(), text.size(), 32) == text.size()) {
-    std::memcpy(RowCells(row), text.data(), text.size());
-    LineEnd();
-    return;
-  }
-  WriteText(text);
+  // Once a line on the pass screen: LineEnd counts the change.
+  if (!PutInRow(text)) WriteText(text);
   LineEnd();
 }

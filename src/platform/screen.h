@@ -50,6 +50,9 @@ struct Screen {
   std::array<std::array<uint8_t, kColumns>, kRows> storage_;
   std::array<uint8_t, kRows> order_;
 
+  // The common case: printable text that fits into the rest of the row
+  // goes in at once. False, and nothing changed, for anything else.
+  bool PutInRow(std::string_view text);
   void PutCharacter(uint8_t code);
   void BlankRows(int first, int last);
 };

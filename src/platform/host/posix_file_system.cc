@@ -50,10 +50,6 @@ int FinishWriter(int fd) {
   return error;
 }
 
-void WriteNow(int fd, const char* data, size_t size) {
-  if (int error = WriteAll(fd, data, size)) Fail(error);
-}
-
 }  // namespace
 
 int RunErrorForErrno(int error) {
@@ -147,9 +143,10 @@ void PosixFileSystem::Write(int handle, const char* data, size_t size) {
     }
     it = g_writers.emplace(handle, std::move(writer)).first;
   }
-  if (!it->second) return WriteNow(handle, data, size);
-  // A failed write shows up here, at the next write, or at the sync.
-  if (int error = it->second->Write(data, size)) Fail(error);
+  // A failed write shows up here, or through the writer at the next
+  // write or the sync.
+  const int error = it->second ? it->second->Write(data, size) : WriteAll(handle, data, size);
+  if (error != 0) Fail(error);
 }
 
 void PosixFileSystem::Sync(int handle) {
