@@ -40,7 +40,7 @@ TEST(ParseCommandLine, CommandTailTable) {
   for (const Case& c : cases) {
     RunOptions options = ParseCommandLine(c.tail);
     EXPECT_EQ(options.base_name, c.base) << c.tail;
-    EXPECT_EQ(options.IndentWidth, c.width) << c.tail;
+    EXPECT_EQ(options.indent_width, c.width) << c.tail;
     EXPECT_EQ(options.print, c.print) << c.tail;
   }
 }
@@ -54,9 +54,9 @@ TEST(ParseCommandLine, OutOfRangeWidthIsOverflow) {
       EXPECT_EQ(e.number, kOverflow) << tail;
     }
   }
-  EXPECT_EQ(ParseCommandLine("PROG 32767").IndentWidth, 32767);
+  EXPECT_EQ(ParseCommandLine("PROG 32767").indent_width, 32767);
   // &HFFFF is -1 to BASIC, so the default applies.
-  EXPECT_EQ(ParseCommandLine("PROG &HFFFF").IndentWidth, 4);
+  EXPECT_EQ(ParseCommandLine("PROG &HFFFF").indent_width, 4);
 }
 
 TEST(HasSwitch, IgnoresTheFileWordUnlessItIsTheSwitch) {

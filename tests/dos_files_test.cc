@@ -6,22 +6,6 @@
 #include "platform/fake/fake_machine.h"
 #include "platform/run_error.h"
 
-TEST(DosFiles, FileTabCountsWhatWasWrittenSince) {
-  FakeMachine fake;
-  Dos dos(fake.machine());
-  dos.OpenForWriting("OUT.TXT", 2);
-  dos.FileWrite(2, "abc");
-  dos.FileTab(2, 10);        // column 4 to 10: six blanks
-  dos.FileWrite(2, "x\ry");  // the CR starts the count again
-  dos.FileTab(2, 4);
-  dos.FileWriteLine(2, "z");
-  dos.FileTab(2, 3);
-  dos.FileWrite(2, "w");
-  dos.FileTab(2, 1);         // already past column 1: a line end first
-  dos.CloseAllFiles();
-  EXPECT_EQ(fake.files.Data("OUT.TXT"), "abc      x\ry  z\r\n  w\r\n");
-}
-
 TEST(DosFiles, RefusedFileNumbersOpenNothing) {
   FakeMachine fake;
   fake.files.Put("IN.TXT", "line\r\n");

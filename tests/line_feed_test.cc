@@ -7,8 +7,8 @@
 #include <string>
 
 #include "indent/line_reindenter.h"
-#include "platform/dos.h"
-#include "platform/fake/fake_machine.h"
+#include "driver/run.h"
+#include "platform/fake/memory_file_system.h"
 #include "platform/run_error.h"
 #include "platform/text_reader.h"
 #include "test_support.h"
@@ -27,22 +27,19 @@ Outcome OneLineAtATime(const std::string& source, int reads_before_fault) {
   files.Put("F", source);
   if (reads_before_fault >= 0) files.faults.push_back({"read", "F", kDeviceIoError, reads_before_fault});
   TextReader reader(files, files.OpenRead("F"));
-  FakeMachine fake;
-  Dos dos(fake.machine());
   Outcome outcome;
-  const std::function<void(const std::string&)> emit = [&](const std::string& text) {
-    outcome.work_file += text + "\r\n";
+  const auto emit = [&](std::string_view text) {
+    outcome.work_file.append(text);
+    outcome.work_file += "\r\n";
   };
-  int16_t level = 0;
+  LineReindenter reindenter(4);
   std::string line;
   try {
     for (;;) {
       reader.ReadLine(line);
-      ReindentLine(line, 4, level);
-      ApplyFlushLeftRules(line);
-      emit(line);
+      emit(reindenter.ReindentLine(ClassifyLine(line)));
       const bool last = reader.AtEnd();
-      CheckNesting(level, last, dos, emit);
+      if (reindenter.CheckNesting(last)) emit(kNestingErrorMarker);
       if (last) break;
     }
   } catch (const RunError& e) {
@@ -59,7 +56,11 @@ Outcome WholeRun(const std::string& source, int reads_before_fault) {
   Outcome outcome;
   if (run.Run("PROG") != 0) {
     outcome.work_file = run.fake.files.Data("PROG.@$@");
-    outcome.error = kDeviceIoError;  // the only error this source can meet
+    // The report names the error; only a read error in the pass counts.
+    for (const std::string& row : run.Rows())
+      if (row == "Device I/O error in line 0 of module ZUNDREL  at address 0000:0007")
+        outcome.error = kDeviceIoError;
+    if (outcome.error == 0) outcome.error = -1;
   } else {
     outcome.work_file = run.fake.files.Data("PROG.BAS");
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/run_error.h"
+#include "indent/format_error.h"
 #include "test_support.h"
 
 namespace {
@@ -131,58 +131,82 @@ TEST(FormatPass, TitleCaseProgramsAndOneLineLoopsNestCleanly) {
   EXPECT_TRUE(run.fake.terminal.tones.empty());
 }
 
+// A re-indenter whose level is `level`, reached as a program reaches it:
+// through lines that open a block.
+LineReindenter AtLevel(int width, int level) {
+  LineReindenter reindenter(width);
+  const ClassifiedLine opener = ClassifyLine("DO");
+  for (int i = 0; i < level; ++i) reindenter.ReindentLine(opener);
+  EXPECT_EQ(reindenter.level(), level);
+  return reindenter;
+}
+
 TEST(ReindentLine, CommentLinesAndBlankLines) {
   struct Case {
     std::string line;
-    int16_t level;
+    int level;
     std::string expected;
   } cases[] = {
       {"", 0, "  "},
       {"  \t ", 2, std::string(10, ' ')},
       {"REM note", 1, "      REM note"},
-      {"  ' note", 1, "      ' note"},
+      {"  ' note", 1, "' note"},  // an apostrophe comment line goes to column 1
       {"x = 1 '", 0, "    x = 1       '"},
       {"abcdefghijkl '", 0, "    abcdefghijkl                '"},
   };
   for (const Case& c : cases) {
-    std::string line = c.line;
-    int16_t level = c.level;
-    const int16_t width = 4;
-    ReindentLine(line, width, level);
-    EXPECT_EQ(line, c.expected) << c.line;
-    EXPECT_EQ(level, c.level);
+    LineReindenter reindenter = AtLevel(4, c.level);
+    EXPECT_EQ(reindenter.ReindentLine(ClassifyLine(c.line)), c.expected) << c.line;
+    EXPECT_EQ(reindenter.level(), c.level);
   }
 }
 
 TEST(ReindentLine, LimitsEndTheRunWithoutAWrongLine) {
   struct Case {
     std::string line;
-    int16_t width, level;
-    int error;
+    int width, level;
+    FormatError::Kind error;
   } cases[] = {
-      {"x = 1", 32767, 1, kOverflow},      // 32767 * 2 blanks
-      {"FOR i = 1 TO 2", 16384, 1, kOverflow},
-      {"FOR i = 1 TO 2", 1, 32767, kOverflow},  // the level itself
-      {"' c", 32767, 1, kOverflow},
-      {"x = 1 " + std::string(32758, 'x'), 4, 0, kOutOfStringSpace},
-      {"x = 1 '" + std::string(32758, 'x'), 4, 0, kOutOfStringSpace},
+      // 16384 * 2 blanks. (A level or a comment line past the limit
+      // cannot be reached: the opening lines before them are too long.)
+      {"x = 1", 16384, 1, FormatError::kOverflow},
+      {"FOR i = 1 TO 2", 16384, 1, FormatError::kOverflow},
+      {"DO", 1, 32765, FormatError::kLineTooLong},
+      {"x = 1 " + std::string(32758, 'x'), 4, 0, FormatError::kLineTooLong},
+      {"x = 1 '" + std::string(32758, 'x'), 4, 0, FormatError::kLineTooLong},
   };
   for (const Case& c : cases) {
-    std::string line = c.line;
-    int16_t level = c.level;
+    LineReindenter reindenter = AtLevel(c.width, c.level);
     try {
-      ReindentLine(line, c.width, level);
+      reindenter.ReindentLine(ClassifyLine(c.line));
       ADD_FAILURE() << c.line.substr(0, 20);
-    } catch (const RunError& e) {
-      EXPECT_EQ(e.number, c.error) << c.line.substr(0, 20);
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.kind, c.error) << c.line.substr(0, 20);
     }
-    EXPECT_EQ(level, c.level);
+    EXPECT_EQ(reindenter.level(), c.level);
   }
-  std::string fits = std::string(32767 - 4, 'x');
-  int16_t level = 0;
-  const int16_t width = 4;
-  ReindentLine(fits, width, level);
-  EXPECT_EQ(fits.size(), 32767u);
+  const std::string fits = std::string(32767 - 4, 'x');
+  LineReindenter reindenter(4);
+  EXPECT_EQ(reindenter.ReindentLine(ClassifyLine(fits)).size(), 32767u);
+}
+
+TEST(CheckNesting, BelowZeroOrOpenAtTheEndBreaksAndStartsAgain) {
+  struct Case {
+    int level;  // before the closing line
+    bool last_line, breaks;
+  } cases[] = {
+      {0, false, true},  // the closer takes the level to -1
+      {1, false, false},
+      {2, false, false},
+      {2, true, true},   // one block still open after the last line
+      {1, true, false},
+  };
+  for (const Case& c : cases) {
+    LineReindenter reindenter = AtLevel(4, c.level);
+    reindenter.ReindentLine(ClassifyLine("LOOP"));
+    EXPECT_EQ(reindenter.CheckNesting(c.last_line), c.breaks) << c.level;
+    EXPECT_EQ(reindenter.level(), c.breaks ? 0 : c.level - 1) << c.level;
+  }
 }
 
 TEST(FormatPass, LineTooLongLeavesTheSourceUnchanged) {
@@ -199,30 +223,32 @@ TEST(FormatPass, LineTooLongLeavesTheSourceUnchanged) {
             "Out of string space in line 0 of module ZUNDREL  at address 0000:0007");
 }
 
-TEST(ApplyFlushLeftRules, Table) {
+TEST(ReindentLine, FlushLeftLinesLoseTheirLeadingBlanks) {
+  // Each line laid out at level 1 with 4 blanks a level: a statement
+  // stands behind 8 blanks, a closer behind 4, a comment line behind 6.
   struct Case {
     std::string line, expected;
   } cases[] = {
-      {"    ' c", "' c"},
-      {"    Done:", "Done:"},
-      {"    x = 1 ' see:", "x = 1 ' see:"},
-      {"    SUBTOTAL = 0", "SUBTOTAL = 0"},
-      {"    FUNCTION F", "FUNCTION F"},
-      {"    END SUB", "END SUB"},
-      {"    END FUNCTION", "END FUNCTION"},
-      {"    END", "END"},
-      {"    END   ", "END   "},
-      {"    DECLARE SUB X", "DECLARE SUB X"},
-      {"    DIMENSION = 2", "DIMENSION = 2"},
-      {"    end", "    end"},  // layout rules keep to upper case
-      {"    Sub Foo", "    Sub Foo"},
-      {"    END IF", "    END IF"},
-      {"    x = 1", "    x = 1"},
-      {"  ", "  "},
+      {"  ' c", "' c"},
+      {"Done:", "Done:"},
+      {"x = 1 ' see:", "x = 1   ' see:"},  // the grid counts the cut blanks
+      {"SUBTOTAL = 0", "SUBTOTAL = 0"},
+      {"FUNCTION F", "FUNCTION F"},
+      {"END SUB", "END SUB"},
+      {"END FUNCTION", "END FUNCTION"},
+      {"END", "END"},
+      {"END   ", "END"},
+      {"DECLARE SUB X", "DECLARE SUB X"},
+      {"DIMENSION = 2", "DIMENSION = 2"},
+      {"end", "        end"},  // layout rules keep to upper case
+      {"Sub Foo", "        Sub Foo"},
+      {"END IF", "    END IF"},
+      {"x = 1", "        x = 1"},
+      {"REM note", "      REM note"},
+      {"", "      "},
   };
   for (const Case& c : cases) {
-    std::string line = c.line;
-    ApplyFlushLeftRules(line);
-    EXPECT_EQ(line, c.expected) << c.line;
+    LineReindenter reindenter = AtLevel(4, 1);
+    EXPECT_EQ(reindenter.ReindentLine(ClassifyLine(c.line)), c.expected) << c.line;
   }
 }

@@ -2,6 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+namespace {
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& ch : upper)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return upper;
+}
+}  // namespace
+
 TEST(SplitCodeAndComment, Table) {
   struct Case {
     std::string line, code, comment, word;
@@ -38,10 +49,10 @@ TEST(SplitCodeAndComment, Table) {
       {"x$ = \"\xe9\xe8\" ' \x81" "ber", "x$ = \"\xe9\xe8\"", "' \x81" "ber", "X$"},
   };
   for (const Case& c : cases) {
-    std::string line = c.line, comment = "stale", word = "stale";
-    SplitCodeAndComment(line, comment, word);
-    EXPECT_EQ(line, c.code) << c.line;
-    EXPECT_EQ(comment, c.comment) << c.line;
-    EXPECT_EQ(word, c.word) << c.line;
+    const LineParts parts = SplitCodeAndComment(c.line);
+    EXPECT_EQ(parts.code, c.code) << c.line;
+    EXPECT_EQ(parts.comment, c.comment) << c.line;
+    // The first word as written; the classifier compares it without case.
+    EXPECT_EQ(UpperAscii(parts.first_word), c.word) << c.line;
   }
 }

@@ -40,17 +40,3 @@ TEST(NextWord, EmptySetMakesTheWholeTextOneWord) {
   EXPECT_EQ(word, " a, b ");
   EXPECT_EQ(text, "");
 }
-
-TEST(Strip, RemovesOnlyTheRunsAtTheEnds) {
-  const std::string text = "  \tX Y  ";
-  EXPECT_EQ(StripLeading(text, " \t"), "X Y  ");
-  EXPECT_EQ(StripTrailing(text, " \t"), "  \tX Y");
-  for (const char* blank : {"", " \t \t"}) {
-    EXPECT_EQ(StripLeading(blank, " \t"), "");
-    EXPECT_EQ(StripTrailing(blank, " \t"), "");
-  }
-  EXPECT_EQ(StripLeading("X Y", " \t"), "X Y");
-  EXPECT_EQ(StripTrailing("X Y", " \t"), "X Y");
-  EXPECT_EQ(StripLeading(text, ""), text);
-  EXPECT_EQ(StripTrailing(text, ""), text);
-}

@@ -33,7 +33,7 @@ RunOptions ParseCommandLine(const std::string& tail) {
   options.base_name = BaseNameOf(file_word);
   NextWord(copy, kWordDelimiters, indentation_word);
   int width = RoundToInteger16(LeadingNumber(indentation_word));
-  options.IndentWidth = static_cast<int16_t>(width < 1 ? 4 : width);
+  options.indent_width = static_cast<int16_t>(width < 1 ? 4 : width);
   options.print = HasSwitch(tail, "/P");
   return options;
 }

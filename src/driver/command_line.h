@@ -7,7 +7,7 @@
 struct RunOptions {
   // The file word without its extension; may carry a directory.
   std::string base_name;
-  int16_t IndentWidth = 4;
+  int16_t indent_width = 4;
   bool print = false;
 };
 

@@ -1,12 +1,12 @@
 #include "driver/run.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "driver/command_line.h"
 #include "driver/line_feed.h"
 #include "driver/run_end.h"
+#include "indent/format_error.h"
 #include "indent/line_reindenter.h"
 #include "listing/listing_printer.h"
 #include "platform/dos.h"
@@ -36,22 +36,25 @@ void ShowPassScreen(Dos& dos) {
 }
 
 void FormatPass(Dos& dos, const RunOptions& options) {
-  int16_t level = 0;
-  std::string line;
-  // Made once: a lambda handed over directly would become a new
-  // std::function on every line.
-  const std::function<void(const std::string&)> emit =
-      [&dos](const std::string& text) { EmitLine(dos, text); };
+  LineReindenter reindenter(options.indent_width);
   {
     LineFeed feed(dos, kSource);
     bool last_line;
     do {
-      // Laid out into `line` from the feed's copy and shown from there.
       const ClassifiedLine& source = feed.Next();
-      const size_t lead = LayOutLine(source, options.IndentWidth, level, line);
-      EmitLine(dos, std::string_view(line).substr(source.flush_left ? lead : 0));
+      std::string_view text;
+      try {
+        text = reindenter.ReindentLine(source);
+      } catch (const FormatError& error) {
+        throw RunError{error.kind == FormatError::kOverflow ? kOverflow : kOutOfStringSpace};
+      }
+      EmitLine(dos, text);
       last_line = feed.AtEnd();
-      CheckNesting(level, last_line, dos, emit);
+      if (reindenter.CheckNesting(last_line)) {
+        dos.PlayTone(555, 5);
+        dos.PlayTone(333, 9);
+        EmitLine(dos, kNestingErrorMarker);
+      }
     } while (!last_line);
   }
   // Text that a Ctrl-Z hid from the pass is kept, since the next run
@@ -74,6 +77,9 @@ void SwapFiles(Dos& dos, const RunOptions& options) {
 }
 
 }  // namespace
+
+const char* const kNestingErrorMarker =
+    "'<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Nesting Error Detected!";
 
 void EmitLine(Dos& dos, std::string_view line) {
   dos.WriteLine(line);

@@ -10,6 +10,9 @@ class Dos;
 // the exit status: 0 when the run did what was asked, 1 when it did not.
 int RunProgram(Dos& dos);
 
+// The comment line written after a line where the nesting broke.
+extern const char* const kNestingErrorMarker;
+
 // Puts a line out on the pass screen's window and into the work file.
 void EmitLine(Dos& dos, std::string_view line);
 

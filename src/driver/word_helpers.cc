@@ -21,14 +21,3 @@ void NextWord(std::string& text, std::string_view delimiters,
   else
     text.erase(0, k);
 }
-
-std::string StripLeading(std::string_view text, std::string_view set) {
-  size_t i = text.find_first_not_of(set);
-  return i == std::string_view::npos ? std::string() : std::string(text.substr(i));
-}
-
-std::string StripTrailing(std::string_view text, std::string_view set) {
-  size_t i = text.find_last_not_of(set);
-  return i == std::string_view::npos ? std::string()
-                                     : std::string(text.substr(0, i + 1));
-}

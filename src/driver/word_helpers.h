@@ -10,8 +10,4 @@
 void NextWord(std::string& text, std::string_view delimiters,
               std::string& word);
 
-// The text without the characters of `set` at its start, or at its end.
-std::string StripLeading(std::string_view text, std::string_view set);
-std::string StripTrailing(std::string_view text, std::string_view set);
-
 #endif  // ZUNDREL_DRIVER_WORD_HELPERS_H_

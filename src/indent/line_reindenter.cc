@@ -2,14 +2,7 @@
 
 #include <cstring>
 
-#include "indent/line_splitter.h"
-#include "indent/statement_classifier.h"
-#include "platform/byte_scan.h"
-#include "platform/dos.h"
-#include "platform/run_error.h"
-
-const char* const kNestingErrorMarker =
-    "'<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Nesting Error Detected!";
+#include "indent/format_error.h"
 
 namespace {
 
@@ -19,7 +12,7 @@ constexpr int kCommentLineExtra = 2;
 
 long Blanks(long width, long levels) {
   long count = width * levels;
-  if (count > 32767 || count < -32768) throw RunError{kOverflow};
+  if (count > 32767 || count < -32768) throw FormatError{FormatError::kOverflow};
   return count;
 }
 
@@ -47,90 +40,13 @@ bool FlushLeftRuleHolds(std::string_view t, char last, bool end_alone) {
 
 }  // namespace
 
-void ReindentLine(std::string& line, const int16_t& IndentWidth,
-                  int16_t& level) {
-  // Kept between calls so that the per-line path does not allocate.
-  static thread_local std::string out;
-  LayOutLine(ClassifyLine(line), IndentWidth, level, out);
-  line.swap(out);
-}
-
 ClassifiedLine ClassifyLine(std::string_view line) {
   ClassifiedLine classified;
-  classified.parts = SplitLine(line);
+  classified.parts = SplitCodeAndComment(line);
   if (!classified.parts.code.empty())
-    classified.kind = ClassifyCode(classified.parts.code, classified.parts.first_word);
+    classified.kind = ClassifyStatement(classified.parts.code, classified.parts.first_word);
   classified.flush_left = FlushesLeft(classified.parts);
   return classified;
-}
-
-size_t LayOutLine(const ClassifiedLine& line, const int16_t& IndentWidth,
-                  int16_t& level, std::string& out) {
-  const LineParts& parts = line.parts;
-  const long w = IndentWidth;
-  const long L = level;
-  long blanks;
-  int16_t new_level = level;
-  if (parts.code.empty()) {
-    blanks = Blanks(w, L);
-    if (blanks + kCommentLineExtra > 32767) throw RunError{kOverflow};
-    blanks += kCommentLineExtra;
-  } else {
-    switch (line.kind) {
-      case Continuation:
-        blanks = Blanks(w, L);
-        break;
-      case Closer:
-        blanks = Blanks(w, L);
-        new_level = static_cast<int16_t>(L - 1);
-        break;
-      case Opener:
-        if (L + 1 > 32767) throw RunError{kOverflow};
-        blanks = Blanks(w, L + 1);
-        new_level = static_cast<int16_t>(L + 1);
-        break;
-      case Plain:
-      default:
-        blanks = Blanks(w, L + 1);
-        break;
-    }
-  }
-
-  long length = blanks + static_cast<long>(parts.code.size());
-  long gap = 0;
-  if (!parts.comment.empty() && !parts.code.empty())
-    gap = kCommentGrid - length % kCommentGrid;
-  if (length + gap + static_cast<long>(parts.comment.size()) > kLongestText)
-    throw RunError{kOutOfStringSpace};
-
-  // Built in one piece: the blanks, the code, the gap and the comment.
-  const size_t code_at = static_cast<size_t>(blanks);
-  const size_t comment_at = code_at + parts.code.size() + static_cast<size_t>(gap);
-  out.resize(comment_at + parts.comment.size());
-  char* o = out.data();
-  std::memset(o, ' ', code_at);
-  // An empty part may have no data pointer at all, which memcpy must not see.
-  if (!parts.code.empty()) std::memcpy(o + code_at, parts.code.data(), parts.code.size());
-  std::memset(o + code_at + parts.code.size(), ' ', static_cast<size_t>(gap));
-  if (!parts.comment.empty())
-    std::memcpy(o + comment_at, parts.comment.data(), parts.comment.size());
-  level = new_level;
-  return code_at;
-}
-
-void ApplyFlushLeftRules(std::string& line) {
-  line.erase(0, FlushLeftCut(line));
-}
-
-size_t FlushLeftCut(std::string_view line) {
-  const size_t n = line.size();
-  const size_t lead = byte_scan::LeadingBlanks(line.data(), n);
-  if (lead == n) return 0;  // blanks only: T is empty
-  size_t trail = n - 1;
-  while (line[trail] == ' ') --trail;
-  const bool flush = FlushLeftRuleHolds(line.substr(lead), line[trail],
-                                        line.substr(lead, trail - lead + 1) == "END");
-  return flush ? lead : 0;
 }
 
 bool FlushesLeft(const LineParts& parts) {
@@ -147,12 +63,55 @@ bool FlushesLeft(const LineParts& parts) {
   return FlushLeftRuleHolds(parts.code, parts.comment.back(), false);
 }
 
-void CheckNesting(int16_t& level, bool last_line, Dos& dos,
-                  const std::function<void(const std::string&)>& emit) {
-  if (level < 0 || (level != 0 && last_line)) {
-    dos.PlayTone(555, 5);
-    dos.PlayTone(333, 9);
-    emit(kNestingErrorMarker);
-    level = 0;
+std::string_view LineReindenter::ReindentLine(const ClassifiedLine& line) {
+  const LineParts& parts = line.parts;
+  const long w = width_;
+  const long L = level_;
+  long blanks;
+  int16_t new_level = level_;
+  if (parts.code.empty()) {
+    blanks = Blanks(w, L);
+    if (blanks + kCommentLineExtra > 32767) throw FormatError{FormatError::kOverflow};
+    blanks += kCommentLineExtra;
+  } else {
+    switch (line.kind) {
+      case StatementClass::kContinuation:
+        blanks = Blanks(w, L);
+        break;
+      case StatementClass::kCloser:
+        blanks = Blanks(w, L);
+        new_level = static_cast<int16_t>(L - 1);
+        break;
+      case StatementClass::kOpener:
+        if (L + 1 > 32767) throw FormatError{FormatError::kOverflow};
+        blanks = Blanks(w, L + 1);
+        new_level = static_cast<int16_t>(L + 1);
+        break;
+      case StatementClass::kPlain:
+      default:
+        blanks = Blanks(w, L + 1);
+        break;
+    }
   }
+
+  long length = blanks + static_cast<long>(parts.code.size());
+  long gap = 0;
+  if (!parts.comment.empty() && !parts.code.empty())
+    gap = kCommentGrid - length % kCommentGrid;
+  if (length + gap + static_cast<long>(parts.comment.size()) > kLongestText)
+    throw FormatError{FormatError::kLineTooLong};
+
+  // Built in one piece: the blanks, the code, the gap and the comment.
+  const size_t code_at = static_cast<size_t>(blanks);
+  const size_t comment_at = code_at + parts.code.size() + static_cast<size_t>(gap);
+  out_.resize(comment_at + parts.comment.size());
+  char* o = out_.data();
+  std::memset(o, ' ', code_at);
+  // An empty part may have no data pointer at all, which memcpy must not see.
+  if (!parts.code.empty()) std::memcpy(o + code_at, parts.code.data(), parts.code.size());
+  std::memset(o + code_at + parts.code.size(), ' ', static_cast<size_t>(gap));
+  if (!parts.comment.empty())
+    std::memcpy(o + comment_at, parts.comment.data(), parts.comment.size());
+  level_ = new_level;
+  return std::string_view(out_).substr(line.flush_left ? code_at : 0);
 }

@@ -1,18 +1,14 @@
 #include "indent/line_splitter.h"
 
 #include <cstring>
+#include <string>
 
-#include "platform/ascii_case.h"
+#include "indent/name_characters.h"
 #include "platform/byte_scan.h"
 
 namespace {
 
 bool IsWhitespace(char c) { return c == ' ' || c == '\t'; }
-
-bool ContinuesName(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-         (c >= '0' && c <= '9') || c == '.';
-}
 
 // Position of the comment start, or npos.
 size_t FindCommentStart(std::string_view line) {
@@ -35,7 +31,7 @@ size_t FindCommentStart(std::string_view line) {
       return i;
     } else if (i + 2 < n && s[i + 1] == 'E' && s[i + 2] == 'M') {
       bool starts = i == 0 || IsWhitespace(s[i - 1]) || s[i - 1] == ':';
-      bool ends = i + 3 == n || !ContinuesName(s[i + 3]);
+      bool ends = i + 3 == n || !ContinuesNameAfterRem(s[i + 3]);
       if (starts && ends) return i;
     }
     ++i;
@@ -51,7 +47,7 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
-LineParts SplitLine(std::string_view line) {
+LineParts SplitCodeAndComment(std::string_view line) {
   std::string_view all = line;
   size_t start = FindCommentStart(line);
   LineParts parts;
@@ -63,14 +59,4 @@ LineParts SplitLine(std::string_view line) {
   }
   parts.first_word = parts.code.substr(0, parts.code.find(' '));
   return parts;
-}
-
-void SplitCodeAndComment(std::string& line, std::string& comment,
-                         std::string& firstWord) {
-  LineParts parts = SplitLine(line);
-  comment.assign(parts.comment);
-  firstWord.assign(parts.first_word);
-  UpperAsciiInPlace(firstWord);
-  std::string code(parts.code);
-  line.swap(code);
 }

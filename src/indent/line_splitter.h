@@ -1,7 +1,6 @@
 #ifndef ZUNDREL_INDENT_LINE_SPLITTER_H_
 #define ZUNDREL_INDENT_LINE_SPLITTER_H_
 
-#include <string>
 #include <string_view>
 
 // The pieces of a source line, as views into it.
@@ -20,11 +19,6 @@ struct LineParts {
 // in upper case, after nothing, a blank, a tab or a colon, and before
 // nothing or a character that cannot continue a name, so that PREMIUM,
 // REMAINDER or REM.X stay code.
-LineParts SplitLine(std::string_view line);
-
-// The same cut in place: the code part is left in `line`, the comment part
-// and the upper-case first word are stored in the other two.
-void SplitCodeAndComment(std::string& line, std::string& comment,
-                         std::string& firstWord);
+LineParts SplitCodeAndComment(std::string_view line);
 
 #endif  // ZUNDREL_INDENT_LINE_SPLITTER_H_

@@ -2,27 +2,22 @@
 
 #include <string_view>
 
+#include "indent/name_characters.h"
 #include "platform/ascii_case.h"
 #include "platform/byte_scan.h"
 
 namespace {
 
-bool ContinuesName(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-         (c >= '0' && c <= '9') || c == '.' || c == '$' || c == '%' ||
-         c == '!' || c == '#' || c == '&' || c == '_';
-}
-
 // DEF lines: one look for "=" and " SEG".
 StatementClass ClassifyDef(std::string_view code) {
   bool has_seg = false;
   for (size_t i = 0; i < code.size(); ++i) {
-    if (code[i] == '=') return Plain;
+    if (code[i] == '=') return StatementClass::kPlain;
     if (code[i] == ' ' && i + 3 < code.size() &&
         SameIgnoringCase(code.substr(i + 1, 3), "SEG"))
       has_seg = true;
   }
-  return has_seg ? Plain : Opener;
+  return has_seg ? StatementClass::kPlain : StatementClass::kOpener;
 }
 
 // Counts, over the colon-separated statements of a loop line, those that
@@ -63,7 +58,7 @@ StatementClass ClassifyLoop(std::string_view code, std::string_view opening,
       if (!SameIgnoringCase(code.substr(i, keyword.size()), keyword))
         return false;
       size_t after = i + keyword.size();
-      return after == code.size() || !ContinuesName(code[after]);
+      return after == code.size() || !ContinuesNameAfterKeyword(code[after]);
     };
     if (begins_with(opening)) {
       ++opened;
@@ -72,69 +67,63 @@ StatementClass ClassifyLoop(std::string_view code, std::string_view opening,
       in_next = closing == "NEXT";
     }
   }
-  return opened > closed ? Opener : Plain;
+  return opened > closed ? StatementClass::kOpener : StatementClass::kPlain;
 }
 
 }  // namespace
 
-StatementClass ClassifyCode(std::string_view code, std::string_view w) {
-  StatementClass statementClass = Plain;
+StatementClass ClassifyStatement(std::string_view code, std::string_view w) {
+  StatementClass kind = StatementClass::kPlain;
   auto is = [&w](std::string_view keyword) { return SameIgnoringCase(w, keyword); };
   // Every keyword that matters has 2 to 8 letters; dispatching on the first
   // one keeps ordinary statements to a single comparison.
   switch (w.empty() ? '\0' : UpperAscii(w[0])) {
     case 'C':
-      if (is("CASE")) statementClass = Continuation;
+      if (is("CASE")) kind = StatementClass::kContinuation;
       break;
     case 'D':
       if (is("DEF"))
-        statementClass = ClassifyDef(code);
+        kind = ClassifyDef(code);
       else if (is("DO"))
-        statementClass = ClassifyLoop(code, "DO", "LOOP");
+        kind = ClassifyLoop(code, "DO", "LOOP");
       break;
     case 'E':
       if (is("ELSE") || is("ELSEIF"))
-        statementClass = Continuation;
+        kind = StatementClass::kContinuation;
       else if (is("END"))
-        statementClass = SameIgnoringCase(code, "END") ? Plain : Closer;
+        kind = SameIgnoringCase(code, "END") ? StatementClass::kPlain : StatementClass::kCloser;
       break;
     case 'F':
       if (is("FOR"))
-        statementClass = ClassifyLoop(code, "FOR", "NEXT");
+        kind = ClassifyLoop(code, "FOR", "NEXT");
       else if (is("FUNCTION"))
-        statementClass = Opener;
+        kind = StatementClass::kOpener;
       break;
     case 'I':
       if (is("IF") && code.size() >= 4 &&
           SameIgnoringCase(code.substr(code.size() - 4), "THEN"))
-        statementClass = Opener;
+        kind = StatementClass::kOpener;
       break;
     case 'L':
-      if (is("LOOP")) statementClass = Closer;
+      if (is("LOOP")) kind = StatementClass::kCloser;
       break;
     case 'N':
-      if (is("NEXT")) statementClass = Closer;
+      if (is("NEXT")) kind = StatementClass::kCloser;
       break;
     case 'S':
-      if (is("SELECT") || is("SUB")) statementClass = Opener;
+      if (is("SELECT") || is("SUB")) kind = StatementClass::kOpener;
       break;
     case 'T':
-      if (is("TYPE")) statementClass = Opener;
+      if (is("TYPE")) kind = StatementClass::kOpener;
       break;
     case 'W':
       if (is("WHILE"))
-        statementClass = ClassifyLoop(code, "WHILE", "WEND");
+        kind = ClassifyLoop(code, "WHILE", "WEND");
       else if (is("WEND"))
-        statementClass = Closer;
+        kind = StatementClass::kCloser;
       break;
     default:
       break;
   }
-  return statementClass;
-}
-
-void ClassifyStatement(const std::string& codePart,
-                       const std::string& firstWord,
-                       StatementClass& statementClass) {
-  statementClass = ClassifyCode(codePart, firstWord);
+  return kind;
 }

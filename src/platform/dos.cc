@@ -201,12 +201,6 @@ void Dos::FileWriteLine(int file_number, std::string_view text) {
   file.writer->WriteLine(text);
 }
 
-void Dos::FileTab(int file_number, long column) {
-  OpenFile& file = Slot(file_number);
-  if (!file.writer) throw RunError{kBadFileMode};
-  file.writer->Tab(column);
-}
-
 bool Dos::AtEndOfFile(int file_number) {
   OpenFile& file = Slot(file_number);
   if (!file.reader) throw RunError{kBadFileMode};

@@ -60,7 +60,6 @@ class Dos {
   std::string_view ReadLine(int file_number);
   void FileWrite(int file_number, std::string_view text);
   void FileWriteLine(int file_number, std::string_view text);
-  void FileTab(int file_number, long column);
   bool AtEndOfFile(int file_number);
   // Appends to `to` what follows the Ctrl-Z that ended `from`, when that is
   // more than further Ctrl-Z characters.

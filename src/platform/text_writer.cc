@@ -35,11 +35,6 @@ void TextWriter::WriteLine(std::string_view text) {
   FlushIfFull();
 }
 
-void TextWriter::Tab(long column) {
-  stream_.Tab(column);
-  FlushIfFull();
-}
-
 void TextWriter::WriteRaw(const char* data, size_t size) {
   Flush();
   files_.Write(handle_, data, size);

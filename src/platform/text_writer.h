@@ -16,7 +16,6 @@ class alignas(64) TextWriter {
 
   void Write(std::string_view text);
   void WriteLine(std::string_view text);
-  void Tab(long column);
   void WriteRaw(const char* data, size_t size);
   // Writes out what is buffered.
   void Flush();

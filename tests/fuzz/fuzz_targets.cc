@@ -1,8 +1,9 @@
 #include "fuzz/fuzz_targets.h"
 
+#include <string_view>
+
 #include "driver/command_line.h"
 #include "driver/run.h"
-#include "indent/line_reindenter.h"
 #include "platform/dos.h"
 #include "platform/fake/fake_machine.h"
 #include "platform/run_error.h"
@@ -51,7 +52,7 @@ std::string FuzzCommandTail(const uint8_t* data, size_t size) {
     if (c >= 'a' && c <= 'z') return "tail not upper-cased";
   try {
     RunOptions options = ParseCommandLine(tail);
-    if (options.IndentWidth < 1) return "indentation below 1";
+    if (options.indent_width < 1) return "indentation below 1";
     if (options.print != HasSwitch(tail, "/P")) return "print flag differs from the switch";
   } catch (const RunError& e) {
     if (e.number != kOverflow) return "unexpected run error " + std::to_string(e.number);
@@ -84,31 +85,24 @@ std::string FuzzFormatPass(const uint8_t* data, size_t size) {
   if (std::string problem = Format(source, output, status); !problem.empty()) return problem;
   if (status != 0) return "";
 
-  // The level the pass works with is never negative after a line.
+  // The flush-left rules, written out on each formatted line without its
+  // leading blanks (T): a line they hold for has no leading blanks.
   {
-    MemoryFileSystem files;
-    files.Put("F", source);
-    TextReader reader(files, files.OpenRead("F"));
-    FakeMachine fake;
-    Dos dos(fake.machine());
-    int16_t level = 0;
-    const int16_t width = 2;
-    std::string line;
-    const auto emit = [](const std::string&) {};
-    while (!reader.AtEnd()) {
-      reader.ReadLine(line);
-      // The pass decides flush-left from the pieces; the rules on the
-      // laid-out line must agree.
-      const ClassifiedLine classified = ClassifyLine(line);
-      int16_t laid_out_level = level;
-      std::string laid_out;
-      const size_t lead = LayOutLine(classified, width, laid_out_level, laid_out);
-      if ((classified.flush_left ? lead : 0) != FlushLeftCut(laid_out))
-        return "flush-left decided from the pieces differs: " + line;
-      ReindentLine(line, width, level);
-      if (line != laid_out || level != laid_out_level) return "the two halves differ";
-      CheckNesting(level, reader.AtEnd(), dos, emit);
-      if (level < 0) return "negative nesting level after a line";
+    const std::string text = output.substr(0, output.find('\x1a'));
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      const std::string_view line(text.data() + start, end - start);
+      start = end + 2;
+      const size_t lead = line.find_first_not_of(' ');
+      if (lead == std::string_view::npos || lead == 0) continue;
+      const std::string_view t = line.substr(lead);
+      const std::string_view kept = t.substr(0, t.find_last_not_of(' ') + 1);
+      bool flush = kept.back() == ':' || kept == "END";
+      for (std::string_view start_word : {"'", "SUB", "FUNCTION", "END SUB", "END FUNCTION", "DECLARE", "DIM"})
+        flush = flush || t.starts_with(start_word);
+      if (flush) return "a flush-left line kept its leading blanks: " + std::string(line.substr(0, 60));
     }
   }
 
