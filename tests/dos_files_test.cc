@@ -12,15 +12,15 @@ TEST(DosFiles, RefusedFileNumbersOpenNothing) {
   Dos dos(fake.machine());
   for (int bad : {0, 16, -1}) {
     try {
-      dos.OpenForReading("IN.TXT", bad);
+      dos.files.OpenForReading("IN.TXT", bad);
       ADD_FAILURE() << bad;
     } catch (const RunError& e) {
       EXPECT_EQ(e.number, kBadFileNameOrNumber);
     }
   }
-  dos.OpenForReading("IN.TXT", 1);
+  dos.files.OpenForReading("IN.TXT", 1);
   try {
-    dos.OpenForWriting("OTHER.TXT", 1);
+    dos.files.OpenForWriting("OTHER.TXT", 1);
     ADD_FAILURE();
   } catch (const RunError& e) {
     EXPECT_EQ(e.number, kFileAlreadyOpen);
@@ -34,7 +34,7 @@ TEST(DosFiles, DeleteFileTakesWildcards) {
   FakeMachine fake;
   for (const char* name : {"A1.BAK", "a2.bak", "B.BAK", "A3.BAS"}) fake.files.Put(name, "x");
   Dos dos(fake.machine());
-  dos.DeleteFile("A?.BAK");
+  dos.files.Delete("A?.BAK");
   EXPECT_FALSE(fake.files.Has("A1.BAK"));
   EXPECT_FALSE(fake.files.Has("a2.bak"));
   EXPECT_TRUE(fake.files.Has("B.BAK"));
@@ -44,7 +44,7 @@ TEST(DosFiles, DeleteFileTakesWildcards) {
                                 {"R.*", kPathFileAccessError},
                                 {"NODIR\\X.BAK", kPathNotFound}}) {
     try {
-      dos.DeleteFile(pattern);
+      dos.files.Delete(pattern);
       ADD_FAILURE() << pattern;
     } catch (const RunError& e) {
       EXPECT_EQ(e.number, error) << pattern;

@@ -36,7 +36,7 @@ struct Bench {
   Dos dos{fake.machine()};
   Lines Rows() const {
     Lines rows;
-    for (int r = 1; r <= 25; ++r) rows.push_back(TrimRight(std::string(dos.screen().Row(r))));
+    for (int r = 1; r <= 25; ++r) rows.push_back(TrimRight(std::string(dos.console.screen().Row(r))));
     return rows;
   }
 };
@@ -52,7 +52,7 @@ Lines FrameRows(const std::vector<std::string>& frame) {
 TEST(Screens, UsageScreen) {
   Bench b;
   b.fake.terminal.keys = {" "};
-  ShowUsageScreen(b.dos);
+  ShowUsageScreen(b.dos.console);
   const std::vector<Placed> texts = {
       {2, 11, "Usage:  ZUNDREL filename(.BAS) [Indention] [/P] [/H] where:"},
       {3, 16, "filename ------->is the file you want to format."},
@@ -68,15 +68,15 @@ TEST(Screens, UsageScreen) {
       {23, 27, "Press SPACEBAR to Continue"},
   };
   EXPECT_EQ(b.Rows(), ScreenOf(texts + Frame(8, 72, 1, 24)));
-  EXPECT_EQ(b.dos.screen().row, 24);
-  EXPECT_EQ(b.dos.screen().column, 72);
+  EXPECT_EQ(b.dos.console.screen().row, 24);
+  EXPECT_EQ(b.dos.console.screen().column, 72);
 }
 
 TEST(Screens, HelpPages) {
   Bench b;
   b.fake.terminal.keep_frames = true;
   b.fake.terminal.keys = {"x", " ", " "};
-  ShowHelpScreen(b.dos);
+  ShowHelpScreen(b.dos.console);
   const Lines page1 = {
       "  This program will format your QuickBasic source code with the proper",
       "  indentions for each nest of code.  If there is a nesting error an",
@@ -114,14 +114,14 @@ TEST(Screens, HelpPages) {
   ASSERT_EQ(b.fake.terminal.settled_frames.size(), 2u);
   EXPECT_EQ(FrameRows(b.fake.terminal.settled_frames[0]), ScreenOf(first));
   EXPECT_EQ(FrameRows(b.fake.terminal.settled_frames[1]), ScreenOf(second));
-  EXPECT_EQ(b.dos.screen().row, 24);
+  EXPECT_EQ(b.dos.console.screen().row, 24);
 }
 
 TEST(Screens, NoPrinterMessageOnAClearedScreen) {
   Bench b;
-  b.dos.WriteLine("left over");
-  b.dos.SetTextWindow(3, 21);
-  ShowNoPrinterMessage(b.dos);
+  b.dos.console.WriteLine("left over");
+  b.dos.console.SetTextWindow(3, 21);
+  ShowNoPrinterMessage(b.dos.console);
   EXPECT_EQ(b.Rows(), ScreenOf(Frame(18, 62, 10, 13) +
                                std::vector<Placed>{{11, 30, "No Printer Installed"},
                                                    {12, 20, "Therefore I can not Print The Source Code"}}));
@@ -131,35 +131,35 @@ TEST(Screens, NoPrinterMessageOnAClearedScreen) {
 TEST(WaitForSpaceBar, IgnoresOtherKeysAndTakesAnEarlySpace) {
   Bench b;
   b.fake.terminal.keys = {"a", "\r", "\x1b", std::string("\0H", 2), "", " ", "after"};
-  WaitForSpaceBar(b.dos);
+  WaitForSpaceBar(b.dos.console);
   EXPECT_EQ(b.fake.terminal.keys, std::deque<std::string>{"after"});
   Bench early;
   early.fake.terminal.keys = {" "};
-  WaitForSpaceBar(early.dos);
+  WaitForSpaceBar(early.dos.console);
   EXPECT_EQ(early.fake.terminal.polls, 1);
   EXPECT_EQ(early.fake.terminal.waits, 0);
 }
 
 TEST(DrawBox, KeepsTheInteriorAndLeavesTheCursorBottomRight) {
   Bench b;
-  b.dos.SetTextWindow(3, 21);
-  b.dos.MoveCursor(14, 31);
-  b.dos.WriteText(std::string(19, 'i'));
-  DrawBox(b.dos, 30, 50, 13, 15);
+  b.dos.console.SetTextWindow(3, 21);
+  b.dos.console.MoveCursor(14, 31);
+  b.dos.console.WriteText(std::string(19, 'i'));
+  DrawBox(b.dos.console, 30, 50, 13, 15);
   EXPECT_EQ(b.Rows(), ScreenOf(Frame(30, 50, 13, 15) +
                                std::vector<Placed>{{14, 31, std::string(19, 'i')}}));
-  EXPECT_EQ(b.dos.screen().row, 15);
-  EXPECT_EQ(b.dos.screen().column, 50);
+  EXPECT_EQ(b.dos.console.screen().row, 15);
+  EXPECT_EQ(b.dos.console.screen().column, 50);
   Bench flat;
-  DrawBox(flat.dos, 5, 6, 7, 8);  // no sides, empty edges
+  DrawBox(flat.dos.console, 5, 6, 7, 8);  // no sides, empty edges
   EXPECT_EQ(flat.Rows(), ScreenOf(Frame(5, 6, 7, 8)));
 }
 
 TEST(DrawBox, TopRowOnTheWindowsLastRowScrollsThreeTimes) {
   Bench b;
-  b.dos.MoveCursor(10, 1);
-  b.dos.WriteText("mark");
-  DrawBox(b.dos, 30, 50, 24, 25);  // window rows 1 to 24
+  b.dos.console.MoveCursor(10, 1);
+  b.dos.console.WriteText("mark");
+  DrawBox(b.dos.console, 30, 50, 24, 25);  // window rows 1 to 24
   EXPECT_EQ(b.Rows(), ScreenOf({{7, 1, "mark"},
                                 {21, 30, kTopLeft},
                                 {22, 50, kTopRight},
@@ -169,9 +169,9 @@ TEST(DrawBox, TopRowOnTheWindowsLastRowScrollsThreeTimes) {
 
 TEST(DrawBox, RowOutsideTheWindowIsIllegal) {
   Bench b;
-  b.dos.SetTextWindow(3, 21);
+  b.dos.console.SetTextWindow(3, 21);
   try {
-    DrawBox(b.dos, 8, 72, 1, 24);
+    DrawBox(b.dos.console, 8, 72, 1, 24);
     ADD_FAILURE();
   } catch (const RunError& e) {
     EXPECT_EQ(e.number, kIllegalFunctionCall);
@@ -180,13 +180,13 @@ TEST(DrawBox, RowOutsideTheWindowIsIllegal) {
 
 TEST(CenterOnScreen, Columns) {
   Bench b;
-  CenterOnScreen(b.dos, 23, 40, std::string(26, 'c'));
+  CenterOnScreen(b.dos.console, 23, 40, std::string(26, 'c'));
   EXPECT_EQ(b.Rows()[22], std::string(26, ' ') + std::string(26, 'c'));
-  EXPECT_EQ(b.dos.screen().row, 24);
-  CenterOnScreen(b.dos, 24, 40, std::string(79, 'w'));
+  EXPECT_EQ(b.dos.console.screen().row, 24);
+  CenterOnScreen(b.dos.console, 24, 40, std::string(79, 'w'));
   EXPECT_EQ(b.Rows()[21], std::string(26, ' ') + std::string(26, 'c'));  // scrolled
   EXPECT_EQ(b.Rows()[22], std::string(79, 'w'));
-  CenterOnScreen(b.dos, 5, 40, "");
-  EXPECT_EQ(b.dos.screen().row, 6);
-  EXPECT_EQ(b.dos.screen().column, 1);
+  CenterOnScreen(b.dos.console, 5, 40, "");
+  EXPECT_EQ(b.dos.console.screen().row, 6);
+  EXPECT_EQ(b.dos.console.screen().column, 1);
 }

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "listing/table_of_contents.h"
+#include <algorithm>
+
 #include "printout_model.h"
 #include "platform/run_error.h"
 #include "test_support.h"
@@ -15,20 +16,14 @@ using namespace printout;
 struct Listing {
   FakeMachine fake;
   std::unique_ptr<Dos> dos;
-  ListingState state;
 
   // Prints `source` as the formatted file of base name `base`.
   std::string Print(const Lines& source, const std::string& base = "PROG") {
     fake.files.Put(base + ".BAS", CrLf(source));
     dos = std::make_unique<Dos>(fake.machine());
-    dos->SetPrinterWidth(80);
-    dos->SetTextWindow(3, 21);
-    Printout out{*dos, state, base};
-    try {
-      PrintListing(out);
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.status, 0);
-    }
+    dos->printer.SetWidth(80);
+    dos->console.SetTextWindow(3, 21);
+    PrintListing(*dos, base);
     EXPECT_FALSE(fake.files.Has(base + ".TOC"));
     return fake.printer.bytes;
   }
@@ -95,7 +90,9 @@ TEST(Listing, CommentAndLabelLinesPrintFromColumnOne) {
       Printed(m.Header(1) + Lines{"' note", "Done:", "x = 1 ' see:", "  sub lower",
                                   "    DECLARE SUB Foo", "    END SUB", "\tSUB tabbed"});
   EXPECT_EQ(printed.substr(0, expected.size()), expected);
-  EXPECT_EQ(l.state.page_number, 1);  // none of them started a page
+  // None of them started a page: one listing page, one contents page and
+  // the closing form feed.
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 3);
 }
 
 TEST(Listing, SubEntriesKeepBlanksAndAreCutAt70) {
@@ -110,7 +107,8 @@ TEST(Listing, SubEntriesKeepBlanksAndAreCutAt70) {
                     Lines{Entry("PROG.BAS", 1), " ", Entry("  SUB Indented", 2), " ",
                           Entry(long_sub.substr(0, 70), 3), " "} +
                     Lines(48, "") + Lines{kRule, kFooter, "\f"}));
-  EXPECT_EQ(Entry(long_sub.substr(0, 70), 3).substr(70), " ...  3");
+  // The cut entry still gets its full stops and page column.
+  EXPECT_NE(l.fake.printer.bytes.find(long_sub.substr(0, 70) + " ...  3\r\n"), std::string::npos);
 }
 
 TEST(Listing, FiftyThreeEntriesLeaveAnEmptyContentsPage) {
@@ -135,7 +133,8 @@ TEST(Listing, LongFileNameWithoutFullStops) {
   m.name = base + ".BAS";
   Listing l;
   std::string printed = l.Print({"x = 1"}, base);
-  EXPECT_EQ(Entry(m.name, 1), m.name + "   1");
+  // A name too long for full stops: one blank and the page column.
+  EXPECT_NE(printed.find(m.name + "   1\r\n"), std::string::npos);
   EXPECT_EQ(printed, Printed(m.Header(1) + Lines{"x = 1"} + Model::Closing(56) +
                              m.ContentsHeader(1) + Lines{Entry(m.name, 1), " "} + Lines(52, "") +
                              Lines{kRule, kFooter, "\f"}));
@@ -159,14 +158,14 @@ TEST(Listing, PrinterFailureKeepsTheContentsFile) {
   l.fake.printer.fail_after = 10;
   l.fake.files.Put("PROG.BAS", CrLf(Numbered(500)));
   l.dos = std::make_unique<Dos>(l.fake.machine());
-  Printout out{*l.dos, l.state, "PROG"};
+  l.dos->printer.SetWidth(80);
   try {
-    PrintListing(out);
+    PrintListing(*l.dos, "PROG");
     ADD_FAILURE();
   } catch (const RunError& e) {
     EXPECT_EQ(e.number, kDeviceFault);
   }
-  l.dos->Shutdown();
+  Shutdown(*l.dos);
   EXPECT_TRUE(l.fake.files.Has("PROG.TOC"));
 }
 

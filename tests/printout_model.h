@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_stream.h"
-
 namespace printout {
 
 using Lines = std::vector<std::string>;
@@ -48,12 +46,23 @@ inline std::string Entry(const std::string& text, int page) {
   return text + " " + stops + std::string(3 - std::min<size_t>(3, number.size()), ' ') + number;
 }
 
-// What the printer receives for these lines, each printed with a line end.
+// What the printer receives for these lines, each printed with a line end
+// from column 1: the printer's line is 80 columns, so after every 80th
+// character that takes a column (code 32 and up) a CR LF comes first.
 inline std::string Printed(const Lines& texts) {
-  PrinterStream p;
-  p.width = 80;
-  for (const std::string& t : texts) p.WriteLine(t);
-  return p.out;
+  std::string out;
+  for (const std::string& t : texts) {
+    int column = 0;
+    for (char c : t) {
+      out += c;
+      if (static_cast<unsigned char>(c) >= 32 && ++column == 80) {
+        out += "\r\n";
+        column = 0;
+      }
+    }
+    out += "\r\n";
+  }
+  return out;
 }
 
 }  // namespace printout

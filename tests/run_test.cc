@@ -219,7 +219,7 @@ TEST(Run, FatalReportOnTheConsoleWaitsForAKey) {
   EXPECT_EQ(run.Run("PROG"), 1);
   EXPECT_EQ(run.Rows(), PassScreen({"", Report("Input past end of file", "0000:0007"), "",
                                     "Hit any key to return to system"}));
-  EXPECT_EQ(run.dos->screen().row, 7);
+  EXPECT_EQ(run.dos->console.screen().row, 7);
   EXPECT_TRUE(run.fake.terminal.keys.empty());
 }
 

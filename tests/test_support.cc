@@ -17,7 +17,7 @@ std::string TrimRight(const std::string& text) {
 std::vector<std::string> FakeRun::Rows() const {
   std::vector<std::string> rows;
   for (int r = 1; r <= Screen::kRows; ++r)
-    rows.push_back(TrimRight(std::string(dos->screen().Row(r))));
+    rows.push_back(TrimRight(std::string(dos->console.screen().Row(r))));
   return rows;
 }
 

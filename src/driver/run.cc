@@ -1,13 +1,11 @@
 #include "driver/run.h"
 
-#include <cstdint>
 #include <string>
 
 #include "driver/command_line.h"
-#include "driver/line_feed.h"
+#include "driver/file_swap.h"
+#include "driver/format_pass.h"
 #include "driver/run_end.h"
-#include "indent/format_error.h"
-#include "indent/line_reindenter.h"
 #include "listing/listing_printer.h"
 #include "platform/dos.h"
 #include "platform/run_error.h"
@@ -27,115 +25,62 @@ const char* const kAtListing = "0000:0009";
 
 const std::string kPassRule(79, '-');
 
-void ShowPassScreen(Dos& dos) {
-  dos.ClearScreen();
-  CenterOnScreen(dos, 2, 40, kPassRule);
-  CenterOnScreen(dos, 22, 40, kPassRule);
-  CenterOnScreen(dos, 23, 40, "By Tessivar");
-  dos.SetTextWindow(3, 21);
+void ShowPassScreen(Console& console) {
+  console.ClearScreen();
+  CenterOnScreen(console, 2, 40, kPassRule);
+  CenterOnScreen(console, 22, 40, kPassRule);
+  CenterOnScreen(console, 23, 40, "By Tessivar");
+  console.SetTextWindow(3, 21);
 }
 
-void FormatPass(Dos& dos, const RunOptions& options) {
-  LineReindenter reindenter(options.indent_width);
-  {
-    LineFeed feed(dos, kSource);
-    bool last_line;
-    do {
-      const ClassifiedLine& source = feed.Next();
-      std::string_view text;
-      try {
-        text = reindenter.ReindentLine(source);
-      } catch (const FormatError& error) {
-        throw RunError{error.kind == FormatError::kOverflow ? kOverflow : kOutOfStringSpace};
-      }
-      EmitLine(dos, text);
-      last_line = feed.AtEnd();
-      if (reindenter.CheckNesting(last_line)) {
-        dos.PlayTone(555, 5);
-        dos.PlayTone(333, 9);
-        EmitLine(dos, kNestingErrorMarker);
-      }
-    } while (!last_line);
-  }
-  // Text that a Ctrl-Z hid from the pass is kept, since the next run
-  // would otherwise delete the only copy along with the backup.
-  dos.CopyRestAfterEndMark(kSource, kWorkFile);
-}
-
-void SwapFiles(Dos& dos, const RunOptions& options) {
-  const std::string& name = options.base_name;
-  dos.CloseAllFiles();
-  // The formatted file takes the source's place, and its permissions.
-  dos.CopyPermissions(name + ".BAS", name + ".@$@");
+int Run(Dos& dos) {
+  const char* location = kAtOptions;
   try {
-    dos.DeleteFile(name + ".BAK");
-  } catch (const RunError&) {
-    // No backup yet, or one that cannot go: the rename below reports it.
+    dos.printer.SetWidth(80);
+    const std::string tail = CommandTail(dos.arguments);
+    if (tail.empty()) {
+      ShowUsageScreen(dos.console);
+      return 0;
+    }
+    if (HasSwitch(tail, "/H")) {
+      ShowHelpScreen(dos.console);
+      dos.console.ClearScreen();
+      return 0;
+    }
+    const RunOptions options = ParseCommandLine(tail);
+
+    try {
+      dos.files.OpenForReading(options.base_name + ".BAS", kSource);
+      dos.files.OpenForWriting(options.base_name + ".@$@", kWorkFile);
+    } catch (const RunError&) {
+      dos.console.WriteLine("Error while opening files.");
+      return 1;
+    }
+
+    location = kAtPass;
+    ShowPassScreen(dos.console);
+    FormatPass(dos, options.indent_width, kSource, kWorkFile);
+    location = kAtSwap;
+    SwapFiles(dos, options.base_name);
+    if (!options.print) return EndRun(dos);
+
+    location = kAtListing;
+    if (CountPrinters(dos.printer.EquipmentWord()) >= 1) {
+      PrintListing(dos, options.base_name);
+      return EndRun(dos);
+    }
+    ShowNoPrinterMessage(dos.console);
+    dos.console.Beep();
+    return 1;
+  } catch (const RunError& error) {
+    return FailRun(dos, error, location);
   }
-  dos.RenameFile(name + ".BAS", name + ".BAK");
-  dos.RenameFile(name + ".@$@", name + ".BAS");
 }
 
 }  // namespace
 
-const char* const kNestingErrorMarker =
-    "'<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Nesting Error Detected!";
-
-void EmitLine(Dos& dos, std::string_view line) {
-  dos.WriteLine(line);
-  dos.FileWriteLine(kWorkFile, line);
-}
-
 int RunProgram(Dos& dos) {
-  ListingState listing;
-  const char* location = kAtOptions;
-  try {
-    try {
-      dos.SetPrinterWidth(80);
-      listing = ListingState{};
-      const std::string tail = dos.CommandTail();
-      if (tail.empty()) {
-        ShowUsageScreen(dos);
-        dos.ExitProgram(0);
-      }
-      if (HasSwitch(tail, "/H")) {
-        ShowHelpScreen(dos);
-        dos.ClearScreen();
-        dos.ExitProgram(0);
-      }
-      const RunOptions options = ParseCommandLine(tail);
-
-      try {
-        dos.OpenForReading(options.base_name + ".BAS", kSource);
-        dos.OpenForWriting(options.base_name + ".@$@", kWorkFile);
-      } catch (const RunError&) {
-        dos.WriteLine("Error while opening files.");
-        dos.ExitProgram(1);
-      }
-
-      location = kAtPass;
-      ShowPassScreen(dos);
-      FormatPass(dos, options);
-      location = kAtSwap;
-      SwapFiles(dos, options);
-
-      if (!options.print) EndRun(dos);
-      location = kAtListing;
-      int16_t printers = 0;
-      CountPrinters(dos, printers);
-      if (printers >= 1) {
-        Printout out{dos, listing, options.base_name};
-        PrintListing(out);
-      }
-      ShowNoPrinterMessage(dos);
-      dos.Beep();
-      dos.ExitProgram(1);
-    } catch (const RunError& error) {
-      FailRun(dos, error, location);
-    }
-  } catch (const ProgramExit& exit) {
-    dos.Shutdown();
-    return exit.status;
-  }
-  return 1;  // not reached: every path above ends in ProgramExit
+  const int status = Run(dos);
+  Shutdown(dos);
+  return status;
 }

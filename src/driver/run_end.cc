@@ -1,19 +1,20 @@
 #include "driver/run_end.h"
 
 #include "platform/dos.h"
+#include "platform/fatal_report.h"
 #include "platform/run_error.h"
 
-void EndRun(Dos& dos) {
-  dos.ClearWholeScreen();
-  dos.CloseAllFiles();
-  dos.ExitProgram(0);
+int EndRun(Dos& dos) {
+  dos.console.ClearWholeScreen();
+  CloseAllFiles(dos);
+  return 0;
 }
 
-void FailRun(Dos& dos, const RunError& error, const std::string& location) {
+int FailRun(Dos& dos, const RunError& error, const std::string& location) {
   try {
-    dos.WriteFatalErrorReport(error.number, location);
+    WriteFatalErrorReport(dos.console, error.number, location);
   } catch (const RunError&) {
     // The report itself could not be completed; the run ends all the same.
   }
-  dos.ExitProgram(1);
+  return 1;
 }

@@ -3,17 +3,15 @@
 
 #include <string>
 
-#include "listing/listing_printer.h"
+struct Printout;
 
-// Appends an entry line (text, full stops to column 74, the page in three
-// columns) and a separator line to the contents file, open as file 2.
-void WriteTocEntry(Printout& out, const std::string& text, long page);
+// The contents file's lines for one entry: the text, full stops to column
+// 74, the page in three columns; then a separator line.
+std::string TocEntryLine(const std::string& text, long page);
+extern const char* const kTocSeparatorLine;
 
-// Starts a contents page: the page header and the heading.
-void PrintTocHeader(Printout& out);
-
-// Prints the contents pages from the contents file, deletes the file and
-// ends the run.
-[[noreturn]] void PrintTableOfContents(Printout& out);
+// Prints the contents pages from the contents file, open for writing as
+// `file_number`, which it closes, reads back and deletes.
+void PrintTableOfContents(Printout& out, int file_number);
 
 #endif  // ZUNDREL_LISTING_TABLE_OF_CONTENTS_H_

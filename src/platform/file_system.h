@@ -8,7 +8,8 @@
 // The host's files, addressed by host paths ("dir/sub/name"). Every failure
 // is thrown as a RunError carrying the number that DOS would have given.
 // A real implementation works on the disk; an in-memory one lets tests
-// inject faults into any operation.
+// inject faults into any operation. Like the kernel, an implementation
+// takes calls on different handles from different threads at once.
 class FileSystem {
  public:
   enum class Kind { kMissing, kFile, kDirectory };

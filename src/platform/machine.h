@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/thread_starter.h"
+
 class FileSystem;
 class PrinterPort;
 class Terminal;
@@ -17,6 +19,8 @@ struct Machine {
   std::string arguments;
   // Today's date as "MM-DD-YYYY".
   std::function<std::string()> today;
+  // How the program's own threads are started.
+  ThreadStarter start_thread;
 };
 
 #endif  // ZUNDREL_PLATFORM_MACHINE_H_

@@ -38,10 +38,4 @@ enum RunErrorNumber {
 // "Unprintable error" for a number without a message of its own.
 const char* RunErrorMessage(int number);
 
-// Ends the program with an exit status; thrown by ExitProgram and caught
-// only by the program entry, so that nothing deep inside calls exit().
-struct ProgramExit {
-  int status;
-};
-
 #endif  // ZUNDREL_PLATFORM_RUN_ERROR_H_

@@ -25,6 +25,8 @@ class Terminal {
   // Starts a tone once any tone still sounding has ended.
   virtual void PlayTone(int frequency, int ticks) = 0;
   virtual void Bell() = 0;
+  // Waits that long; the program does nothing meanwhile.
+  virtual void Pause(int milliseconds) = 0;
   // True when keyboard and display are both the console.
   virtual bool IsConsole() = 0;
 };

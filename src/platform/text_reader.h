@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/line_source.h"
+
 class FileSystem;
 
 // Cuts a file into lines by the text-line format: CR, CR LF and a bare LF
 // each end a line, NULs are dropped, the first Ctrl-Z (26) ends the text.
-// Reads the file in large blocks and holds one line at a time. Kept on a
-// cache line of its own: the pass reads on one thread and writes on another.
-class alignas(64) TextReader {
+// Reads the file in large blocks and holds one line at a time.
+class TextReader final : public LineSource {
  public:
   static constexpr size_t kLongestLine = 32767;
 
@@ -24,9 +25,9 @@ class alignas(64) TextReader {
   void ReadLine(std::string& line);
   // The same line as a view, valid until the file is read again. Most
   // lines lie whole in the block read last and are not copied at all.
-  std::string_view NextLine();
+  std::string_view NextLine() override;
   // True when no character is left or a Ctrl-Z is next.
-  bool AtEnd();
+  bool AtEnd() override;
   // When the text ended at a Ctrl-Z that is followed by anything other than
   // further Ctrl-Z characters, hands `sink` the bytes from that Ctrl-Z to
   // the end of the file, unchanged. Otherwise hands it nothing.

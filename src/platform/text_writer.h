@@ -9,8 +9,8 @@
 class FileSystem;
 
 // A text file open for writing: a line stream without width, written to
-// the file in large blocks. On a cache line of its own, like the reader.
-class alignas(64) TextWriter {
+// the file in large blocks.
+class TextWriter {
  public:
   TextWriter(FileSystem& files, int handle);
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/console.h"
 #include "screen/screen_primitives.h"
 
 namespace {
@@ -61,44 +61,44 @@ const std::string kShortRule(50, '-');
 
 }  // namespace
 
-void WaitForSpaceBar(Dos& dos) {
+void WaitForSpaceBar(Console& console) {
   for (;;) {
-    if (dos.PollKey() == " ") return;
-    dos.WaitForKey();
+    if (console.PollKey() == " ") return;
+    console.WaitForKey();
   }
 }
 
-void ShowUsageScreen(Dos& dos) {
-  dos.ClearScreen();
+void ShowUsageScreen(Console& console) {
+  console.ClearScreen();
   for (const CenteredRow& row : kUsageRows)
-    CenterOnScreen(dos, row.row, 40, row.text);
-  DrawBox(dos, 8, 72, 1, 24);
-  WaitForSpaceBar(dos);
+    CenterOnScreen(console, row.row, 40, row.text);
+  DrawBox(console, 8, 72, 1, 24);
+  WaitForSpaceBar(console);
 }
 
-void ShowHelpScreen(Dos& dos) {
-  dos.ClearScreen();
-  CenterOnScreen(dos, 2, 40, kShortRule);
-  dos.WriteLine("");
-  dos.WriteLine("");
-  for (const char* line : kHelpPage1) dos.WriteLine(line);
-  dos.MoveCursor(24, 35);
-  dos.WriteLine("Press Spacebar to Continue");
-  WaitForSpaceBar(dos);
+void ShowHelpScreen(Console& console) {
+  console.ClearScreen();
+  CenterOnScreen(console, 2, 40, kShortRule);
+  console.WriteLine("");
+  console.WriteLine("");
+  for (const char* line : kHelpPage1) console.WriteLine(line);
+  console.MoveCursor(24, 35);
+  console.WriteLine("Press Spacebar to Continue");
+  WaitForSpaceBar(console);
 
-  dos.ClearScreen();
-  dos.MoveCursor(7, 1);
-  dos.WriteLine("");
-  dos.WriteLine("");
-  for (const char* line : kHelpPage2) dos.WriteLine(line);
-  dos.MoveCursor(23, 35);
-  dos.WriteLine("Press Spacebar to Continue");
-  WaitForSpaceBar(dos);
+  console.ClearScreen();
+  console.MoveCursor(7, 1);
+  console.WriteLine("");
+  console.WriteLine("");
+  for (const char* line : kHelpPage2) console.WriteLine(line);
+  console.MoveCursor(23, 35);
+  console.WriteLine("Press Spacebar to Continue");
+  WaitForSpaceBar(console);
 }
 
-void ShowNoPrinterMessage(Dos& dos) {
-  dos.ClearWholeScreen();
-  DrawBox(dos, 18, 62, 10, 13);
-  CenterOnScreen(dos, 11, 40, "No Printer Installed");
-  CenterOnScreen(dos, 12, 40, "Therefore I can not Print The Source Code");
+void ShowNoPrinterMessage(Console& console) {
+  console.ClearWholeScreen();
+  DrawBox(console, 18, 62, 10, 13);
+  CenterOnScreen(console, 11, 40, "No Printer Installed");
+  CenterOnScreen(console, 12, 40, "Therefore I can not Print The Source Code");
 }

@@ -1,8 +1,6 @@
 #include "screen/screen_primitives.h"
 
-#include <cmath>
-
-#include "platform/dos.h"
+#include "platform/console.h"
 #include "platform/run_error.h"
 
 namespace {
@@ -15,39 +13,34 @@ constexpr char kBottomRight = '\xBC';
 constexpr char kVertical = '\xBA';
 constexpr char kHorizontal = '\xCD';
 
-int RoundHalfEven(float x) { return static_cast<int>(std::nearbyint(x)); }
-
 }  // namespace
 
-void DrawBox(Dos& dos, const int16_t& left, const int16_t& right,
-             const int16_t& top, const int16_t& bottom) {
-  dos.MoveCursor(top, left);
-  dos.WriteLine(std::string(1, kTopLeft));
-  dos.MoveCursor(top, right);
-  dos.WriteLine(std::string(1, kTopRight));
-  dos.MoveCursor(bottom, left);
-  dos.WriteText(std::string(1, kBottomLeft));
-  dos.MoveCursor(bottom, right);
-  dos.WriteText(std::string(1, kBottomRight));
+void DrawBox(Console& console, int left, int right, int top, int bottom) {
+  console.MoveCursor(top, left);
+  console.WriteLine(std::string(1, kTopLeft));
+  console.MoveCursor(top, right);
+  console.WriteLine(std::string(1, kTopRight));
+  console.MoveCursor(bottom, left);
+  console.WriteText(std::string(1, kBottomLeft));
+  console.MoveCursor(bottom, right);
+  console.WriteText(std::string(1, kBottomRight));
   for (int r = top + 1; r <= bottom - 1; ++r) {
-    dos.MoveCursor(r, left);
-    dos.WriteText(std::string(1, kVertical));
-    dos.MoveCursor(r, right);
-    dos.WriteText(std::string(1, kVertical));
+    console.MoveCursor(r, left);
+    console.WriteText(std::string(1, kVertical));
+    console.MoveCursor(r, right);
+    console.WriteText(std::string(1, kVertical));
   }
   int edge = right - left - 1;
   if (edge < 0) throw RunError{kIllegalFunctionCall};
   std::string edge_text(static_cast<size_t>(edge), kHorizontal);
-  dos.MoveCursor(top, left + 1);
-  dos.WriteLine(edge_text);
-  dos.MoveCursor(bottom, left + 1);
-  dos.WriteText(edge_text);
+  console.MoveCursor(top, left + 1);
+  console.WriteLine(edge_text);
+  console.MoveCursor(bottom, left + 1);
+  console.WriteText(edge_text);
 }
 
-void CenterOnScreen(Dos& dos, const float& row, const float& column,
-                    const std::string& text) {
-  long half = static_cast<long>(text.size()) / 2;
-  float start = column - static_cast<float>(half);
-  dos.MoveCursor(RoundHalfEven(row), RoundHalfEven(start));
-  dos.WriteLine(text);
+void CenterOnScreen(Console& console, int row, int column, const std::string& text) {
+  const int half = static_cast<int>(text.size() / 2);
+  console.MoveCursor(row, column - half);
+  console.WriteLine(text);
 }

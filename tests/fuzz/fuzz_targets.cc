@@ -45,8 +45,7 @@ std::string FuzzTextReader(const uint8_t* data, size_t size) {
 std::string FuzzCommandTail(const uint8_t* data, size_t size) {
   FakeMachine fake;
   fake.arguments.assign(reinterpret_cast<const char*>(data), size);
-  Dos dos(fake.machine());
-  std::string tail = dos.CommandTail();
+  std::string tail = CommandTail(fake.arguments);
   if (!tail.empty() && tail[0] == ' ') return "tail begins with a blank";
   for (char c : tail)
     if (c >= 'a' && c <= 'z') return "tail not upper-cased";
@@ -68,7 +67,7 @@ std::string Format(const std::string& source, std::string& output, int& status) 
   fake.arguments = "PROG 2";
   Dos dos(fake.machine());
   status = RunProgram(dos);
-  dos.Shutdown();
+  Shutdown(dos);
   if (status != 0 && status != 1) return "exit status " + std::to_string(status);
   output = status == 0 ? fake.files.Data("PROG.BAS") : "";
   if (status == 1 && fake.files.Data("PROG.BAS") != source) return "source changed by a failed run";

@@ -32,4 +32,6 @@ void FakeTerminal::PlayTone(int frequency, int ticks) {
 
 void FakeTerminal::Bell() { ++bells; }
 
+void FakeTerminal::Pause(int milliseconds) { paused_ms += milliseconds; }
+
 bool FakeTerminal::IsConsole() { return console; }

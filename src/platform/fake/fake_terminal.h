@@ -16,6 +16,7 @@ class FakeTerminal : public Terminal {
   // When the script runs out, input has ended.
   std::deque<std::string> keys;
   std::vector<std::pair<int, int>> tones;
+  int paused_ms = 0;  // the waits asked for, which take no time here
   int bells = 0;
   int polls = 0;
   int waits = 0;
@@ -30,6 +31,7 @@ class FakeTerminal : public Terminal {
   void WaitForKey() override;
   void PlayTone(int frequency, int ticks) override;
   void Bell() override;
+  void Pause(int milliseconds) override;
   bool IsConsole() override;
 
   // When set, every settled frame is kept in settled_frames.

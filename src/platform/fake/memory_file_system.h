@@ -68,7 +68,7 @@ class MemoryFileSystem : public FileSystem {
   bool DirectoryExists(const std::string& dir) const;
   Handle& HandleOf(int handle);
 
-  // The pass reads its source on a thread of its own.
+  // Calls may come from several threads, as the interface allows.
   mutable std::recursive_mutex mutex_;
   std::map<int, Handle> handles_;
   int next_handle_ = 3;

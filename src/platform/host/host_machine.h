@@ -7,8 +7,9 @@
 // joined with single blanks.
 std::string JoinArguments(int argc, char** argv);
 
-// Runs the whole program on this host's disk, terminal and printer and
-// returns the exit status.
-int RunOnHost(int argc, char** argv);
+// Restores the terminal on the signals that end the program, then lets
+// each end it as it would; a printer command that ends early cannot kill
+// the program mid-write.
+void InstallSignalHandlers();
 
 #endif  // ZUNDREL_PLATFORM_HOST_HOST_MACHINE_H_

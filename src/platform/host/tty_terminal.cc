@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
 
 #include "platform/code_page_437.h"
@@ -216,4 +217,8 @@ void TtyTerminal::RestoreFromSignal() {
     static const char kRestore[] = "\x1b[?7h\x1b[?25h\r\n";
     WriteAll(g_output_fd, kRestore, sizeof kRestore - 1);
   }
+}
+
+void TtyTerminal::Pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

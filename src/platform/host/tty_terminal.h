@@ -24,6 +24,7 @@ class TtyTerminal : public Terminal {
   void WaitForKey() override;
   void PlayTone(int frequency, int ticks) override;
   void Bell() override;
+  void Pause(int milliseconds) override;
   bool IsConsole() override;
 
   // Leaves the terminal as it was found: line mode, echo, cursor visible,

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "indent/line_reindenter.h"
-#include "driver/run.h"
+#include "driver/format_pass.h"
 #include "platform/fake/memory_file_system.h"
 #include "platform/run_error.h"
 #include "platform/text_reader.h"

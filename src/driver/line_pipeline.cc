@@ -1,8 +1,7 @@
-#include "driver/line_feed.h"
+#include "driver/line_pipeline.h"
 
 #include <system_error>
 
-#include "platform/dos.h"
 #include "platform/run_error.h"
 #include "platform/text_reader.h"
 
@@ -17,12 +16,12 @@ constexpr int kClassifiers = 2;
 
 }  // namespace
 
-LineFeed::LineFeed(Dos& dos, int file_number)
-    : dos_(dos), file_number_(file_number), batches_(kBatches) {
+LinePipeline::LinePipeline(LineSource& source, const ThreadStarter& start_thread)
+    : source_(source), batches_(kBatches) {
   for (Batch& batch : batches_) batch.text.reserve(kBatchText + TextReader::kLongestLine + 1);
   try {
-    threads_.emplace_back([this] { Read(); });
-    for (int i = 0; i < kClassifiers; ++i) threads_.emplace_back([this] { Classify(); });
+    threads_.push_back(start_thread([this] { Read(); }));
+    for (int i = 0; i < kClassifiers; ++i) threads_.push_back(start_thread([this] { Classify(); }));
   } catch (const std::system_error&) {
     // A limit on processes: what the threads that did start have read or
     // classified is used, the rest is done on the pass's thread.
@@ -31,9 +30,9 @@ LineFeed::LineFeed(Dos& dos, int file_number)
   }
 }
 
-LineFeed::~LineFeed() { StopThreads(); }
+LinePipeline::~LinePipeline() { StopThreads(); }
 
-void LineFeed::StopThreads() {
+void LinePipeline::StopThreads() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -44,7 +43,7 @@ void LineFeed::StopThreads() {
   threads_.clear();
 }
 
-void LineFeed::Read() {
+void LinePipeline::Read() {
   for (;;) {
     size_t slot;
     {
@@ -68,7 +67,7 @@ void LineFeed::Read() {
   }
 }
 
-void LineFeed::ReadBatch(Batch& batch) {
+void LinePipeline::ReadBatch(Batch& batch) {
   batch.text.clear();
   batch.raw.clear();
   batch.ends = false;
@@ -80,7 +79,7 @@ void LineFeed::ReadBatch(Batch& batch) {
     // is a line to read.
     for (;;) {
       try {
-        std::string_view line = dos_.ReadLine(file_number_);
+        std::string_view line = source_.NextLine();
         const size_t at = batch.text.size();
         batch.text.append(line);
         batch.raw.push_back(std::string_view(batch.text).substr(at));
@@ -90,7 +89,7 @@ void LineFeed::ReadBatch(Batch& batch) {
         break;
       }
       try {
-        if (dos_.AtEndOfFile(file_number_)) {
+        if (source_.AtEnd()) {
           batch.ends = true;
           break;
         }
@@ -113,7 +112,7 @@ void LineFeed::ReadBatch(Batch& batch) {
   }
 }
 
-void LineFeed::Classify() {
+void LinePipeline::Classify() {
   for (;;) {
     size_t slot;
     {
@@ -132,11 +131,11 @@ void LineFeed::Classify() {
   }
 }
 
-void LineFeed::ClassifyLines(Batch& batch) {
+void LinePipeline::ClassifyLines(Batch& batch) {
   for (size_t i = 0; i < batch.raw.size(); ++i) batch.lines[i] = ClassifyLine(batch.raw[i]);
 }
 
-const LineFeed::Batch& LineFeed::Current() {
+const LinePipeline::Batch& LinePipeline::Current() {
   Batch& batch = batches_[taken_ % batches_.size()];
   if (!current_ && without_threads_) {
     if (taken_ == read_) {
@@ -157,7 +156,7 @@ const LineFeed::Batch& LineFeed::Current() {
   return batch;
 }
 
-const ClassifiedLine& LineFeed::NextFromAnotherBatch() {
+const ClassifiedLine& LinePipeline::NextFromAnotherBatch() {
   const Batch* batch = &Current();
   while (position_ == batch->lines.size()) {
     if (batch->error) std::rethrow_exception(batch->error);
@@ -174,7 +173,7 @@ const ClassifiedLine& LineFeed::NextFromAnotherBatch() {
   return batch->lines[position_++];
 }
 
-bool LineFeed::AtEndOfBatch() {
+bool LinePipeline::AtEndOfBatch() {
   const Batch& batch = Current();
   if (position_ < batch.lines.size()) return false;
   if (batch.error) {

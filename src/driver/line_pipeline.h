@@ -1,5 +1,5 @@
-#ifndef ZUNDREL_DRIVER_LINE_FEED_H_
-#define ZUNDREL_DRIVER_LINE_FEED_H_
+#ifndef ZUNDREL_DRIVER_LINE_PIPELINE_H_
+#define ZUNDREL_DRIVER_LINE_PIPELINE_H_
 
 #include <condition_variable>
 #include <cstddef>
@@ -12,22 +12,42 @@
 
 #include "indent/line_reindenter.h"
 
-class Dos;
+#include "platform/line_source.h"
+#include "platform/thread_starter.h"
 
 // The source's lines for the pass, read on a thread of their own and
-// classified on two more, a few blocks ahead of the line being laid out:
+// classified on two more, a few batches ahead of the line being laid out:
 // what a line is does not depend on the lines before it, only its layout
 // does. The pass sees the same lines, and the same errors at the same
 // points, as if it read each line itself just before formatting it. Where
-// no threads can be started, the pass's own thread does it all, a block
+// no threads can be started, the pass's own thread does it all, a batch
 // at a time.
-class LineFeed {
+//
+// How the threads share the work. There are kBatches batches, used in
+// turn; three counts, each only growing, say where each batch is:
+//   taken_ <= claimed_ <= read_ <= taken_ + kBatches
+// - read_: batches filled by the reading thread, the only one that touches
+//   the source. It fills batch read_ % kBatches once read_ - taken_ <
+//   kBatches, i.e. once the pass has given that batch back.
+// - claimed_: batches a classifying thread has taken; each batch is
+//   classified by exactly one, which then sets its `classified`.
+// - taken_: the batch the pass is on. The pass reads a batch only once it
+//   is both read and classified; it gives it back (taken_ + 1) when it has
+//   handed out every line, and only then may the reader refill it.
+// A batch is therefore written by one thread at a time, under the hand-over
+// of the mutex, and read by the pass only after that hand-over; the pass's
+// own pointer into its batch (current_, position_) needs no lock.
+// A batch ends with its last line, or with the error that stopped reading:
+// raised by Next() where the line could not be read, or by AtEnd() where
+// the look for the end of the file failed. After a batch that ends,
+// nothing more is read.
+class LinePipeline {
  public:
-  LineFeed(Dos& dos, int file_number);
+  LinePipeline(LineSource& source, const ThreadStarter& start_thread);
   // Stops the threads; the file is left open.
-  ~LineFeed();
-  LineFeed(const LineFeed&) = delete;
-  LineFeed& operator=(const LineFeed&) = delete;
+  ~LinePipeline();
+  LinePipeline(const LinePipeline&) = delete;
+  LinePipeline& operator=(const LinePipeline&) = delete;
 
   // The next line; its views stay valid until the next call. Raises what
   // reading that line raised.
@@ -75,8 +95,7 @@ class LineFeed {
   const ClassifiedLine& NextFromAnotherBatch();
   bool AtEndOfBatch();
 
-  Dos& dos_;
-  const int file_number_;
+  LineSource& source_;
   std::vector<Batch> batches_;
   // Counts of batches, each indexing batches_ modulo its size: read by the
   // reading thread, claimed by a classifying one, taken and finished by
@@ -100,4 +119,4 @@ class LineFeed {
   alignas(64) std::vector<std::thread> threads_;
 };
 
-#endif  // ZUNDREL_DRIVER_LINE_FEED_H_
+#endif  // ZUNDREL_DRIVER_LINE_PIPELINE_H_
