@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
   PosixFileSystem files;
   TtyTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
   PrinterDestination printer(std::getenv("ZUNDREL_PRINTER"));
+  HostInterruptions interruptions;
   const Machine machine{&files, &terminal, &printer, JoinArguments(argc, argv), HostDate,
-                        StartSignalFreeThread};
+                        StartSignalFreeThread, &interruptions};
   int status;
   {
     Dos dos(machine);

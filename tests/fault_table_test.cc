@@ -20,6 +20,7 @@ struct Fault {
   int pass;          // calls that succeed first
   int error;
   bool print;        // a run with /P
+  bool no_links;     // on a disk without hard links
   // Expected outcome.
   std::string shown;  // "opening", "none", "no printer" or the report's location
   int status;
@@ -88,16 +89,20 @@ std::string Formatted(const std::string& source) {
 
 std::vector<Fault> Cases() {
   std::vector<Fault> cases;
+  bool no_links = false;
   auto add = [&](std::string op, std::string name, int pass, std::vector<int> errors, bool print,
                  std::string shown, int status, std::string bas, std::string bak, std::string work,
                  std::string toc) {
     for (int e : errors)
-      cases.push_back({op, name, pass, e, print, shown, status, bas, bak, work, toc});
+      cases.push_back({op, name, pass, e, print, no_links, shown, status, bas, bak, work, toc});
   };
   // Opening the two files: caught, nothing changes.
   add("open", "PROG.BAS", 0, {kFileNotFound, kPathNotFound, kPathFileAccessError, kPermissionDenied,
                               kDiskNotReady, kDiskMediaError},
       false, "opening", 1, "source", "old", "-", "-");
+  // The lock that keeps a second run out, taken before the work file is made.
+  add("lock", "PROG.BAS", 0, {kPathFileAccessError, kTooManyFiles}, false, "opening", 1, "source",
+      "old", "-", "-");
   add("create", "PROG.@$@", 0, {kPathFileAccessError, kPermissionDenied, kDiskFull, kTooManyFiles,
                                 kPathNotFound},
       false, "opening", 1, "source", "old", "-", "-");
@@ -114,11 +119,20 @@ std::vector<Fault> Cases() {
   // The swap.
   add("remove", "PROG.BAK", 0, {kPathFileAccessError, kFileAlreadyOpen}, false, "@0008", 1, "source",
       "old", "formatted", "-");
+  // The source becomes the backup by a second name, then the formatted
+  // file replaces the source in one step: PROG.BAS is never missing.
+  add("link", "PROG.BAS", 0, {kFileAlreadyExists, kPathFileAccessError, kDiskFull}, false, "@0008",
+      1, "source", "-", "formatted", "-");
+  add("replace", "PROG.@$@", 0, {kPathFileAccessError, kRenameAcrossDisks, kDeviceIoError}, false,
+      "@0008", 1, "source", "source", "formatted", "-");
+  // A disk without hard links renames twice, with a moment between.
+  no_links = true;
   add("rename", "PROG.BAS", 0, {kFileAlreadyExists, kRenameAcrossDisks, kIllegalFunctionCall,
                                 kPathNotFound},
       false, "@0008", 1, "source", "-", "formatted", "-");
   add("rename", "PROG.@$@", 0, {kFileAlreadyExists, kRenameAcrossDisks, kIllegalFunctionCall},
       false, "@0008", 1, "-", "source", "formatted", "-");
+  no_links = false;
   // Printing: the formatted file and its backup are in place.
   add("open", "PROG.BAS", 1, {kFileNotFound, kDeviceIoError}, true, "@0009", 1, "formatted",
       "source", "-", "-");
@@ -170,6 +184,7 @@ TEST(Reliability, EveryFileAndPrinterFault) {
     FakeRun run;
     run.fake.files.Put("PROG.BAS", source);
     run.fake.files.Put("PROG.BAK", kOldBackup);
+    run.fake.files.hard_links = !f.no_links;
     if (f.op == "printer") {
       run.fake.printer.fail_error = f.error;
       run.fake.printer.fail_after = 4000;
@@ -194,6 +209,7 @@ TEST(Reliability, EveryFileAndPrinterFault) {
     EXPECT_EQ(o.toc, f.toc) << label;
     std::string op = f.op == "printer" ? "printer write" : f.op == "finish" ? "printer job end" : f.op;
     if (f.pass) op += " (call " + std::to_string(f.pass + 1) + ")";
+    if (f.no_links) op += ", no hard links";
     std::string shown_text = f.op == "remove" && f.name == "PROG.BAK"
                                  ? "report \"File already exists\" at 0008 (the delete is ignored)"
                                  : Shown(f.shown, f.error);
@@ -217,6 +233,49 @@ TEST(Reliability, EveryFileAndPrinterFault) {
   doc += "| write, disk full after 100,000 bytes | `PROG.@$@` | 61 Disk full | report \"Disk full\" at 0007 | " +
          std::to_string(o.status) + " | " + Describe(o.bas) + " | " + Describe(o.bak) + " | " +
          Describe(o.work) + " (100,000 bytes) | " + Describe(o.toc) + " |\n";
+
+  // Another run holds the lock: this one stops before it touches a file.
+  FakeRun second;
+  second.fake.files.Put("PROG.BAS", source);
+  second.fake.files.Put("PROG.BAK", kOldBackup);
+  const int held = second.fake.files.Lock("PROG.BAS");
+  second.Run("PROG");
+  second.fake.files.Unlock(held);
+  o = Observe(second, source, formatted);
+  EXPECT_EQ(o.shown, "opening");
+  EXPECT_EQ(o.work, "-");
+  doc += "| lock, held by another run | `PROG.BAS` | - | \"Error while opening files.\" | " +
+         std::to_string(o.status) + " | " + Describe(o.bas) + " | " + Describe(o.bak) + " | " +
+         Describe(o.work) + " | " + Describe(o.toc) + " |\n";
+
+  // The source saved over (a new file under its name) or rewritten in
+  // place while the pass ran: the new text stays, the formatted old text
+  // waits in the work file.
+  for (bool in_place : {false, true}) {
+    FakeRun changed;
+    changed.fake.files.Put("PROG.BAS", source);
+    changed.fake.files.Put("PROG.BAK", kOldBackup);
+    bool done = false;
+    changed.fake.files.on_call = [&](const std::string& op, const std::string& path) {
+      if (done || op != "sync" || path != "PROG.@$@") return;
+      done = true;
+      if (in_place)
+        changed.fake.files.Rewrite("PROG.BAS", "new text\r\n");
+      else
+        changed.fake.files.Put("PROG.BAS", "new text\r\n");
+    };
+    changed.Run("PROG");
+    o = Observe(changed, source, formatted);
+    EXPECT_EQ(o.shown, "Path/File access error @0008") << in_place;
+    EXPECT_EQ(o.status, 1) << in_place;
+    EXPECT_EQ(changed.fake.files.Data("PROG.BAS"), "new text\r\n") << in_place;
+    EXPECT_EQ(o.bak, "old") << in_place;
+    EXPECT_EQ(o.work, "formatted") << in_place;
+    doc += std::string("| the source ") + (in_place ? "rewritten in place" : "saved over by a new file") +
+           " during the pass | `PROG.BAS` | - | report \"Path/File access error\" at 0008 | " +
+           std::to_string(o.status) + " | the new text | " + Describe(o.bak) + " | " +
+           Describe(o.work) + " | " + Describe(o.toc) + " |\n";
+  }
 
   // No printer at all.
   FakeRun none;

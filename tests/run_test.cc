@@ -128,9 +128,20 @@ TEST(Run, ReadOnlyBackupStopsTheSwap) {
   EXPECT_EQ(run.Rows(), PassScreen({"    x=1", "", Report("File already exists", "0000:0008")}));
 }
 
-TEST(Run, RefusedSecondRenameKeepsBothTexts) {
+TEST(Run, RefusedReplaceLeavesTheSourceInPlace) {
   FakeRun run;
   run.fake.files.Put("PROG.BAS", "x=1\r\n");
+  run.fake.files.faults.push_back({"replace", "PROG.@$@", kRenameAcrossDisks});
+  EXPECT_EQ(run.Run("PROG"), 1);
+  EXPECT_EQ(run.fake.files.Data("PROG.BAS"), "x=1\r\n");
+  EXPECT_EQ(run.fake.files.Data("PROG.BAK"), "x=1\r\n");
+  EXPECT_EQ(run.fake.files.Data("PROG.@$@"), "    x=1\r\n");
+}
+
+TEST(Run, RefusedSecondRenameKeepsBothTextsWithoutHardLinks) {
+  FakeRun run;
+  run.fake.files.Put("PROG.BAS", "x=1\r\n");
+  run.fake.files.hard_links = false;
   run.fake.files.faults.push_back({"rename", "PROG.@$@", kRenameAcrossDisks});
   EXPECT_EQ(run.Run("PROG"), 1);
   EXPECT_FALSE(run.fake.files.Has("PROG.BAS"));

@@ -1,17 +1,32 @@
 #include "driver/file_swap.h"
 
 #include "platform/dos.h"
+#include "platform/interruptions.h"
 #include "platform/run_error.h"
 
 void SwapFiles(Dos& dos, const std::string& name) {
   CloseAllFiles(dos);
+  // The file that was read is the file that is replaced: a file saved
+  // over the source meanwhile stays, and so does the formatted text.
+  dos.files.CheckLockedFileUnchanged(name + ".BAS");
+  // Once begun, the swap is completed before a Ctrl-C or a kill ends the
+  // run.
+  HeldInterruptions held(dos.interruptions);
   // The formatted file takes the source's place, and its permissions.
   dos.files.CopyPermissions(name + ".BAS", name + ".@$@");
   try {
     dos.files.Delete(name + ".BAK");
   } catch (const RunError&) {
-    // No backup yet, or one that cannot go: the rename below reports it.
+    // No backup yet, or one that cannot go: the next step reports it.
   }
-  dos.files.Rename(name + ".BAS", name + ".BAK");
-  dos.files.Rename(name + ".@$@", name + ".BAS");
+  if (dos.files.Link(name + ".BAS", name + ".BAK")) {
+    // NAME.BAS names the old text or the formatted text at every moment.
+    dos.files.Replace(name + ".@$@", name + ".BAS");
+  } else {
+    // A disk without hard links: for a moment there is no NAME.BAS, and
+    // the old text is in NAME.BAK.
+    dos.files.Rename(name + ".BAS", name + ".BAK");
+    dos.files.Rename(name + ".@$@", name + ".BAS");
+  }
+  dos.files.ReleaseLock();
 }

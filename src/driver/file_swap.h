@@ -5,9 +5,12 @@
 
 struct Dos;
 
-// After a complete pass: every file closed, the work file NAME.@$@ given
-// the source's permissions, an old NAME.BAK deleted, NAME.BAS renamed to
-// NAME.BAK and the work file to NAME.BAS. Failures are thrown as RunError.
+// After a complete pass: every file closed; RunError 75 when NAME.BAS is
+// no longer the file the pass read, unchanged. Then the work file NAME.@$@
+// takes the source's permissions, an old NAME.BAK is deleted, NAME.BAS
+// becomes NAME.BAK and the work file NAME.BAS, and the source's lock is
+// released. Interruptions wait until it is done. Failures are thrown as
+// RunError.
 void SwapFiles(Dos& dos, const std::string& base_name);
 
 #endif  // ZUNDREL_DRIVER_FILE_SWAP_H_

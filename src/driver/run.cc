@@ -51,6 +51,8 @@ int Run(Dos& dos) {
 
     try {
       dos.files.OpenForReading(options.base_name + ".BAS", kSource);
+      // Another run on the same program stops here, touching nothing.
+      dos.files.LockForRun(kSource);
       dos.files.OpenForWriting(options.base_name + ".@$@", kWorkFile);
     } catch (const RunError&) {
       dos.console.WriteLine("Error while opening files.");

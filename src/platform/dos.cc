@@ -10,7 +10,8 @@ Dos::Dos(const Machine& machine)
       printer(*machine.printer),
       arguments(machine.arguments),
       today(machine.today),
-      start_thread(machine.start_thread) {}
+      start_thread(machine.start_thread),
+      interruptions(*machine.interruptions) {}
 
 Dos::~Dos() { Shutdown(*this); }
 
@@ -47,5 +48,6 @@ void CloseAllFiles(Dos& dos) {
 
 void Shutdown(Dos& dos) {
   CloseEverything(dos);
+  dos.files.ReleaseLock();
   dos.console.ShowFinalScreen();
 }

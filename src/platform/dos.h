@@ -9,6 +9,7 @@
 #include "platform/dos_printer.h"
 #include "platform/thread_starter.h"
 
+class Interruptions;
 struct Machine;
 
 // The services the program asks of DOS and the PC, each over its part of
@@ -29,6 +30,7 @@ struct Dos {
   // Today's date as "MM-DD-YYYY".
   std::function<std::string()> today;
   ThreadStarter start_thread;
+  Interruptions& interruptions;
 };
 
 // The command tail: up to a CR or NUL, without leading blanks, upper-cased.

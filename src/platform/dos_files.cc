@@ -14,7 +14,10 @@ struct DosFiles::OpenFile {
 
 DosFiles::DosFiles(FileSystem& files) : files_(files) {}
 
-DosFiles::~DosFiles() { CloseAll(); }
+DosFiles::~DosFiles() {
+  CloseAll();
+  ReleaseLock();
+}
 
 DosFiles::OpenFile& DosFiles::Slot(int file_number) {
   if (file_number < 1 || file_number > kHighestFileNumber ||
@@ -52,6 +55,32 @@ void DosFiles::OpenForReading(const std::string& name, int file_number) {
   OpenFile& file = FillSlot(file_number, path, handle);
   file.reader = std::make_unique<TextReader>(files_, handle);
   spelling_ = SpellingOf(path);
+}
+
+void DosFiles::LockForRun(int file_number) {
+  OpenFile& file = Slot(file_number);
+  ReleaseLock();
+  const FileSystem::Identity opened = files_.IdentityOf(file.handle);
+  lock_ = files_.Lock(file.host_path);
+  if (lock_ < 0) throw RunError{kPermissionDenied};
+  // Another run may have replaced the file between the open and the lock.
+  if (files_.IdentityOfPath(file.host_path) != opened) {
+    ReleaseLock();
+    throw RunError{kPermissionDenied};
+  }
+  locked_ = opened;
+}
+
+void DosFiles::CheckLockedFileUnchanged(const std::string& name) {
+  const std::string path = ResolveDosName(files_, name, spelling_);
+  if (files_.KindOf(path) != FileSystem::Kind::kFile || files_.IdentityOfPath(path) != locked_)
+    throw RunError{kPathFileAccessError};
+}
+
+void DosFiles::ReleaseLock() {
+  if (lock_ < 0) return;
+  files_.Unlock(lock_);
+  lock_ = -1;
 }
 
 void DosFiles::OpenForWriting(const std::string& name, int file_number) {
@@ -194,6 +223,27 @@ void DosFiles::Rename(const std::string& old_name, const std::string& new_name) 
   fs.RenameNoReplace(from, to);
   fs.SyncDirectory(DirectoryOf(to));
   if (DirectoryOf(from) != DirectoryOf(to)) fs.SyncDirectory(DirectoryOf(from));
+}
+
+bool DosFiles::Link(const std::string& old_name, const std::string& new_name) {
+  if (HasWildcards(old_name) || HasWildcards(new_name)) throw RunError{kBadFileName};
+  const std::string from = ResolveDosName(files_, old_name, spelling_);
+  if (files_.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
+  const std::string to = ResolveDosName(files_, new_name, spelling_);
+  if (files_.KindOf(to) != FileSystem::Kind::kMissing) throw RunError{kFileAlreadyExists};
+  if (!files_.Link(from, to)) return false;
+  files_.SyncDirectory(DirectoryOf(to));
+  return true;
+}
+
+void DosFiles::Replace(const std::string& old_name, const std::string& new_name) {
+  if (HasWildcards(old_name) || HasWildcards(new_name)) throw RunError{kBadFileName};
+  const std::string from = ResolveDosName(files_, old_name, spelling_);
+  if (files_.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
+  if (IsOpen(from)) throw RunError{kFileAlreadyOpen};
+  const std::string to = ResolveDosName(files_, new_name, spelling_);
+  files_.RenameReplacing(from, to);
+  files_.SyncDirectory(DirectoryOf(to));
 }
 
 void DosFiles::CopyPermissions(const std::string& from, const std::string& to) {

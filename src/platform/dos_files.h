@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/dos_names.h"
+#include "platform/file_system.h"
 
-class FileSystem;
 class TextReader;
 class TextWriter;
 
@@ -26,6 +26,15 @@ class DosFiles {
   DosFiles& operator=(const DosFiles&) = delete;
 
   void OpenForReading(const std::string& name, int file_number);
+  // Takes the lock every run takes on a file it will replace, for the
+  // file open for reading as `file_number`, and keeps what that file is.
+  // RunError 70 when another run holds it, or when the name no longer
+  // names the file that was opened. Held until ReleaseLock.
+  void LockForRun(int file_number);
+  // RunError 75 unless `name` still names the locked file, unchanged
+  // since it was opened.
+  void CheckLockedFileUnchanged(const std::string& name);
+  void ReleaseLock();
   void OpenForWriting(const std::string& name, int file_number);
   std::string ReadLine(int file_number);
   // The reader of a file open for reading, for a caller that reads it a
@@ -44,6 +53,12 @@ class DosFiles {
 
   void Delete(const std::string& name);
   void Rename(const std::string& old_name, const std::string& new_name);
+  // Gives the file `old_name` the second name `new_name`, which must be
+  // free (RunError 58). False, with nothing done, where the disk has no
+  // hard links.
+  bool Link(const std::string& old_name, const std::string& new_name);
+  // Renames `old_name` over `new_name` in one atomic step.
+  void Replace(const std::string& old_name, const std::string& new_name);
   // Gives file `to` the host permissions of file `from`; best effort, as
   // DOS has nothing of the kind to fail.
   void CopyPermissions(const std::string& from, const std::string& to);
@@ -58,6 +73,8 @@ class DosFiles {
   void CloseOpenFile(OpenFile& file);
 
   FileSystem& files_;
+  int lock_ = -1;
+  FileSystem::Identity locked_;
   std::array<std::unique_ptr<OpenFile>, kHighestFileNumber + 1> open_;
   Spelling spelling_;
 };

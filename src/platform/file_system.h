@@ -2,6 +2,7 @@
 #define ZUNDREL_PLATFORM_FILE_SYSTEM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,17 @@
 class FileSystem {
  public:
   enum class Kind { kMissing, kFile, kDirectory };
+
+  // Which file a name or handle stands for, and in which state: two
+  // identities are equal only for the same file with the same size and
+  // modification time.
+  struct Identity {
+    uint64_t device = 0;
+    uint64_t file = 0;
+    uint64_t size = 0;
+    int64_t modified = 0;
+    bool operator==(const Identity&) const = default;
+  };
 
   virtual ~FileSystem() = default;
 
@@ -31,11 +43,23 @@ class FileSystem {
   // Makes what was written durable.
   virtual void Sync(int handle) = 0;
   virtual void Close(int handle) = 0;
+  virtual Identity IdentityOf(int handle) = 0;
+  virtual Identity IdentityOfPath(const std::string& path) = 0;
+
+  // An exclusive lock on the file, held until Unlock, that every run takes
+  // before it changes the file; -1 when another holds it.
+  virtual int Lock(const std::string& path) = 0;
+  virtual void Unlock(int lock) = 0;
 
   virtual void Remove(const std::string& path) = 0;
   // Never replaces an existing `to`; atomic.
   virtual void RenameNoReplace(const std::string& from,
                                const std::string& to) = 0;
+  // A second name `to` for the file `from`; never replaces an existing
+  // `to`. False, with nothing done, where the file system has no hard links.
+  virtual bool Link(const std::string& from, const std::string& to) = 0;
+  // Renames `from` to `to`, replacing what `to` named in one atomic step.
+  virtual void RenameReplacing(const std::string& from, const std::string& to) = 0;
   // Makes the renames in a directory durable.
   virtual void SyncDirectory(const std::string& dir) = 0;
   // Gives `to` the permissions of `from`, so a formatted file keeps those

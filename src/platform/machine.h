@@ -7,6 +7,7 @@
 #include "platform/thread_starter.h"
 
 class FileSystem;
+class Interruptions;
 class PrinterPort;
 class Terminal;
 
@@ -21,6 +22,7 @@ struct Machine {
   std::function<std::string()> today;
   // How the program's own threads are started.
   ThreadStarter start_thread;
+  Interruptions* interruptions;
 };
 
 #endif  // ZUNDREL_PLATFORM_MACHINE_H_

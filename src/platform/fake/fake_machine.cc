@@ -4,5 +4,6 @@
 
 Machine FakeMachine::machine() {
   return Machine{&files, &terminal, &printer, arguments, [this]() { return date; },
-                 [](std::function<void()> body) { return std::thread(std::move(body)); }};
+                 [](std::function<void()> body) { return std::thread(std::move(body)); },
+                 &interruptions};
 }

@@ -6,7 +6,19 @@
 #include "platform/fake/fake_printer.h"
 #include "platform/fake/fake_terminal.h"
 #include "platform/fake/memory_file_system.h"
+#include "platform/interruptions.h"
 #include "platform/machine.h"
+
+// Interruptions that never come; records whether they are held.
+struct FakeInterruptions : Interruptions {
+  int held = 0;       // how deep the holds are now
+  int holds = 0;      // how often they were held
+  void Hold() override {
+    ++held;
+    ++holds;
+  }
+  void Release() override { --held; }
+};
 
 // A whole PC for tests: files in memory, a scripted console, a captured
 // printer and a date the test sets.
@@ -14,6 +26,7 @@ struct FakeMachine {
   MemoryFileSystem files;
   FakeTerminal terminal;
   FakePrinter printer;
+  FakeInterruptions interruptions;
   std::string arguments;
   std::string date = "12-22-2026";
 

@@ -37,7 +37,23 @@ std::string MemoryFileSystem::Normalize(const std::string& path) {
 void MemoryFileSystem::Put(const std::string& path, const std::string& data,
                            bool writable) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  files[Normalize(path)] = File{data, writable};
+  files[Normalize(path)] = File{data, writable, next_id_++, 0};
+}
+
+void MemoryFileSystem::Rewrite(const std::string& path, const std::string& data) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  File& file = files.at(Normalize(path));
+  file.data = data;
+  ++file.changes;
+}
+
+bool MemoryFileSystem::Locked(const std::string& path) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = files.find(Normalize(path));
+  if (it == files.end()) return false;
+  for (const auto& [handle, id] : locks_)
+    if (id == it->second.id) return true;
+  return false;
 }
 
 bool MemoryFileSystem::Has(const std::string& path) const {
@@ -52,6 +68,7 @@ const std::string& MemoryFileSystem::Data(const std::string& path) const {
 
 void MemoryFileSystem::Check(const std::string& op, const std::string& path) {
   log.push_back(op + " " + path);
+  if (on_call) on_call(op, path);
   for (Fault& fault : faults) {
     if (fault.op != op) continue;
     if (!fault.name.empty() && !SameIgnoringCase(fault.name, LastComponent(path)))
@@ -130,7 +147,9 @@ int MemoryFileSystem::Create(const std::string& path) {
   if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
   if (DirectoryExists(p) && !files.count(p)) throw RunError{kPathFileAccessError};
   File& file = files[p];
+  if (file.id == 0) file.id = next_id_++;
   file.data.clear();
+  ++file.changes;
   handles_[next_handle_] = Handle{p, 0};
   return next_handle_++;
 }
@@ -163,6 +182,7 @@ void MemoryFileSystem::Write(int handle, const char* data, size_t size) {
     throw RunError{kDiskFull};
   }
   target.append(data, size);
+  ++files[h.path].changes;
   if (space_left >= 0) space_left -= static_cast<long long>(size);
 }
 
@@ -176,6 +196,64 @@ void MemoryFileSystem::Close(int handle) {
   std::string path = HandleOf(handle).path;
   handles_.erase(handle);
   Check("close", path);
+}
+
+FileSystem::Identity MemoryFileSystem::IdentityOfFile(const File& file) const {
+  Identity id;
+  id.device = 1;
+  id.file = file.id;
+  id.size = file.data.size();
+  id.modified = static_cast<int64_t>(file.changes);
+  return id;
+}
+
+FileSystem::Identity MemoryFileSystem::IdentityOf(int handle) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return IdentityOfFile(files.at(HandleOf(handle).path));
+}
+
+FileSystem::Identity MemoryFileSystem::IdentityOfPath(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = files.find(Normalize(path));
+  if (it == files.end()) throw RunError{kFileNotFound};
+  return IdentityOfFile(it->second);
+}
+
+int MemoryFileSystem::Lock(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("lock", path);
+  auto it = files.find(Normalize(path));
+  if (it == files.end()) throw RunError{kFileNotFound};
+  for (const auto& [handle, id] : locks_)
+    if (id == it->second.id) return -1;
+  locks_[next_handle_] = it->second.id;
+  return next_handle_++;
+}
+
+void MemoryFileSystem::Unlock(int lock) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  locks_.erase(lock);
+}
+
+bool MemoryFileSystem::Link(const std::string& from, const std::string& to) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("link", from);
+  if (!hard_links) return false;
+  std::string f = Normalize(from), t = Normalize(to);
+  if (!files.count(f)) throw RunError{kFileNotFound};
+  if (files.count(t) || DirectoryExists(t)) throw RunError{kFileAlreadyExists};
+  files[t] = files[f];
+  return true;
+}
+
+void MemoryFileSystem::RenameReplacing(const std::string& from, const std::string& to) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("replace", from);
+  std::string f = Normalize(from), t = Normalize(to);
+  if (!files.count(f)) throw RunError{kFileNotFound};
+  if (DirectoryExists(t) && !files.count(t)) throw RunError{kPathFileAccessError};
+  files[t] = files[f];
+  files.erase(f);
 }
 
 void MemoryFileSystem::Remove(const std::string& path) {

@@ -1,7 +1,9 @@
 #ifndef ZUNDREL_PLATFORM_FAKE_MEMORY_FILE_SYSTEM_H_
 #define ZUNDREL_PLATFORM_FAKE_MEMORY_FILE_SYSTEM_H_
 
+#include <functional>
 #include <map>
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
@@ -17,9 +19,12 @@ class MemoryFileSystem : public FileSystem {
   struct File {
     std::string data;
     bool writable = true;
+    // Which file this is, and how often it was changed: its identity.
+    uint64_t id = 0;
+    uint64_t changes = 0;
   };
   // Makes operation `op` ("list", "open", "create", "read", "write",
-  // "sync", "close", "remove", "rename") fail with run error `error` on a
+  // "sync", "close", "remove", "rename", "lock", "link", "replace") fail with run error `error` on a
   // path whose last component matches `name` (ignoring case; empty for any
   // path), after `pass` calls that succeed.
   struct Fault {
@@ -36,10 +41,20 @@ class MemoryFileSystem : public FileSystem {
   long long space_left = -1;
   // "op path" for every call, in order.
   std::vector<std::string> log;
+  // Called with "op path" at every call, before any fault: lets a test act
+  // as another program at a chosen moment. Free to change the files.
+  std::function<void(const std::string& op, const std::string& path)> on_call;
+  // False for a file system without hard links, as FAT has none.
+  bool hard_links = true;
 
-  // Test setup and inspection, by host path.
+  // Test setup and inspection, by host path. Put makes a new file, as an
+  // editor that saves by renaming a new file over the old one does.
   void Put(const std::string& path, const std::string& data,
            bool writable = true);
+  // Rewrites a file in place: the same file with new contents.
+  void Rewrite(const std::string& path, const std::string& data);
+  // True while a lock on the file is held.
+  bool Locked(const std::string& path) const;
   bool Has(const std::string& path) const;
   const std::string& Data(const std::string& path) const;
 
@@ -52,8 +67,14 @@ class MemoryFileSystem : public FileSystem {
   void Write(int handle, const char* data, size_t size) override;
   void Sync(int handle) override;
   void Close(int handle) override;
+  Identity IdentityOf(int handle) override;
+  Identity IdentityOfPath(const std::string& path) override;
+  int Lock(const std::string& path) override;
+  void Unlock(int lock) override;
   void Remove(const std::string& path) override;
   void RenameNoReplace(const std::string& from, const std::string& to) override;
+  bool Link(const std::string& from, const std::string& to) override;
+  void RenameReplacing(const std::string& from, const std::string& to) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
 
@@ -70,8 +91,12 @@ class MemoryFileSystem : public FileSystem {
 
   // Calls may come from several threads, as the interface allows.
   mutable std::recursive_mutex mutex_;
+  Identity IdentityOfFile(const File& file) const;
   std::map<int, Handle> handles_;
   int next_handle_ = 3;
+  uint64_t next_id_ = 1;
+  // The file id of each lock held, by lock handle.
+  std::map<int, uint64_t> locks_;
 };
 
 #endif  // ZUNDREL_PLATFORM_FAKE_MEMORY_FILE_SYSTEM_H_

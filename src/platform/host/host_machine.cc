@@ -1,5 +1,6 @@
 #include "platform/host/host_machine.h"
 
+#include <pthread.h>
 #include <signal.h>
 
 #include "platform/host/tty_terminal.h"
@@ -22,6 +23,20 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(s, &action, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+}
+
+void HostInterruptions::Hold() {
+  if (depth_++ > 0) return;
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, s);
+  pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+void HostInterruptions::Release() {
+  if (--depth_ > 0) return;
+  // A signal that came meanwhile is taken here, by the usual handler.
+  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 std::string JoinArguments(int argc, char** argv) {

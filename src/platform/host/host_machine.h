@@ -1,7 +1,11 @@
 #ifndef ZUNDREL_PLATFORM_HOST_HOST_MACHINE_H_
 #define ZUNDREL_PLATFORM_HOST_HOST_MACHINE_H_
 
+#include <signal.h>
+
 #include <string>
+
+#include "platform/interruptions.h"
 
 // The words after the program name as DOS would see its command tail:
 // joined with single blanks.
@@ -11,5 +15,17 @@ std::string JoinArguments(int argc, char** argv);
 // each end it as it would; a printer command that ends early cannot kill
 // the program mid-write.
 void InstallSignalHandlers();
+
+// SIGINT, SIGTERM and SIGHUP held back on the calling thread (the program's
+// other threads take no signals), then taken as they would have been.
+class HostInterruptions : public Interruptions {
+ public:
+  void Hold() override;
+  void Release() override;
+
+ private:
+  sigset_t before_;
+  int depth_ = 0;
+};
 
 #endif  // ZUNDREL_PLATFORM_HOST_HOST_MACHINE_H_

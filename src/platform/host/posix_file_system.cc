@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +161,53 @@ void PosixFileSystem::Close(int handle) {
   if (close(handle) != 0 && errno != EINTR) Fail(errno);
 }
 
+namespace {
+
+FileSystem::Identity IdentityFromStat(const struct stat& st) {
+  FileSystem::Identity id;
+  id.device = static_cast<uint64_t>(st.st_dev);
+  id.file = static_cast<uint64_t>(st.st_ino);
+  id.size = static_cast<uint64_t>(st.st_size);
+  id.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return id;
+}
+
+}  // namespace
+
+FileSystem::Identity PosixFileSystem::IdentityOf(int handle) {
+  struct stat st;
+  if (fstat(handle, &st) != 0) Fail(errno);
+  return IdentityFromStat(st);
+}
+
+FileSystem::Identity PosixFileSystem::IdentityOfPath(const std::string& path) {
+  struct stat st;
+  if (stat(HostPath(path), &st) != 0) FailMissing(path, errno);
+  return IdentityFromStat(st);
+}
+
+int PosixFileSystem::Lock(const std::string& path) {
+  int fd = open(HostPath(path), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FailMissing(path, errno);
+  // An advisory lock on the open file: another run's open of the same file
+  // finds it taken, and it goes with the process, however that ends.
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (errno == EINTR) continue;
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return -1;
+    // A file system without locks cannot share the file with another run
+    // either way; the run goes on without one.
+    if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL) return open(HostPath(path), O_RDONLY | O_CLOEXEC);
+    Fail(error);
+  }
+}
+
+void PosixFileSystem::Unlock(int lock) {
+  if (lock >= 0) close(lock);
+}
+
 void PosixFileSystem::Remove(const std::string& path) {
   if (unlink(HostPath(path)) != 0) FailMissing(path, errno);
 }
@@ -174,6 +222,23 @@ void PosixFileSystem::RenameNoReplace(const std::string& from,
   // when the new name is taken.
   if (link(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno);
   if (unlink(HostPath(from)) != 0) Fail(errno);
+}
+
+bool PosixFileSystem::Link(const std::string& from, const std::string& to) {
+  if (link(HostPath(from), HostPath(to)) == 0) return true;
+  // FAT and exFAT, and some network and FUSE file systems.
+  if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK) {
+    struct stat st;
+    // EPERM is also the answer for a name that is taken by a directory
+    // the caller cannot touch; only a free name means "no links here".
+    if (lstat(HostPath(to), &st) != 0) return false;
+    errno = EEXIST;
+  }
+  FailMissing(from, errno);
+}
+
+void PosixFileSystem::RenameReplacing(const std::string& from, const std::string& to) {
+  if (rename(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno);
 }
 
 void PosixFileSystem::SyncDirectory(const std::string& dir) {

@@ -15,8 +15,14 @@ class PosixFileSystem : public FileSystem {
   void Write(int handle, const char* data, size_t size) override;
   void Sync(int handle) override;
   void Close(int handle) override;
+  Identity IdentityOf(int handle) override;
+  Identity IdentityOfPath(const std::string& path) override;
+  int Lock(const std::string& path) override;
+  void Unlock(int lock) override;
   void Remove(const std::string& path) override;
   void RenameNoReplace(const std::string& from, const std::string& to) override;
+  bool Link(const std::string& from, const std::string& to) override;
+  void RenameReplacing(const std::string& from, const std::string& to) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
 };
