@@ -11,19 +11,27 @@
 // inject faults into any operation.
 class FileSystem {
  public:
-  enum class Kind { kMissing, kFile, kDirectory };
+  // kLink only from KindOfEntry: KindOf follows symbolic links.
+  enum class Kind { kMissing, kFile, kDirectory, kLink };
 
   virtual ~FileSystem() = default;
 
   // Names in a directory ("" is the current directory).
   virtual std::vector<std::string> ListDirectory(const std::string& dir) = 0;
   virtual Kind KindOf(const std::string& path) = 0;
+  // The entry itself: kLink for a symbolic link, which is not followed.
+  virtual Kind KindOfEntry(const std::string& path) = 0;
+  // The path of the file that `path` leads to through symbolic links
+  // (`path` itself when it is no link). RunError when a link leads nowhere.
+  virtual std::string ResolveLinks(const std::string& path) = 0;
   // False for a file without write permission: the read-only attribute.
   virtual bool IsWritable(const std::string& path) = 0;
 
   virtual int OpenRead(const std::string& path) = 0;
   // Creates the file, or empties an existing one.
   virtual int Create(const std::string& path) = 0;
+  // Creates a file that did not exist: run error 58 when the name is taken.
+  virtual int CreateNew(const std::string& path) = 0;
   // Returns 0 at the end of the file.
   virtual size_t Read(int handle, char* buffer, size_t size) = 0;
   virtual void Write(int handle, const char* data, size_t size) = 0;
@@ -35,6 +43,9 @@ class FileSystem {
   // Never replaces an existing `to`; atomic.
   virtual void RenameNoReplace(const std::string& from,
                                const std::string& to) = 0;
+  // Replaces an existing `to` (a file); atomic.
+  virtual void RenameReplace(const std::string& from,
+                             const std::string& to) = 0;
   // Makes the renames in a directory durable.
   virtual void SyncDirectory(const std::string& dir) = 0;
   // Gives `to` the permissions of `from`, so a formatted file keeps those

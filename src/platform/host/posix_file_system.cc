@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +100,24 @@ FileSystem::Kind PosixFileSystem::KindOf(const std::string& path) {
   return S_ISDIR(st.st_mode) ? Kind::kDirectory : Kind::kFile;
 }
 
+FileSystem::Kind PosixFileSystem::KindOfEntry(const std::string& path) {
+  struct stat st;
+  if (lstat(HostPath(path), &st) != 0) return Kind::kMissing;
+  if (S_ISLNK(st.st_mode)) return Kind::kLink;
+  return S_ISDIR(st.st_mode) ? Kind::kDirectory : Kind::kFile;
+}
+
+std::string PosixFileSystem::ResolveLinks(const std::string& path) {
+  struct stat st;
+  if (lstat(HostPath(path), &st) != 0) FailMissing(path, errno);
+  if (!S_ISLNK(st.st_mode)) return path;
+  char* resolved = realpath(HostPath(path), nullptr);
+  if (!resolved) FailMissing(path, errno);
+  std::string out = resolved;
+  free(resolved);
+  return out;
+}
+
 bool PosixFileSystem::IsWritable(const std::string& path) {
   struct stat st;
   if (stat(HostPath(path), &st) != 0) return true;
@@ -120,6 +139,12 @@ int PosixFileSystem::OpenRead(const std::string& path) {
 
 int PosixFileSystem::Create(const std::string& path) {
   int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) FailMissing(path, errno);
+  return fd;
+}
+
+int PosixFileSystem::CreateNew(const std::string& path) {
+  int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) FailMissing(path, errno);
   return fd;
 }
@@ -174,6 +199,11 @@ void PosixFileSystem::RenameNoReplace(const std::string& from,
   // when the new name is taken.
   if (link(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno);
   if (unlink(HostPath(from)) != 0) Fail(errno);
+}
+
+void PosixFileSystem::RenameReplace(const std::string& from,
+                                    const std::string& to) {
+  if (rename(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno);
 }
 
 void PosixFileSystem::SyncDirectory(const std::string& dir) {
