@@ -84,5 +84,10 @@ void ReplaceFileText(FileSystem& files, const std::string& target, std::string_v
   }
   files.RenameReplace(formatted, target);
   work.Done(formatted);
-  files.SyncDirectory(DirectoryOf(target));
+  try {
+    files.SyncDirectory(DirectoryOf(target));
+  } catch (const RunError&) {
+    // The file is replaced already; making the rename durable is the
+    // best that can be done, as it is for the DOS run.
+  }
 }

@@ -33,10 +33,10 @@ std::string UnifiedDiff(std::string_view name, const std::vector<std::string>& o
       ++k;
       continue;
     }
-    // A hunk from the first change, taking in every later change that
-    // stands at most two contexts after the one before it.
+    // A hunk from the first change, taking in every later change with at
+    // most two contexts of unchanged lines between it and the one before.
     size_t last = k;
-    for (size_t j = k + 1; j < n && j <= last + 2 * context; ++j)
+    for (size_t j = k + 1; j < n && j <= last + 2 * context + 1; ++j)
       if (changed[j]) last = j;
     const size_t begin = k > context ? k - context : 0;
     const size_t end = std::min(n, last + 1 + context);
