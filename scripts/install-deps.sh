@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need and a fresh machine may lack:
 # the compiler, CMake and GoogleTest, tmux for the terminal tests and CUPS
-# for the print-queue test.
+# for the print-queue test, groff to check the man page.
 #   scripts/install-deps.sh            everything the tests need
 #   scripts/install-deps.sh --build    only what building zundrel needs
 set -euo pipefail
@@ -14,6 +14,7 @@ if [[ "${1:-}" != "--build" ]]; then
   command -v tmux >/dev/null || need+=(tmux)
   [[ -x /usr/sbin/cupsd ]] || need+=(cups-daemon)
   command -v lp >/dev/null || need+=(cups-client)
+  command -v groff >/dev/null || need+=(groff-base)
 fi
 [[ ${#need[@]} -eq 0 ]] && exit 0
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/basic_number.h"
+#include "platform/basic_number.h"
 #include "platform/run_error.h"
 
 TEST(ParseCommandLine, CommandTailTable) {

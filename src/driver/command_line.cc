@@ -1,6 +1,6 @@
 #include "driver/command_line.h"
 
-#include "driver/basic_number.h"
+#include "platform/basic_number.h"
 #include "driver/word_helpers.h"
 
 namespace {

@@ -242,7 +242,7 @@ void DosFiles::Replace(const std::string& old_name, const std::string& new_name)
   if (files_.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
   if (IsOpen(from)) throw RunError{kFileAlreadyOpen};
   const std::string to = ResolveDosName(files_, new_name, spelling_);
-  files_.RenameReplacing(from, to);
+  files_.RenameReplace(from, to);
   files_.SyncDirectory(DirectoryOf(to));
 }
 

@@ -13,7 +13,8 @@
 // takes calls on different handles from different threads at once.
 class FileSystem {
  public:
-  enum class Kind { kMissing, kFile, kDirectory };
+  // kLink only from KindOfEntry: KindOf follows symbolic links.
+  enum class Kind { kMissing, kFile, kDirectory, kLink };
 
   // Which file a name or handle stands for, and in which state: two
   // identities are equal only for the same file with the same size and
@@ -31,12 +32,19 @@ class FileSystem {
   // Names in a directory ("" is the current directory).
   virtual std::vector<std::string> ListDirectory(const std::string& dir) = 0;
   virtual Kind KindOf(const std::string& path) = 0;
+  // The entry itself: kLink for a symbolic link, which is not followed.
+  virtual Kind KindOfEntry(const std::string& path) = 0;
+  // The path of the file that `path` leads to through symbolic links
+  // (`path` itself when it is no link). RunError when a link leads nowhere.
+  virtual std::string ResolveLinks(const std::string& path) = 0;
   // False for a file without write permission: the read-only attribute.
   virtual bool IsWritable(const std::string& path) = 0;
 
   virtual int OpenRead(const std::string& path) = 0;
   // Creates the file, or empties an existing one.
   virtual int Create(const std::string& path) = 0;
+  // Creates a file that did not exist: run error 58 when the name is taken.
+  virtual int CreateNew(const std::string& path) = 0;
   // Returns 0 at the end of the file.
   virtual size_t Read(int handle, char* buffer, size_t size) = 0;
   virtual void Write(int handle, const char* data, size_t size) = 0;
@@ -58,8 +66,9 @@ class FileSystem {
   // A second name `to` for the file `from`; never replaces an existing
   // `to`. False, with nothing done, where the file system has no hard links.
   virtual bool Link(const std::string& from, const std::string& to) = 0;
-  // Renames `from` to `to`, replacing what `to` named in one atomic step.
-  virtual void RenameReplacing(const std::string& from, const std::string& to) = 0;
+  // Replaces an existing `to` (a file); atomic.
+  virtual void RenameReplace(const std::string& from,
+                             const std::string& to) = 0;
   // Makes the renames in a directory durable.
   virtual void SyncDirectory(const std::string& dir) = 0;
   // Gives `to` the permissions of `from`, so a formatted file keeps those

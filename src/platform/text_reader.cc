@@ -1,6 +1,5 @@
 #include "platform/text_reader.h"
 
-
 #include "platform/byte_scan.h"
 #include "platform/file_system.h"
 #include "platform/run_error.h"
@@ -10,12 +9,16 @@ constexpr size_t kBlock = 1 << 16;
 }
 
 TextReader::TextReader(FileSystem& files, int handle)
-    : files_(files), handle_(handle), buffer_(kBlock) {}
+    : files_(&files), handle_(handle), buffer_(kBlock) {}
+
+TextReader::TextReader(std::string_view bytes)
+    : files_(nullptr), handle_(-1), buffer_(bytes.begin(), bytes.end()),
+      length_(bytes.size()), physical_end_(true) {}
 
 bool TextReader::Fill() {
   if (physical_end_) return false;
   position_ = 0;
-  length_ = files_.Read(handle_, buffer_.data(), buffer_.size());
+  length_ = files_->Read(handle_, buffer_.data(), buffer_.size());
   if (length_ == 0) physical_end_ = true;
   return length_ != 0;
 }

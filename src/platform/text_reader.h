@@ -19,6 +19,12 @@ class TextReader final : public LineSource {
   static constexpr size_t kLongestLine = 32767;
 
   TextReader(FileSystem& files, int handle);
+  // Reads bytes already in memory, by the same rules.
+  explicit TextReader(std::string_view bytes);
+
+  // Of a reader over bytes in memory: how many of them were taken so far
+  // (lines, their ends and the NULs passed over).
+  size_t Taken() const { return position_; }
 
   // The next line without its line end. RunError 62 when no line is left,
   // 14 when the line is longer than the program can hold.
@@ -39,7 +45,7 @@ class TextReader final : public LineSource {
   // The next character with NULs skipped, or -1 at the physical end.
   int Peek();
 
-  FileSystem& files_;
+  FileSystem* files_;  // none for bytes in memory
   int handle_;
   std::vector<char> buffer_;
   size_t position_ = 0;

@@ -110,15 +110,45 @@ std::vector<std::string> MemoryFileSystem::ListDirectory(
   };
   for (const auto& [path, file] : files) consider(path);
   for (const std::string& other : directories) consider(other);
+  for (const auto& [path, to] : links) consider(path);
   return std::vector<std::string>(names.begin(), names.end());
+}
+
+std::string MemoryFileSystem::Follow(const std::string& path) const {
+  std::string p = Normalize(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    auto link = links.find(p);
+    if (link == links.end()) return p;
+    const std::string& to = link->second;
+    p = Normalize(!to.empty() && to[0] == '/' ? to : JoinPath(DirectoryOf(p), to));
+  }
+  throw RunError{kPathFileAccessError};  // a loop of links
 }
 
 FileSystem::Kind MemoryFileSystem::KindOf(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  std::string p = Normalize(path);
+  std::string p;
+  try {
+    p = Follow(path);
+  } catch (const RunError&) {
+    return Kind::kMissing;
+  }
   if (files.count(p)) return Kind::kFile;
   if (DirectoryExists(p)) return Kind::kDirectory;
   return Kind::kMissing;
+}
+
+FileSystem::Kind MemoryFileSystem::KindOfEntry(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (links.count(Normalize(path))) return Kind::kLink;
+  return KindOf(path);
+}
+
+std::string MemoryFileSystem::ResolveLinks(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::string p = Follow(path);
+  if (!files.count(p) && !DirectoryExists(p)) throw RunError{kFileNotFound};
+  return links.count(Normalize(path)) ? p : path;
 }
 
 bool MemoryFileSystem::IsWritable(const std::string& path) {
@@ -130,7 +160,7 @@ bool MemoryFileSystem::IsWritable(const std::string& path) {
 int MemoryFileSystem::OpenRead(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("open", path);
-  std::string p = Normalize(path);
+  std::string p = Follow(path);
   if (!files.count(p)) {
     if (DirectoryExists(p)) throw RunError{kPathFileAccessError};
     if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
@@ -150,6 +180,17 @@ int MemoryFileSystem::Create(const std::string& path) {
   if (file.id == 0) file.id = next_id_++;
   file.data.clear();
   ++file.changes;
+  handles_[next_handle_] = Handle{p, 0};
+  return next_handle_++;
+}
+
+int MemoryFileSystem::CreateNew(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("create", path);
+  std::string p = Normalize(path);
+  if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
+  if (files.count(p) || links.count(p) || DirectoryExists(p)) throw RunError{kFileAlreadyExists};
+  files[p] = File{};
   handles_[next_handle_] = Handle{p, 0};
   return next_handle_++;
 }
@@ -246,16 +287,6 @@ bool MemoryFileSystem::Link(const std::string& from, const std::string& to) {
   return true;
 }
 
-void MemoryFileSystem::RenameReplacing(const std::string& from, const std::string& to) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  Check("replace", from);
-  std::string f = Normalize(from), t = Normalize(to);
-  if (!files.count(f)) throw RunError{kFileNotFound};
-  if (DirectoryExists(t) && !files.count(t)) throw RunError{kPathFileAccessError};
-  files[t] = files[f];
-  files.erase(f);
-}
-
 void MemoryFileSystem::Remove(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("remove", path);
@@ -272,6 +303,20 @@ void MemoryFileSystem::RenameNoReplace(const std::string& from,
   if (!DirectoryExists(DirectoryOf(t))) throw RunError{kPathNotFound};
   files[t] = files[f];
   files.erase(f);
+}
+
+void MemoryFileSystem::RenameReplace(const std::string& from,
+                                     const std::string& to) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("replace", from);
+  std::string f = Normalize(from), t = Normalize(to);
+  if (!files.count(f)) throw RunError{kFileNotFound};
+  if (DirectoryExists(t) && !files.count(t)) throw RunError{kPathFileAccessError};
+  if (!DirectoryExists(DirectoryOf(t))) throw RunError{kPathNotFound};
+  File moved = files[f];
+  files.erase(f);
+  links.erase(t);
+  files[t] = moved;
 }
 
 void MemoryFileSystem::SyncDirectory(const std::string& dir) {

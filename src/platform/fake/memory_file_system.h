@@ -36,6 +36,9 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, File> files;
   std::set<std::string> directories;
+  // Symbolic links: the link's path and what it holds (relative to its
+  // directory unless absolute).
+  std::map<std::string, std::string> links;
   std::vector<Fault> faults;
   // Bytes that may still be written before the disk is full; -1: no limit.
   long long space_left = -1;
@@ -60,9 +63,12 @@ class MemoryFileSystem : public FileSystem {
 
   std::vector<std::string> ListDirectory(const std::string& dir) override;
   Kind KindOf(const std::string& path) override;
+  Kind KindOfEntry(const std::string& path) override;
+  std::string ResolveLinks(const std::string& path) override;
   bool IsWritable(const std::string& path) override;
   int OpenRead(const std::string& path) override;
   int Create(const std::string& path) override;
+  int CreateNew(const std::string& path) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
   void Sync(int handle) override;
@@ -74,7 +80,7 @@ class MemoryFileSystem : public FileSystem {
   void Remove(const std::string& path) override;
   void RenameNoReplace(const std::string& from, const std::string& to) override;
   bool Link(const std::string& from, const std::string& to) override;
-  void RenameReplacing(const std::string& from, const std::string& to) override;
+  void RenameReplace(const std::string& from, const std::string& to) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
 
@@ -87,6 +93,8 @@ class MemoryFileSystem : public FileSystem {
   };
   void Check(const std::string& op, const std::string& path);
   bool DirectoryExists(const std::string& dir) const;
+  // The normalized path with the links of its last component followed.
+  std::string Follow(const std::string& path) const;
   Handle& HandleOf(int handle);
 
   // Calls may come from several threads, as the interface allows.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,24 @@ FileSystem::Kind PosixFileSystem::KindOf(const std::string& path) {
   return S_ISDIR(st.st_mode) ? Kind::kDirectory : Kind::kFile;
 }
 
+FileSystem::Kind PosixFileSystem::KindOfEntry(const std::string& path) {
+  struct stat st;
+  if (lstat(HostPath(path), &st) != 0) return Kind::kMissing;
+  if (S_ISLNK(st.st_mode)) return Kind::kLink;
+  return S_ISDIR(st.st_mode) ? Kind::kDirectory : Kind::kFile;
+}
+
+std::string PosixFileSystem::ResolveLinks(const std::string& path) {
+  struct stat st;
+  if (lstat(HostPath(path), &st) != 0) FailMissing(path, errno);
+  if (!S_ISLNK(st.st_mode)) return path;
+  char* resolved = realpath(HostPath(path), nullptr);
+  if (!resolved) FailMissing(path, errno);
+  std::string out = resolved;
+  free(resolved);
+  return out;
+}
+
 bool PosixFileSystem::IsWritable(const std::string& path) {
   struct stat st;
   if (stat(HostPath(path), &st) != 0) return true;
@@ -121,6 +140,12 @@ int PosixFileSystem::OpenRead(const std::string& path) {
 
 int PosixFileSystem::Create(const std::string& path) {
   int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) FailMissing(path, errno);
+  return fd;
+}
+
+int PosixFileSystem::CreateNew(const std::string& path) {
+  int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) FailMissing(path, errno);
   return fd;
 }
@@ -237,7 +262,8 @@ bool PosixFileSystem::Link(const std::string& from, const std::string& to) {
   FailMissing(from, errno);
 }
 
-void PosixFileSystem::RenameReplacing(const std::string& from, const std::string& to) {
+void PosixFileSystem::RenameReplace(const std::string& from,
+                                    const std::string& to) {
   if (rename(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno);
 }
 

@@ -8,9 +8,12 @@ class PosixFileSystem : public FileSystem {
  public:
   std::vector<std::string> ListDirectory(const std::string& dir) override;
   Kind KindOf(const std::string& path) override;
+  Kind KindOfEntry(const std::string& path) override;
+  std::string ResolveLinks(const std::string& path) override;
   bool IsWritable(const std::string& path) override;
   int OpenRead(const std::string& path) override;
   int Create(const std::string& path) override;
+  int CreateNew(const std::string& path) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
   void Sync(int handle) override;
@@ -22,7 +25,7 @@ class PosixFileSystem : public FileSystem {
   void Remove(const std::string& path) override;
   void RenameNoReplace(const std::string& from, const std::string& to) override;
   bool Link(const std::string& from, const std::string& to) override;
-  void RenameReplacing(const std::string& from, const std::string& to) override;
+  void RenameReplace(const std::string& from, const std::string& to) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
 };

@@ -1,4 +1,4 @@
-#include "driver/basic_number.h"
+#include "platform/basic_number.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#ifndef ZUNDREL_DRIVER_BASIC_NUMBER_H_
-#define ZUNDREL_DRIVER_BASIC_NUMBER_H_
+#ifndef ZUNDREL_PLATFORM_BASIC_NUMBER_H_
+#define ZUNDREL_PLATFORM_BASIC_NUMBER_H_
 
 #include <string_view>
 
@@ -13,4 +13,4 @@ double LeadingNumber(std::string_view word);
 // integer. RunError 6 outside -32768..32767.
 int RoundToInteger16(double x);
 
-#endif  // ZUNDREL_DRIVER_BASIC_NUMBER_H_
+#endif  // ZUNDREL_PLATFORM_BASIC_NUMBER_H_

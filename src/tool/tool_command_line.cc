@@ -1,0 +1,102 @@
+#include "tool/tool_command_line.h"
+
+#include "platform/basic_number.h"
+#include "platform/run_error.h"
+
+namespace {
+
+// The indentation word read by the DOS number rules; here a value that
+// the DOS run would replace by 4, or that overflows, is refused.
+int IndentWidthOf(const std::string& word) {
+  int width = 0;
+  try {
+    width = RoundToInteger16(LeadingNumber(word));
+  } catch (const RunError&) {
+    throw ToolUsageError{"--indent: " + word + " is too large (at most 32767)"};
+  }
+  if (width < 1) throw ToolUsageError{"--indent: " + word + " is not a number of blanks from 1 to 32767"};
+  return width;
+}
+
+LineEndChoice LineEndsOf(const std::string& word) {
+  if (word == "keep") return LineEndChoice::kKeep;
+  if (word == "crlf") return LineEndChoice::kCrLf;
+  if (word == "lf") return LineEndChoice::kLf;
+  throw ToolUsageError{"--line-endings: " + word + " is not keep, crlf or lf"};
+}
+
+}  // namespace
+
+bool IsToolCommandLine(const std::vector<std::string>& words) {
+  return !words.empty() && (words[0] == "-" || words[0].starts_with("--"));
+}
+
+ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
+  ToolOptions options;
+  bool check = false, diff = false, options_ended = false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (options_ended || word == "-" || !word.starts_with("-")) {
+      options.paths.push_back(word);
+      continue;
+    }
+    // --name=value or --name value for the options that take a value.
+    std::string name = word, value;
+    bool has_value = false;
+    if (size_t eq = word.find('='); eq != std::string::npos && word.starts_with("--")) {
+      name = word.substr(0, eq);
+      value = word.substr(eq + 1);
+      has_value = true;
+    }
+    auto take_value = [&]() {
+      if (has_value) return value;
+      if (i + 1 >= words.size()) throw ToolUsageError{name + " needs a value"};
+      return words[++i];
+    };
+    auto no_value = [&]() {
+      if (has_value) throw ToolUsageError{name + " takes no value"};
+    };
+    if (name == "--") {
+      no_value();
+      options_ended = true;
+    } else if (name == "--indent") {
+      options.indent_width = IndentWidthOf(take_value());
+    } else if (name == "--line-endings") {
+      options.line_ends = LineEndsOf(take_value());
+    } else if (name == "--check") {
+      no_value();
+      check = true;
+    } else if (name == "--diff") {
+      no_value();
+      diff = true;
+    } else if (name == "--backup") {
+      no_value();
+      options.backup = true;
+    } else if (name == "--quiet") {
+      no_value();
+      options.quiet = true;
+    } else if (name == "--help") {
+      no_value();
+      options.help = true;
+    } else if (name == "--version") {
+      no_value();
+      options.version = true;
+    } else {
+      throw ToolUsageError{"unknown option " + word};
+    }
+  }
+  if (options.help || options.version) return options;
+  if (check && diff) throw ToolUsageError{"--check and --diff cannot be used together"};
+  if (check) options.mode = ToolMode::kCheck;
+  if (diff) options.mode = ToolMode::kDiff;
+  if (options.backup && options.mode != ToolMode::kInPlace)
+    throw ToolUsageError{"--backup is for formatting in place; --check and --diff write nothing"};
+  if (options.paths.empty()) throw ToolUsageError{"no path given (use - for standard input)"};
+  bool standard_input = false;
+  for (const std::string& path : options.paths) standard_input |= path == "-";
+  if (standard_input && options.paths.size() > 1)
+    throw ToolUsageError{"- (standard input) cannot be given with other paths"};
+  if (standard_input && options.backup)
+    throw ToolUsageError{"--backup needs a file; standard input has none"};
+  return options;
+}

@@ -1,0 +1,41 @@
+#ifndef ZUNDREL_TOOL_TOOL_COMMAND_LINE_H_
+#define ZUNDREL_TOOL_TOOL_COMMAND_LINE_H_
+
+#include <string>
+#include <vector>
+
+#include "tool/line_ends.h"
+
+// The command line of tool mode, for scripts, editors and hooks:
+//   zundrel [--indent N] [--check | --diff] [--backup]
+//           [--line-endings keep|crlf|lf] [--quiet] PATH...
+//   zundrel [--indent N] [--line-endings ...] -
+//   zundrel --help | --version
+
+enum class ToolMode { kInPlace, kCheck, kDiff };
+
+struct ToolOptions {
+  int indent_width = 4;
+  ToolMode mode = ToolMode::kInPlace;
+  bool backup = false;
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+  LineEndChoice line_ends = LineEndChoice::kKeep;
+  std::vector<std::string> paths;  // "-" alone: standard input
+};
+
+// A command line that cannot be run; `message` says why.
+struct ToolUsageError {
+  std::string message;
+};
+
+// True when the words after the program name are a tool-mode command
+// line: the first begins with "--" or is exactly "-". Every other command
+// line is the DOS one.
+bool IsToolCommandLine(const std::vector<std::string>& words);
+
+// Throws ToolUsageError.
+ToolOptions ParseToolCommandLine(const std::vector<std::string>& words);
+
+#endif  // ZUNDREL_TOOL_TOOL_COMMAND_LINE_H_

@@ -1,0 +1,45 @@
+#ifndef ZUNDREL_TOOL_TOOL_FORMAT_H_
+#define ZUNDREL_TOOL_TOOL_FORMAT_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tool/line_ends.h"
+
+// A place where the nesting breaks: after source line `line` (counted from
+// 1), with `level` blocks open there (below 0: a block closed too often).
+struct NestingBreak {
+  size_t line;
+  int level;
+};
+
+struct ToolFormatResult {
+  std::string text;  // the whole formatted file
+  // Line k of the source and of the result, without line ends; filled
+  // only when asked for, for a diff.
+  std::vector<std::string> old_lines, new_lines;
+  // Whether line k's bytes, line end included, differ.
+  std::vector<bool> changed;
+  std::vector<NestingBreak> breaks;
+};
+
+// A source that cannot be formatted: at `line` (from 1), for `message`.
+struct ToolFormatFailure {
+  size_t line;
+  std::string message;
+};
+
+// Formats a whole file as tool mode writes it: the engine's layout line for
+// line, with no marker line at a nesting break (the level is reset all the
+// same), every line ended by the chosen line end, a line with neither code
+// nor comment left empty, and everything from the first Ctrl-Z on kept
+// unchanged. The number of lines never changes. Throws ToolFormatFailure.
+ToolFormatResult FormatForTool(std::string_view bytes, int indent_width,
+                               LineEndChoice line_ends, bool keep_lines);
+
+// The diagnostic text of a nesting break: "nesting error: ...".
+std::string NestingMessage(const NestingBreak& at);
+
+#endif  // ZUNDREL_TOOL_TOOL_FORMAT_H_

@@ -1,0 +1,10 @@
+#ifndef ZUNDREL_TOOL_TOOL_MESSAGES_H_
+#define ZUNDREL_TOOL_TOOL_MESSAGES_H_
+
+#include <string>
+
+// The message tool mode gives for a host failure, by its run error number,
+// in the words of today's tools ("no such file or directory").
+std::string HostErrorMessage(int run_error);
+
+#endif  // ZUNDREL_TOOL_TOOL_MESSAGES_H_

@@ -1,0 +1,209 @@
+#include "tool/tool_run.h"
+
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/run_error.h"
+#include "platform/std_streams.h"
+#include "tool/backup_name.h"
+#include "tool/file_replace.h"
+#include "tool/source_walk.h"
+#include "tool/tool_command_line.h"
+#include "tool/tool_format.h"
+#include "tool/tool_help.h"
+#include "tool/tool_messages.h"
+#include "tool/unified_diff.h"
+
+namespace {
+
+constexpr int kAllWell = 0;
+constexpr int kWouldChange = 1;
+constexpr int kFailed = 2;
+
+const char* const kStandardInputName = "<stdin>";
+
+// Standard output could not be written: nothing more can be reported there.
+struct OutputFailure {
+  int run_error;
+};
+
+class ToolRun {
+ public:
+  ToolRun(ToolHost& host, const ToolOptions& options) : host_(host), options_(options) {}
+
+  int Run() {
+    try {
+      if (options_.paths.size() == 1 && options_.paths[0] == "-") {
+        FormatStandardInput();
+      } else {
+        for (const std::string& path : options_.paths) FormatPath(path);
+      }
+    } catch (const OutputFailure& failure) {
+      Error(std::string("zundrel: standard output: ") + HostErrorMessage(failure.run_error) + "\n");
+      return kFailed;
+    }
+    if (options_.mode == ToolMode::kCheck && !options_.quiet)
+      Error(std::to_string(changed_) + " files would be reformatted, " + std::to_string(unchanged_) +
+            " unchanged\n");
+    if (failed_) return kFailed;
+    if (changed_ > 0 && options_.mode != ToolMode::kInPlace) return kWouldChange;
+    return kAllWell;
+  }
+
+ private:
+  void Error(const std::string& text) { host_.streams.WriteError(text); }
+  void Output(std::string_view text) {
+    try {
+      host_.streams.WriteOutput(text);
+    } catch (const RunError& error) {
+      throw OutputFailure{error.number};
+    }
+  }
+  void Fail(const std::string& name, const std::string& message) {
+    Error(name + ": " + message + "\n");
+    failed_ = true;
+  }
+
+  // The formatted text, the nesting errors reported; false when the
+  // source cannot be formatted (reported).
+  bool Format(const std::string& name, std::string_view bytes, ToolFormatResult& result) {
+    try {
+      result = FormatForTool(bytes, options_.indent_width, options_.line_ends,
+                             options_.mode == ToolMode::kDiff);
+    } catch (const ToolFormatFailure& failure) {
+      Fail(name + ":" + std::to_string(failure.line), failure.message);
+      return false;
+    }
+    for (const NestingBreak& at : result.breaks)
+      Error(name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) + "\n");
+    return true;
+  }
+
+  // --check and --diff; true when the text would change.
+  bool Report(const std::string& name, std::string_view bytes, const ToolFormatResult& result) {
+    const bool changes = result.text != bytes;
+    if (changes) {
+      ++changed_;
+      if (options_.mode == ToolMode::kCheck) Output(name + "\n");
+      if (options_.mode == ToolMode::kDiff)
+        Output(UnifiedDiff(name, result.old_lines, result.new_lines, result.changed));
+    } else {
+      ++unchanged_;
+    }
+    return changes;
+  }
+
+  void FormatStandardInput() {
+    std::string bytes;
+    try {
+      bytes = host_.streams.ReadAllInput();
+    } catch (const RunError& error) {
+      Fail(kStandardInputName, HostErrorMessage(error.number));
+      return;
+    }
+    ToolFormatResult result;
+    if (!Format(kStandardInputName, bytes, result)) {
+      // An editor puts what comes out in place of its text: it gets that
+      // text back unchanged.
+      if (options_.mode == ToolMode::kInPlace) Output(bytes);
+      return;
+    }
+    if (options_.mode == ToolMode::kInPlace)
+      Output(result.text);
+    else
+      Report(kStandardInputName, bytes, result);
+  }
+
+  void FormatPath(const std::string& path) {
+    std::vector<SourceEntry> entries = CollectSources(host_.files, path);
+    if (entries.empty() && !options_.quiet) Error(path + ": no .bas files in this folder\n");
+    for (const SourceEntry& entry : entries) {
+      if (!entry.error.empty())
+        Fail(entry.path, entry.error);
+      else
+        FormatFile(entry.path);
+    }
+  }
+
+  std::string ReadAll(const std::string& path) {
+    FileSystem& files = host_.files;
+    int handle = files.OpenRead(path);
+    std::string bytes;
+    try {
+      char block[1 << 16];
+      while (size_t n = files.Read(handle, block, sizeof block)) bytes.append(block, n);
+    } catch (const RunError&) {
+      files.Close(handle);
+      throw;
+    }
+    files.Close(handle);
+    return bytes;
+  }
+
+  void FormatFile(const std::string& name) {
+    FileSystem& files = host_.files;
+    std::string target = name;
+    std::string bytes;
+    try {
+      // A link named here is followed: the file it leads to is replaced.
+      if (files.KindOfEntry(name) == FileSystem::Kind::kLink) target = files.ResolveLinks(name);
+      bytes = ReadAll(target);
+    } catch (const RunError& error) {
+      Fail(name, HostErrorMessage(error.number));
+      return;
+    }
+    ToolFormatResult result;
+    if (!Format(name, bytes, result)) return;
+    if (options_.mode != ToolMode::kInPlace) {
+      Report(name, bytes, result);
+      return;
+    }
+    if (result.text == bytes) return;  // not written at all
+    try {
+      std::string backup;
+      if (options_.backup) backup = BackupPathOf(files, target);
+      ReplaceFileText(files, target, result.text, options_.backup ? &backup : nullptr, bytes);
+    } catch (const ReplaceFailure& failure) {
+      Fail(name, failure.message);
+      return;
+    } catch (const RunError& error) {
+      Fail(name, HostErrorMessage(error.number) + "; left as it was");
+      return;
+    }
+    ++changed_;
+    if (!options_.quiet) Error("reformatted " + name + "\n");
+  }
+
+  ToolHost& host_;
+  const ToolOptions& options_;
+  int changed_ = 0;
+  int unchanged_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int RunTool(ToolHost& host, const std::vector<std::string>& words) {
+  ToolOptions options;
+  try {
+    options = ParseToolCommandLine(words);
+  } catch (const ToolUsageError& error) {
+    host.streams.WriteError("zundrel: " + error.message + "\nTry 'zundrel --help'.\n");
+    return kFailed;
+  }
+  try {
+    if (options.help) {
+      host.streams.WriteOutput(kToolHelpText);
+      return kAllWell;
+    }
+    if (options.version) {
+      host.streams.WriteOutput(ToolVersionText());
+      return kAllWell;
+    }
+  } catch (const RunError& error) {
+    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(error.number) + "\n");
+    return kFailed;
+  }
+  ToolRun run(host, options);
+  return run.Run();
+}
