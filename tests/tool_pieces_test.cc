@@ -112,6 +112,44 @@ TEST(ToolPieces, EveryFailedStepOfAnInPlaceWriteLeavesTheFileAsItWas) {
   }
 }
 
+// Another run on the same file, and another program's save while it is
+// formatted: that path fails, the file keeps what the other one wrote, no
+// work file is left, and the other paths are still done.
+TEST(ToolPieces, ALockedOrChangedFileIsLeftToTheOtherRun) {
+  const std::string formatted = "    IF A THEN\n        PRINT 1\n    END IF\n";
+  {
+    Host host;
+    host.files.Put("a.bas", kMessy);
+    host.files.Put("b.bas", kMessy);
+    const int held = host.files.Lock("a.bas");
+    EXPECT_EQ(host.Run({"--quiet", "--", "a.bas", "b.bas"}), 2);
+    host.files.Unlock(held);
+    EXPECT_EQ(host.streams.error, "a.bas: in use by another run\n");
+    EXPECT_EQ(host.files.Data("a.bas"), kMessy);
+    EXPECT_EQ(host.files.Data("b.bas"), formatted);
+  }
+  for (bool in_place : {false, true}) {
+    Host host;
+    host.files.Put("a.bas", kMessy);
+    host.files.Put("b.bas", kMessy);
+    bool saved = false;
+    // The save lands while the formatted text is on its way to the disk.
+    host.files.on_call = [&](const std::string& op, const std::string& path) {
+      if (saved || op != "sync" || path.rfind("a.bas", 0) != 0) return;
+      saved = true;
+      if (in_place)
+        host.files.Rewrite("a.bas", "PRINT 2\n");
+      else
+        host.files.Put("a.bas", "PRINT 2\n");
+    };
+    EXPECT_EQ(host.Run({"--quiet", "--", "a.bas", "b.bas"}), 2) << in_place;
+    EXPECT_EQ(host.streams.error, "a.bas: changed while it was formatted\n") << in_place;
+    EXPECT_EQ(host.files.Data("a.bas"), "PRINT 2\n") << in_place;
+    EXPECT_EQ(host.files.Data("b.bas"), formatted) << in_place;
+    EXPECT_EQ(host.Names(), (std::vector<std::string>{"a.bas", "b.bas"})) << in_place;
+  }
+}
+
 TEST(ToolPieces, AFailedDirectorySyncAfterTheRenameIsNoFailure) {
   Host host;
   host.files.Put("a.bas", kMessy);

@@ -67,7 +67,8 @@ std::string WriteWorkFile(FileSystem& files, WorkFiles& work, const std::string&
 }  // namespace
 
 void ReplaceFileText(FileSystem& files, const std::string& target, std::string_view text,
-                     const std::string* backup, std::string_view old_text) {
+                     const std::string* backup, std::string_view old_text,
+                     const FileSystem::Identity& read) {
   // The read-only attribute is honoured, as the DOS run honours it: the
   // rename would replace such a file even without root's privilege.
   if (!files.IsWritable(target)) throw ReplaceFailure{"file is read-only; left as it was"};
@@ -77,8 +78,11 @@ void ReplaceFileText(FileSystem& files, const std::string& target, std::string_v
   }
   WorkFiles work{files, {}};
   const std::string formatted = WriteWorkFile(files, work, target, text, target);
+  std::string kept;
+  if (backup) kept = WriteWorkFile(files, work, *backup, old_text, target);
+  // A save by another program since the file was read stays.
+  if (files.IdentityOfPath(target) != read) throw ReplaceFailure{"changed while it was formatted"};
   if (backup) {
-    const std::string kept = WriteWorkFile(files, work, *backup, old_text, target);
     files.RenameReplace(kept, *backup);
     work.Done(kept);
   }

@@ -23,6 +23,15 @@ constexpr int kFailed = 2;
 const char* const kStandardInputName = "<stdin>";
 
 // Standard output could not be written: nothing more can be reported there.
+// A lock on a file, given back when it goes out of scope.
+struct HeldLock {
+  FileSystem& files;
+  int handle = -1;
+  ~HeldLock() {
+    if (handle >= 0) files.Unlock(handle);
+  }
+};
+
 struct OutputFailure {
   int run_error;
 };
@@ -125,13 +134,14 @@ class ToolRun {
     }
   }
 
-  std::string ReadAll(const std::string& path) {
+  std::string ReadAll(const std::string& path, FileSystem::Identity* read = nullptr) {
     FileSystem& files = host_.files;
     int handle = files.OpenRead(path);
     std::string bytes;
     try {
       char block[1 << 16];
       while (size_t n = files.Read(handle, block, sizeof block)) bytes.append(block, n);
+      if (read) *read = files.IdentityOf(handle);
     } catch (const RunError&) {
       files.Close(handle);
       throw;
@@ -144,10 +154,21 @@ class ToolRun {
     FileSystem& files = host_.files;
     std::string target = name;
     std::string bytes;
+    FileSystem::Identity read;
+    HeldLock lock{files};
     try {
       // A link named here is followed: the file it leads to is replaced.
       if (files.KindOfEntry(name) == FileSystem::Kind::kLink) target = files.ResolveLinks(name);
-      bytes = ReadAll(target);
+      // A file changed in place takes the lock every run on it takes, the
+      // DOS run's too, before it is read.
+      if (options_.mode == ToolMode::kInPlace) {
+        lock.handle = files.Lock(target);
+        if (lock.handle < 0) {
+          Fail(name, "in use by another run");
+          return;
+        }
+      }
+      bytes = ReadAll(target, &read);
     } catch (const RunError& error) {
       Fail(name, HostErrorMessage(error.number));
       return;
@@ -162,7 +183,7 @@ class ToolRun {
     try {
       std::string backup;
       if (options_.backup) backup = BackupPathOf(files, target);
-      ReplaceFileText(files, target, result.text, options_.backup ? &backup : nullptr, bytes);
+      ReplaceFileText(files, target, result.text, options_.backup ? &backup : nullptr, bytes, read);
     } catch (const ReplaceFailure& failure) {
       Fail(name, failure.message);
       return;
