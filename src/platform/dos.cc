@@ -107,7 +107,19 @@ void Dos::SendPrinterBytes(bool all) {
 void Dos::FinishPrintJob() {
   if (!printing_) return;
   printing_ = false;
-  machine_.printer->Finish();
+  PrinterPort& printer = *machine_.printer;
+  printer.Finish();
+  // A print queue takes a job before it prints it: the job is followed for
+  // a while, on the printing screen, and one that does not print is a
+  // device fault. One still pending at the end has been sent, no more.
+  constexpr int kJobWaitSeconds = 60;
+  PrintJobState state = printer.JobState(0);
+  for (int left = kJobWaitSeconds; state == PrintJobState::kPending && left > 0; --left) {
+    MoveCursor(17, 25);
+    WriteText("Waiting For The Print Queue: " + std::to_string(left) + " ");
+    state = printer.JobState(1000);
+  }
+  if (state == PrintJobState::kFailed) throw RunError{kDeviceFault};
 }
 
 void Dos::PrinterWrite(std::string_view text) {

@@ -1,0 +1,49 @@
+#ifndef ZUNDREL_PLATFORM_HOST_PRINT_QUEUE_H_
+#define ZUNDREL_PLATFORM_HOST_PRINT_QUEUE_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/host/ipp_job_query.h"
+#include "platform/pdf/listing_pdf.h"
+#include "platform/printer_port.h"
+
+// The default print queue, asked of CUPS through its commands.
+struct PrintQueue {
+  std::string name;
+  // Stands for a device that speaks its own language: make and model
+  // "Local Raw Printer", or no driver at all. It gets the printer stream;
+  // every other queue gets the PDF.
+  bool raw = false;
+};
+
+// The default destination (`lpstat -d`) and what kind it is (`lpoptions
+// -p NAME`); false when lp is missing or there is no default.
+bool FindDefaultQueue(PrintQueue& queue);
+
+// Whether `lpoptions -p NAME` describes a raw queue.
+bool IsRawQueue(const std::string& printer_options);
+
+// The queue's default paper (`lpoptions -p NAME -l`), else the system's.
+PaperSize QueuePaper(const std::string& name);
+
+// The lp command that submits a job to the queue from standard input:
+// `lp -d NAME -o raw`, or `lp -d NAME -o document-format=application/pdf`.
+// Without -s, so that lp names the job it made (on its output, which is
+// ours to read, not the screen's).
+std::vector<std::string> SubmitCommand(const PrintQueue& queue);
+
+// The job number in lp's "request id is NAME-12 (1 file(s))"; 0 if none.
+int RequestedJob(const std::string& lp_output);
+
+// What a job's state means for the listing. `pages` is the number of
+// pages sent, or 0 when the job is a raw stream that nobody counts: a PDF
+// job "completed" without a page printed was refused by the printer (CUPS
+// reports such a job as completed).
+PrintJobState JudgeJob(const IppJobStatus& status, int pages);
+
+// Where a submitted job stands now (`lpstat -H` names the server).
+// kUnknown when the server cannot be asked.
+PrintJobState CurrentJobState(int job_id, int pages);
+
+#endif  // ZUNDREL_PLATFORM_HOST_PRINT_QUEUE_H_
