@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint8_t kOperationAttributes = 0x01;
 constexpr uint8_t kEndOfAttributes = 0x03;
-constexpr uint8_t kInteger = 0x21;
+constexpr uint8_t kText = 0x41;
 constexpr uint8_t kEnum = 0x23;
 constexpr uint8_t kUri = 0x45;
 constexpr uint8_t kName = 0x42;
@@ -117,7 +117,7 @@ std::string GetJobAttributesRequest(int job_id, const std::string& user) {
   Attribute(body, kName, "requesting-user-name", user);
   Attribute(body, kKeyword, "requested-attributes", "job-state");
   Attribute(body, kKeyword, "", "job-state-reasons");
-  Attribute(body, kKeyword, "", "job-impressions-completed");
+  Attribute(body, kKeyword, "", "job-printer-state-message");
   body += static_cast<char>(kEndOfAttributes);
   return body;
 }
@@ -147,8 +147,8 @@ bool ParseJobAttributes(const std::string& body, IppJobStatus& status) {
                                                       v[1] << 16 | v[2] << 8 | v[3])
                                    : 0;
     if (name == "job-state" && tag == kEnum && value_length == 4) status.state = number;
-    if (name == "job-impressions-completed" && tag == kInteger && value_length == 4)
-      status.impressions = number;
+    if (name == "job-printer-state-message" && tag == kText)
+      status.printer_message.assign(body, at, value_length);
     if (name == "job-state-reasons" && tag == kKeyword)
       status.reasons.emplace_back(body, at, value_length);
     at += value_length;

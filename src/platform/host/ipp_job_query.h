@@ -6,11 +6,12 @@
 
 // What the print server says of a job: its IPP state (3 pending, 4 held,
 // 5 processing, 6 stopped, 7 canceled, 8 aborted, 9 completed), the
-// reasons and the pages it has counted.
+// reasons, and the last message of its filters and backend (CUPS's
+// job-printer-state-message).
 struct IppJobStatus {
   int state = 0;
   std::vector<std::string> reasons;
-  int impressions = -1;  // -1: not reported
+  std::string printer_message;
 };
 
 // Asks the server (as `lpstat -H` names it: a socket path, or host[:port])

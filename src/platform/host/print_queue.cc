@@ -82,7 +82,7 @@ PaperSize QueuePaper(const std::string& name) {
 }
 
 std::vector<std::string> SubmitCommand(const PrintQueue& queue) {
-  return {"lp", "-d", queue.name, "-o",
+  return {"env", "LC_ALL=C", "lp", "-d", queue.name, "-o",
           queue.raw ? "raw" : "document-format=application/pdf"};
 }
 
@@ -102,7 +102,14 @@ int RequestedJob(const std::string& lp_output) {
   return number;
 }
 
-PrintJobState JudgeJob(const IppJobStatus& status, int pages) {
+PrintJobState JudgeJob(const IppJobStatus& status) {
+  // The IPP backend's messages for a document the printer did not take.
+  static const char* const kRefusals[] = {
+      "Unable to add document to print job.",
+      "Print job was not accepted.",
+      "Unable to print file",
+      "Unsupported document-format",
+  };
   switch (status.state) {
     case 3:  // pending
     case 5:  // processing
@@ -114,8 +121,10 @@ PrintJobState JudgeJob(const IppJobStatus& status, int pages) {
     case 8:  // aborted
       return PrintJobState::kFailed;
     case 9:
-      return pages > 0 && status.impressions == 0 ? PrintJobState::kFailed
-                                                  : PrintJobState::kDone;
+      for (const char* refusal : kRefusals)
+        if (status.printer_message.find(refusal) != std::string::npos)
+          return PrintJobState::kFailed;
+      return PrintJobState::kDone;
     default:
       return PrintJobState::kUnknown;
   }
@@ -124,11 +133,11 @@ PrintJobState JudgeJob(const IppJobStatus& status, int pages) {
   return PrintJobState::kPending;
 }
 
-PrintJobState CurrentJobState(int job_id, int pages) {
+PrintJobState CurrentJobState(int job_id) {
   std::string server;
   if (!CaptureCommand({"lpstat", "-H"}, server)) return PrintJobState::kUnknown;
   server.erase(server.find_last_not_of("\r\n ") + 1);
   IppJobStatus status;
   if (!QueryIppJob(server, job_id, UserName(), status)) return PrintJobState::kUnknown;
-  return JudgeJob(status, pages);
+  return JudgeJob(status);
 }

@@ -36,14 +36,14 @@ std::vector<std::string> SubmitCommand(const PrintQueue& queue);
 // The job number in lp's "request id is NAME-12 (1 file(s))"; 0 if none.
 int RequestedJob(const std::string& lp_output);
 
-// What a job's state means for the listing. `pages` is the number of
-// pages sent, or 0 when the job is a raw stream that nobody counts: a PDF
-// job "completed" without a page printed was refused by the printer (CUPS
-// reports such a job as completed).
-PrintJobState JudgeJob(const IppJobStatus& status, int pages);
+// What a job's state means for the listing. CUPS 2.4 calls a job that an
+// IPP printer refused "completed"; the only trace is the IPP backend's
+// last message, which is looked for (in English: lp is run in the C
+// locale, and the job's language is lp's).
+PrintJobState JudgeJob(const IppJobStatus& status);
 
 // Where a submitted job stands now (`lpstat -H` names the server).
 // kUnknown when the server cannot be asked.
-PrintJobState CurrentJobState(int job_id, int pages);
+PrintJobState CurrentJobState(int job_id);
 
 #endif  // ZUNDREL_PLATFORM_HOST_PRINT_QUEUE_H_

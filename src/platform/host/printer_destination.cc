@@ -15,7 +15,6 @@
 #include "platform/host/paper_setting.h"
 #include "platform/host/write_all.h"
 #include "platform/pdf/listing_pdf.h"
-#include "platform/pdf/stream_pages.h"
 #include "platform/run_error.h"
 
 namespace {
@@ -166,7 +165,6 @@ void PrinterDestination::FinishPdf() {
   int error = WriteAll(child_.input, pdf.data(), pdf.size());
   std::string output;
   bool ok = FinishChild(child_, &output) && error == 0;
-  job_pages_ = static_cast<int>(SplitStreamPages(stream, kListingColumns).size());
   FinishQueueJob(output, ok);
 }
 
@@ -206,7 +204,7 @@ PrintJobState PrinterDestination::JobState(int wait_ms) {
   if (!job_ || job_state_ != PrintJobState::kPending) return job_state_;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
-    job_state_ = CurrentJobState(job_, job_pages_);
+    job_state_ = CurrentJobState(job_);
     if (job_state_ != PrintJobState::kPending) break;
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) break;

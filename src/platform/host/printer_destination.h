@@ -50,10 +50,8 @@ class PrinterDestination : public PrinterPort {
   std::string stream_;  // the listing, kept for the PDF
   bool failed_ = false;
   bool looked_up_ = false;
-  // The job handed to the queue, its pages (0 for a raw stream), and the
-  // last state it was seen in.
+  // The job handed to the queue and the last state it was seen in.
   int job_ = 0;
-  int job_pages_ = 0;
   PrintJobState job_state_ = PrintJobState::kDone;
   std::string note_;
 };
