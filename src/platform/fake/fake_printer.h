@@ -1,6 +1,7 @@
 #ifndef ZUNDREL_PLATFORM_FAKE_FAKE_PRINTER_H_
 #define ZUNDREL_PLATFORM_FAKE_FAKE_PRINTER_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class FakePrinter : public PrinterPort {
   // repeats. Empty: the job is done.
   std::vector<PrintJobState> job_states;
   int job_questions = 0;
+  // Called at each question, before it is answered.
+  std::function<void()> on_job_question;
 
   bool Present() override { return present; }
   void Send(const std::string& data) override;

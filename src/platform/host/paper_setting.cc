@@ -50,8 +50,8 @@ bool FromDimensions(const std::string& text, PaperSize& paper) {
 bool PaperFromName(const std::string& raw_name, PaperSize& paper) {
   std::string name = Lower(raw_name);
   // A PPD's borderless or variant choices ("A4.Fullbleed") are that paper.
-  if (size_t dot = name.find('.'); dot != std::string::npos && dot > 0 &&
-                                   !(name[dot - 1] >= '0' && name[dot - 1] <= '9'))
+  if (size_t dot = name.find('.'); dot != std::string::npos && dot + 1 < name.size() &&
+                                   name[dot + 1] >= 'a' && name[dot + 1] <= 'z')
     name.resize(dot);
   for (const NamedPaper& p : kPapers) {
     if (name == p.name) {

@@ -21,6 +21,7 @@ std::vector<StreamPage> SplitStreamPages(const std::string& stream, size_t colum
       if (fed || HasInk(page)) pages.push_back(std::move(page));
       page.assign(1, std::string());
       row = 0;
+      column = 0;
       fed = true;
       continue;
     }
