@@ -6,6 +6,7 @@
 #   stream that a run writes to a plain file;
 # - a queue with the generic PDF printer driver and a capturing backend:
 #   the job is the PDF listing, its text page for page the stream's;
+# - the PDF queue stopped: the job is sent, not printed, and said so;
 # - a driverless printer (ippeveprinter, taking PDF and raster; avahi and
 #   dbus kept to the loopback) through an IPP Everywhere queue: the job
 #   arrives and is completed;
@@ -154,6 +155,18 @@ job=$(job_file pdfq)
 python3 "$here/pdf_text_check.py" "$work/ref/printer.prn" "$job" 612 792 ||
   fail "pdfq: the job is not the listing as a PDF"
 echo "ok: PDF queue: the job is the listing's PDF"
+
+# A stopped queue takes the job and keeps it: sent, not printed, and no
+# wait for what cannot come.
+admin cupsdisable pdfq || fail "cupsdisable could not stop pdfq"
+started=$SECONDS
+print_to pdfq run-stopped
+[[ $status -eq 0 ]] || fail "stopped queue: status $status: $(cat "$work/run-stopped/out")"
+grep -q "as job pdfq-[0-9]*, which had not printed yet" "$work/run-stopped/err" ||
+  fail "stopped queue: not reported as sent, not printed: $(cat "$work/run-stopped/err")"
+[[ $((SECONDS - started)) -lt 50 ]] || fail "stopped queue: the run waited for the job to print"
+admin cancel -a pdfq
+echo "ok: stopped queue: the job is reported as sent, not printed"
 
 # The driverless printer, announced through avahi on the loopback only.
 cat >"$work/dbus.conf" <<CONF

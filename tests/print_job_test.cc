@@ -152,6 +152,10 @@ TEST(PrintQueue, KindsJobsAndPapersFromTheCommandsOutput) {
   // Another key that ends the same way is not the model.
   EXPECT_TRUE(IsRawQueue("x-printer-make-and-model='Generic PDF Printer'"));
 
+  EXPECT_TRUE(IsStoppedQueue("printer-info=x printer-state=5 printer-state-reasons=paused"));
+  EXPECT_FALSE(IsStoppedQueue("printer-info=x printer-state=3 printer-state-reasons=none"));
+  EXPECT_FALSE(IsStoppedQueue("printer-state-change-time=5 printer-state=4"));
+
   EXPECT_EQ(RequestedJob("request id is office-12 (1 file(s))\n"), 12);
   EXPECT_EQ(RequestedJob("request id is my-queue-7 (0 file(s))\n"), 7);
   EXPECT_EQ(RequestedJob(""), 0);

@@ -133,11 +133,21 @@ PrintJobState JudgeJob(const IppJobStatus& status) {
   return PrintJobState::kPending;
 }
 
-PrintJobState CurrentJobState(int job_id) {
+bool IsStoppedQueue(const std::string& printer_options) {
+  bool found = false;
+  return OptionValue(printer_options, "printer-state", found) == "5";
+}
+
+PrintJobState CurrentJobState(int job_id, const std::string& queue) {
   std::string server;
   if (!CaptureCommand({"lpstat", "-H"}, server)) return PrintJobState::kUnknown;
   server.erase(server.find_last_not_of("\r\n ") + 1);
   IppJobStatus status;
   if (!QueryIppJob(server, job_id, UserName(), status)) return PrintJobState::kUnknown;
-  return JudgeJob(status);
+  PrintJobState state = JudgeJob(status);
+  std::string options;
+  if (state == PrintJobState::kPending && CaptureCommand({"lpoptions", "-p", queue}, options) &&
+      IsStoppedQueue(options))
+    return PrintJobState::kUnknown;
+  return state;
 }

@@ -42,8 +42,12 @@ int RequestedJob(const std::string& lp_output);
 // locale, and the job's language is lp's).
 PrintJobState JudgeJob(const IppJobStatus& status);
 
-// Where a submitted job stands now (`lpstat -H` names the server).
+// Whether `lpoptions -p NAME` describes a stopped queue (printer-state 5).
+bool IsStoppedQueue(const std::string& printer_options);
+
+// Where a job submitted to the queue stands now (`lpstat -H` names the
+// server); a pending job on a stopped queue will not move on by itself.
 // kUnknown when the server cannot be asked.
-PrintJobState CurrentJobState(int job_id);
+PrintJobState CurrentJobState(int job_id, const std::string& queue);
 
 #endif  // ZUNDREL_PLATFORM_HOST_PRINT_QUEUE_H_

@@ -204,7 +204,7 @@ PrintJobState PrinterDestination::JobState(int wait_ms) {
   if (!job_ || job_state_ != PrintJobState::kPending) return job_state_;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
-    job_state_ = CurrentJobState(job_);
+    job_state_ = CurrentJobState(job_, queue_.name);
     if (job_state_ != PrintJobState::kPending) break;
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) break;
