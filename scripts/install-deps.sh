@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need and a fresh machine may lack:
-# the compiler, CMake and GoogleTest, tmux for the terminal tests and CUPS
-# for the print-queue test, groff to check the man page.
+# the compiler, CMake and GoogleTest, cairo's headers, tmux for the terminal
+# tests, CUPS, poppler and a driverless printer for the print tests, groff to
+# check the man page.
 #   scripts/install-deps.sh            everything the tests need
 #   scripts/install-deps.sh --build    only what building zundrel needs
 set -euo pipefail
@@ -9,12 +10,20 @@ set -euo pipefail
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
+command -v pkg-config >/dev/null || need+=(pkg-config)
+# cairo's and fontconfig's headers; the libraries are loaded only to print.
+[[ -e /usr/include/cairo/cairo-pdf.h ]] || need+=(libcairo2-dev)
 if [[ "${1:-}" != "--build" ]]; then
   [[ -e /usr/include/gtest/gtest.h ]] || need+=(libgtest-dev)
   command -v tmux >/dev/null || need+=(tmux)
-  [[ -x /usr/sbin/cupsd ]] || need+=(cups-daemon)
-  command -v lp >/dev/null || need+=(cups-client)
   command -v groff >/dev/null || need+=(groff-base)
+  command -v python3 >/dev/null || need+=(python3)
+  # The print server with its filters, the driverless printer and the PDF
+  # checks of the print tests; the PDF listing's library and font.
+  for package in cups cups-client cups-filters cups-ipp-utils poppler-utils \
+                 libcairo2-dev fonts-dejavu-core avahi-daemon dbus; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || need+=("$package")
+  done
 fi
 [[ ${#need[@]} -eq 0 ]] && exit 0
 

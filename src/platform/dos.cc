@@ -2,6 +2,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/machine.h"
+#include "platform/printer_port.h"
 #include "platform/run_error.h"
 
 Dos::Dos(const Machine& machine)
@@ -27,15 +28,32 @@ std::string CommandTail(const std::string& arguments) {
 
 namespace {
 
+// A print queue takes a job before it prints it: the job is followed for a
+// while, on the printing screen, and one that does not print is a device
+// fault. One still pending at the end has been sent, no more.
+void FollowPrintJob(Dos& dos) {
+  constexpr int kJobWaitSeconds = 60;
+  PrintJobState state = dos.printer.JobState(0);
+  for (int left = kJobWaitSeconds; state == PrintJobState::kPending && left > 0; --left) {
+    dos.console.MoveCursor(17, 25);
+    dos.console.WriteText("Waiting For The Print Queue: " + std::to_string(left) + " ");
+    state = dos.printer.JobState(1000);
+  }
+  if (state == PrintJobState::kFailed) throw RunError{kDeviceFault};
+}
+
 // Everything is closed even when something fails; the first failure counts.
 int CloseEverything(Dos& dos) {
   int first = dos.files.CloseAll();
-  for (void (DosPrinter::*step)() : {&DosPrinter::Flush, &DosPrinter::EndJob}) {
-    try {
-      (dos.printer.*step)();
-    } catch (const RunError& e) {
-      if (!first) first = e.number;
-    }
+  try {
+    dos.printer.Flush();
+  } catch (const RunError& e) {
+    if (!first) first = e.number;
+  }
+  try {
+    if (dos.printer.EndJob()) FollowPrintJob(dos);
+  } catch (const RunError& e) {
+    if (!first) first = e.number;
   }
   return first;
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/printer_port.h"
 #include "platform/run_error.h"
 
 namespace {
@@ -36,11 +35,14 @@ void DosPrinter::Tab(long column) {
 
 void DosPrinter::Flush() { Send(true); }
 
-void DosPrinter::EndJob() {
-  if (!printing_) return;
+bool DosPrinter::EndJob() {
+  if (!printing_) return false;
   printing_ = false;
   port_.Finish();
+  return true;
 }
+
+PrintJobState DosPrinter::JobState(int wait_ms) { return port_.JobState(wait_ms); }
 
 uint16_t DosPrinter::EquipmentWord() {
   // Bits 15..14 count the parallel printers; the host has at most one.

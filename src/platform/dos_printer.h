@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/printer_port.h"
 #include "platform/printer_stream.h"
 
-class PrinterPort;
 
 // The printer as the program writes to it: a stream with the printer's
 // width and columns, handed to the port in blocks. The first bytes start a
@@ -21,8 +21,11 @@ class DosPrinter {
   void Tab(long column);
   // Sends what is buffered.
   void Flush();
-  // Ends the job under way, if any.
-  void EndJob();
+  // Ends the job under way, if any; true when there was one.
+  bool EndJob();
+  // What became of the job last ended, waiting up to `wait_ms` while the
+  // print queue still holds it.
+  PrintJobState JobState(int wait_ms);
   // The equipment word's printer count, bits 15 and 14.
   uint16_t EquipmentWord();
 

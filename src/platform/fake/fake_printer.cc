@@ -16,3 +16,10 @@ void FakePrinter::Finish() {
   ++finishes;
   if (finish_error) throw RunError{finish_error};
 }
+
+PrintJobState FakePrinter::JobState(int) {
+  const size_t asked = static_cast<size_t>(job_questions++);
+  if (on_job_question) on_job_question();
+  if (job_states.empty()) return PrintJobState::kDone;
+  return job_states[std::min(asked, job_states.size() - 1)];
+}

@@ -1,7 +1,9 @@
 #ifndef ZUNDREL_PLATFORM_FAKE_FAKE_PRINTER_H_
 #define ZUNDREL_PLATFORM_FAKE_FAKE_PRINTER_H_
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/printer_port.h"
 
@@ -16,10 +18,17 @@ class FakePrinter : public PrinterPort {
   // Fails with this run error when the job ends.
   int finish_error = 0;
   int finishes = 0;
+  // The answers to JobState, one per question, in order; the last one
+  // repeats. Empty: the job is done.
+  std::vector<PrintJobState> job_states;
+  int job_questions = 0;
+  // Called at each question, before it is answered.
+  std::function<void()> on_job_question;
 
   bool Present() override { return present; }
   void Send(const std::string& data) override;
   void Finish() override;
+  PrintJobState JobState(int wait_ms) override;
 };
 
 #endif  // ZUNDREL_PLATFORM_FAKE_FAKE_PRINTER_H_

@@ -2,66 +2,22 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
 
+#include "platform/host/atomic_file.h"
+#include "platform/host/paper_setting.h"
 #include "platform/host/write_all.h"
+#include "platform/pdf/listing_pdf.h"
 #include "platform/run_error.h"
 
-extern char** environ;
-
 namespace {
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return false;
-  std::string dirs = path;
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Runs a command and returns what it printed; empty when it fails.
-std::string Capture(const std::vector<std::string>& words) {
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return "";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null",
-                                   O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
-                                   O_RDONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  std::string output;
-  if (rc == 0) {
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0)
-      output.append(buffer, static_cast<size_t>(n));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) output.clear();
-  }
-  close(pipe_fds[0]);
-  return output;
-}
 
 // The words of a printer command, split at blanks.
 std::vector<std::string> SplitCommand(const std::string& text) {
@@ -79,30 +35,59 @@ std::vector<std::string> SplitCommand(const std::string& text) {
   return words;
 }
 
+bool EndsWithPdf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return end == ".pdf";
+}
+
+// The document's date: SOURCE_DATE_EPOCH when set, as the pages' date is;
+// else now. ISO 8601 in UTC.
+std::string CreationDate() {
+  std::time_t when = std::time(nullptr);
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  char* end = nullptr;
+  long long seconds = epoch ? std::strtoll(epoch, &end, 10) : 0;
+  if (epoch && *epoch && end && *end == '\0') when = static_cast<std::time_t>(seconds);
+  struct tm parts {};
+  gmtime_r(&when, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+constexpr int kPollMs = 200;
+
 }  // namespace
 
 PrinterDestination::PrinterDestination(const char* setting) {
   if (setting && *setting) {
     std::string value = setting;
-    if (value[0] == '|')
+    if (value[0] == '|') {
       command_ = SplitCommand(value.substr(1));
-    else
+      kind_ = command_.empty() ? Kind::kNone : Kind::kCommand;
+    } else {
       path_ = value;
+      kind_ = EndsWithPdf(value) ? Kind::kPdfFile : Kind::kFile;
+    }
     looked_up_ = true;
   }
 }
 
 void PrinterDestination::LookUp() {
-  // Asking the print system costs a process; most runs never print.
+  // Asking the print system costs processes; most runs never print.
   if (looked_up_) return;
   looked_up_ = true;
-  if (OnPath("lp") && OnPath("lpstat") &&
-      Capture({"lpstat", "-d"}).find("destination:") != std::string::npos) {
-    // Raw, so that the queue receives the printer stream's own bytes.
-    command_ = {"lp", "-s", "-o", "raw"};
+  if (FindDefaultQueue(queue_)) {
+    command_ = SubmitCommand(queue_);
+    kind_ = queue_.raw ? Kind::kRawQueue : Kind::kPdfQueue;
     return;
   }
-  if (access("/dev/lp0", W_OK) == 0) path_ = "/dev/lp0";
+  if (access("/dev/lp0", W_OK) == 0) {
+    path_ = "/dev/lp0";
+    kind_ = Kind::kFile;
+  }
 }
 
 PrinterDestination::~PrinterDestination() {
@@ -110,42 +95,51 @@ PrinterDestination::~PrinterDestination() {
     Finish();
   } catch (...) {
   }
+  if (job_ && (job_state_ == PrintJobState::kPending || job_state_ == PrintJobState::kUnknown))
+    note_ = "the listing was sent to print queue " + queue_.name + " as job " +
+            queue_.name + "-" + std::to_string(job_) + ", which had not printed yet";
+  if (!note_.empty()) std::fprintf(stderr, "zundrel: %s\n", note_.c_str());
 }
 
 bool PrinterDestination::Present() {
   LookUp();
-  return !path_.empty() || !command_.empty();
+  return kind_ != Kind::kNone;
+}
+
+void PrinterDestination::Fail(const std::string& note) {
+  failed_ = true;
+  if (note_.empty()) note_ = note;
+  throw RunError{kDeviceFault};
 }
 
 void PrinterDestination::Start() {
   LookUp();
-  if (!path_.empty()) {
-    fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw RunError{kDeviceFault};
-    return;
+  switch (kind_) {
+    case Kind::kNone:
+      throw RunError{kDeviceUnavailable};
+    case Kind::kFile:
+      fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+      if (fd_ < 0) throw RunError{kDeviceFault};
+      return;
+    case Kind::kCommand:
+    case Kind::kRawQueue:
+      // A queue's lp names the job on its output, which we read.
+      if (!StartChild(command_, kind_ == Kind::kRawQueue, child_))
+        throw RunError{kDeviceFault};
+      fd_ = child_.input;
+      return;
+    case Kind::kPdfFile:
+    case Kind::kPdfQueue:
+      return;  // the PDF is made when the job ends
   }
-  if (command_.empty()) throw RunError{kDeviceUnavailable};
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw RunError{kDeviceFault};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
-  std::vector<char*> argv;
-  for (const std::string& w : command_) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
-  int rc = posix_spawnp(&child_, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[0]);
-  if (rc != 0) {
-    close(pipe_fds[1]);
-    child_ = -1;
-    throw RunError{kDeviceFault};
-  }
-  fd_ = pipe_fds[1];
 }
 
 void PrinterDestination::Send(const std::string& bytes) {
   if (failed_) throw RunError{kDeviceFault};
+  if (kind_ == Kind::kPdfFile || kind_ == Kind::kPdfQueue) {
+    stream_ += bytes;
+    return;
+  }
   if (fd_ < 0) Start();
   if (int error = WriteAll(fd_, bytes.data(), bytes.size())) {
     failed_ = true;
@@ -153,21 +147,72 @@ void PrinterDestination::Send(const std::string& bytes) {
   }
 }
 
+void PrinterDestination::FinishPdf() {
+  std::string stream;
+  stream.swap(stream_);
+  if (stream.empty()) return;
+  const PaperSize paper = kind_ == Kind::kPdfQueue ? QueuePaper(queue_.name) : SystemPaper();
+  std::string pdf;
+  std::string reason;
+  if (!RenderListingPdf(stream, paper, CreationDate(), pdf, reason))
+    Fail("no PDF of the listing: " + reason);
+  if (kind_ == Kind::kPdfFile) {
+    if (int error = ReplaceFileAtomically(path_, pdf))
+      Fail(path_ + ": " + std::strerror(error));
+    return;
+  }
+  if (!StartChild(command_, true, child_)) Fail("lp could not be started");
+  int error = WriteAll(child_.input, pdf.data(), pdf.size());
+  std::string output;
+  bool ok = FinishChild(child_, &output) && error == 0;
+  FinishQueueJob(output, ok);
+}
+
+void PrinterDestination::FinishQueueJob(const std::string& lp_output, bool ok) {
+  // lp's status says the server took the job, not that it printed.
+  if (!ok) Fail("print queue " + queue_.name + " refused the listing");
+  job_ = RequestedJob(lp_output);
+  job_state_ = job_ ? PrintJobState::kPending : PrintJobState::kUnknown;
+}
+
 void PrinterDestination::Finish() {
+  if (kind_ == Kind::kPdfFile || kind_ == Kind::kPdfQueue) {
+    if (failed_) {
+      failed_ = false;
+      throw RunError{kDeviceFault};
+    }
+    FinishPdf();
+    return;
+  }
   bool ok = !failed_;
-  if (fd_ >= 0) {
+  std::string output;
+  if (child_.pid > 0) {
+    if (!FinishChild(child_, &output)) ok = false;
+    fd_ = -1;
+    if (kind_ == Kind::kRawQueue && ok) FinishQueueJob(output, true);
+  } else if (fd_ >= 0) {
     if (close(fd_) != 0) ok = false;
     fd_ = -1;
-  }
-  if (child_ > 0) {
-    int status = 0;
-    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
-    child_ = -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
   }
   if (!ok) {
     failed_ = false;
     throw RunError{kDeviceFault};
   }
+}
+
+PrintJobState PrinterDestination::JobState(int wait_ms) {
+  if (!job_ || job_state_ != PrintJobState::kPending) return job_state_;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    job_state_ = CurrentJobState(job_, queue_.name);
+    if (job_state_ != PrintJobState::kPending) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(kPollMs)));
+  }
+  if (job_state_ == PrintJobState::kFailed)
+    note_ = "print queue " + queue_.name + " did not print job " + queue_.name + "-" +
+            std::to_string(job_);
+  return job_state_;
 }

@@ -1,17 +1,27 @@
 #ifndef ZUNDREL_PLATFORM_HOST_PRINTER_DESTINATION_H_
 #define ZUNDREL_PLATFORM_HOST_PRINTER_DESTINATION_H_
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
+#include "platform/host/child_process.h"
+#include "platform/host/print_queue.h"
 #include "platform/printer_port.h"
 
-// Where the printer stream goes on this host, from ZUNDREL_PRINTER: a file
-// or device to append to, or "|command args" to pipe into (started without
-// a shell). Unset: the default print queue through lp, else /dev/lp0 when
-// writable, else no printer; looked up when the printer is first used.
+// Where the printer stream goes on this host, from ZUNDREL_PRINTER:
+// - a path ending in ".pdf" (any case): the listing as a PDF, replacing
+//   the file in one step when the job ends;
+// - any other path: the stream appended to that file or device;
+// - "|command args": the stream piped into the command (split at blanks,
+//   started without a shell);
+// - unset: the default print queue: the stream for a raw queue (`lp -o
+//   raw`), the PDF for every other; else /dev/lp0 when writable; else no
+//   printer. Looked up when the printer is first used.
+// A job handed to a queue is followed through the print server's job
+// state (JobState). What the screen cannot say, because the run is over
+// when it is known (a PDF that could not be made, a job that has not
+// printed yet), is written to standard error when the destination goes,
+// after the terminal is given back.
 class PrinterDestination : public PrinterPort {
  public:
   // `setting` is the value of ZUNDREL_PRINTER, or null when unset.
@@ -21,17 +31,29 @@ class PrinterDestination : public PrinterPort {
   bool Present() override;
   void Send(const std::string& bytes) override;
   void Finish() override;
+  PrintJobState JobState(int wait_ms) override;
 
  private:
+  enum class Kind { kNone, kFile, kPdfFile, kCommand, kRawQueue, kPdfQueue };
   void LookUp();
   void Start();
+  void FinishPdf();
+  void FinishQueueJob(const std::string& lp_output, bool ok);
+  [[noreturn]] void Fail(const std::string& note);
 
+  Kind kind_ = Kind::kNone;
   std::string path_;
   std::vector<std::string> command_;
+  PrintQueue queue_;
   int fd_ = -1;
-  pid_t child_ = -1;
+  ChildProcess child_;
+  std::string stream_;  // the listing, kept for the PDF
   bool failed_ = false;
   bool looked_up_ = false;
+  // The job handed to the queue and the last state it was seen in.
+  int job_ = 0;
+  PrintJobState job_state_ = PrintJobState::kDone;
+  std::string note_;
 };
 
 #endif  // ZUNDREL_PLATFORM_HOST_PRINTER_DESTINATION_H_
