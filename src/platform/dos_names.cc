@@ -41,21 +41,6 @@ void SplitExtension(const std::string& name, std::string& stem,
   extension = name.substr(dot + 1);
 }
 
-// The extension written letter by letter in the case of the model's.
-std::string Respell(const std::string& extension, const std::string& model) {
-  std::string out = extension;
-  bool lower = false;
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (i < model.size()) {
-      char m = model[i];
-      if (m >= 'a' && m <= 'z') lower = true;
-      if (m >= 'A' && m <= 'Z') lower = false;
-    }
-    out[i] = lower ? LowerAscii(out[i]) : UpperAscii(out[i]);
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -159,9 +144,23 @@ std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
     if (SameIgnoringCase(stem, spelling.stem)) {
       std::string respelled = spelling.stem;
       if (!extension.empty() || name.back() == '.')
-        respelled += "." + Respell(extension, spelling.extension);
+        respelled += "." + RespellLike(extension, spelling.extension);
       return JoinPath(dir, respelled);
     }
   }
   return exact;
+}
+
+std::string RespellLike(const std::string& extension, const std::string& model) {
+  std::string out = extension;
+  bool lower = false;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (i < model.size()) {
+      char m = model[i];
+      if (m >= 'a' && m <= 'z') lower = true;
+      if (m >= 'A' && m <= 'Z') lower = false;
+    }
+    out[i] = lower ? LowerAscii(out[i]) : UpperAscii(out[i]);
+  }
+  return out;
 }

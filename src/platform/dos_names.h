@@ -26,6 +26,10 @@ std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
 // The spelling of an existing host file, for later names beside it.
 Spelling SpellingOf(const std::string& host_path);
 
+// An extension written letter by letter in the letter case of the
+// model's; past the model's end, in the case of its last letter.
+std::string RespellLike(const std::string& extension, const std::string& model);
+
 bool HasWildcards(const std::string& name);
 // DOS wildcard match of one name component, ignoring case.
 bool MatchesWildcard(const std::string& pattern, const std::string& name);

@@ -5,33 +5,13 @@
 #include "platform/file_system.h"
 #include "platform/run_error.h"
 
-namespace {
-
-// "BAK" letter by letter in the case of the extension's letters; past its
-// end, in the case of its last letter.
-std::string BakSpelledLike(const std::string& extension) {
-  std::string out = "BAK";
-  bool lower = false;
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (i < extension.size()) {
-      char c = extension[i];
-      if (c >= 'a' && c <= 'z') lower = true;
-      if (c >= 'A' && c <= 'Z') lower = false;
-    }
-    if (lower) out[i] = LowerAscii(out[i]);
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string BackupPathOf(FileSystem& files, const std::string& path) {
   const std::string dir = DirectoryOf(path);
   const std::string name = LastComponent(path);
   const size_t dot = name.rfind('.');
   const bool has_extension = dot != std::string::npos && dot != 0;
   const std::string stem = has_extension ? name.substr(0, dot) : name;
-  const std::string wanted = stem + "." + BakSpelledLike(has_extension ? name.substr(dot + 1) : "");
+  const std::string wanted = stem + "." + RespellLike("BAK", has_extension ? name.substr(dot + 1) : "");
   try {
     std::string other;
     for (const std::string& entry : files.ListDirectory(dir)) {
