@@ -4,12 +4,21 @@
 # for the print-queue test.
 #   scripts/install-deps.sh            everything the tests need
 #   scripts/install-deps.sh --build    only what building zundrel needs
+#   scripts/install-deps.sh --windows  the MinGW-w64 cross compiler, Wine to
+#                                      run the result, GoogleTest's sources
 set -euo pipefail
 
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
-if [[ "${1:-}" != "--build" ]]; then
+if [[ "${1:-}" == "--windows" ]]; then
+  # The posix thread model: the win32 one has no std::thread or std::mutex.
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+  command -v wine64 >/dev/null || [[ -x /usr/lib/wine/wine64 ]] || need+=(wine64)
+  command -v wine >/dev/null || need+=(wine)
+  [[ -e /usr/src/googletest/CMakeLists.txt ]] || need+=(googletest)
+  command -v tmux >/dev/null || need+=(tmux)
+elif [[ "${1:-}" != "--build" ]]; then
   [[ -e /usr/include/gtest/gtest.h ]] || need+=(libgtest-dev)
   command -v tmux >/dev/null || need+=(tmux)
   [[ -x /usr/sbin/cupsd ]] || need+=(cups-daemon)
