@@ -46,9 +46,11 @@ void RestoreConsole() {
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
   RestoreConsole();
-  // The default handler then ends the process, as Ctrl-C always did; the
-  // source is untouched, as it is only ever renamed.
-  (void)event;
+  // Ctrl-C and Ctrl-Break end the program with the status Windows gives
+  // them (not every default handler does); the source is untouched, as it
+  // is only ever renamed. Closing the console ends it anyway.
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+    ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   return FALSE;
 }
 
