@@ -111,6 +111,10 @@ TEST(WindowsFileSystem, TheReadOnlyAttributeIsTheWritePermission) {
   const std::wstring source = WideFromUtf8(dir.PathOf("SOURCE.BAS"));
   ASSERT_TRUE(SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_FALSE(fs.IsWritable(dir.PathOf("SOURCE.BAS")));
+  // Windows will not delete it (Wine run by root will still let it be
+  // written: that refusal is not tested here).
+  EXPECT_EQ(ErrorOf([&] { fs.Remove(dir.PathOf("SOURCE.BAS")); }), kPathFileAccessError);
+  EXPECT_EQ(dir.Read("SOURCE.BAS"), "a");
   // The formatted file takes the source's attribute.
   fs.CopyPermissions(dir.PathOf("SOURCE.BAS"), dir.PathOf("WORK.@$@"));
   EXPECT_FALSE(fs.IsWritable(dir.PathOf("WORK.@$@")));
