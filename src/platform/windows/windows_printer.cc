@@ -134,7 +134,6 @@ bool WindowsPrinter::Present() {
 
 void WindowsPrinter::Start() {
   LookUp();
-  started_ = true;
   if (!path_.empty()) {
     // Appended to, created when missing.
     file_ = CreateFileW(WideFromUtf8(path_).c_str(), FILE_APPEND_DATA,
@@ -205,7 +204,10 @@ void WindowsPrinter::StartSpooler() {
 
 void WindowsPrinter::Send(const std::string& bytes) {
   if (failed_) DeviceFault();
-  if (!started_) Start();
+  if (!started_) {
+    Start();  // tried again by the next block when it fails
+    started_ = true;
+  }
   if (spooler_) {
     const char* data = bytes.data();
     size_t size = bytes.size();
