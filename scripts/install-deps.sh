@@ -5,6 +5,8 @@
 # check the man page.
 #   scripts/install-deps.sh            everything the tests need
 #   scripts/install-deps.sh --build    only what building zundrel needs
+#   scripts/install-deps.sh --windows  the MinGW-w64 cross compiler, Wine to
+#                                      run the result, GoogleTest's sources
 set -euo pipefail
 
 need=()
@@ -13,7 +15,14 @@ command -v g++ >/dev/null || need+=(g++)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 # cairo's and fontconfig's headers; the libraries are loaded only to print.
 [[ -e /usr/include/cairo/cairo-pdf.h ]] || need+=(libcairo2-dev)
-if [[ "${1:-}" != "--build" ]]; then
+if [[ "${1:-}" == "--windows" ]]; then
+  # The posix thread model: the win32 one has no std::thread or std::mutex.
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+  command -v wine64 >/dev/null || [[ -x /usr/lib/wine/wine64 ]] || need+=(wine64)
+  command -v wine >/dev/null || need+=(wine)
+  [[ -e /usr/src/googletest/CMakeLists.txt ]] || need+=(googletest)
+  command -v tmux >/dev/null || need+=(tmux)
+elif [[ "${1:-}" != "--build" ]]; then
   [[ -e /usr/include/gtest/gtest.h ]] || need+=(libgtest-dev)
   command -v tmux >/dev/null || need+=(tmux)
   command -v groff >/dev/null || need+=(groff-base)

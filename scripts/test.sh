@@ -4,6 +4,8 @@
 #   scripts/test.sh --sanitize   AddressSanitizer + UBSan build in build-sanitize/
 #   scripts/test.sh --threads    ThreadSanitizer build in build-threads/ (the
 #                                pass reads, classifies and writes on threads)
+#   scripts/test.sh --windows    zundrel.exe cross-built with MinGW-w64 in
+#                                build-windows/, its tests run under Wine
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +17,8 @@ if [[ "${1:-}" == "--sanitize" ]]; then
 elif [[ "${1:-}" == "--threads" ]]; then
   build=build-threads
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUNDREL_THREAD_SANITIZE=ON -DZUNDREL_TESTS=ON)
+elif [[ "${1:-}" == "--windows" ]]; then
+  exec scripts/test-windows.sh
 fi
 
 scripts/install-deps.sh

@@ -56,9 +56,11 @@ class LinePipeline {
       // Other threads wrote the lines ahead, so they are in other caches:
       // each is asked for a few lines before it is needed, its text
       // a few lines later.
+#if defined(__GNUC__)
       const size_t size = current_->lines.size();
       if (position_ + 2 * kAhead < size) __builtin_prefetch(&current_->lines[position_ + 2 * kAhead]);
       if (position_ + kAhead < size) __builtin_prefetch(current_->lines[position_ + kAhead].parts.code.data());
+#endif
       return current_->lines[position_++];
     }
     return NextFromAnotherBatch();

@@ -1,6 +1,7 @@
 #ifndef ZUNDREL_PLATFORM_BYTE_SCAN_H_
 #define ZUNDREL_PLATFORM_BYTE_SCAN_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,7 +38,11 @@ inline uint64_t AnyEqual(uint64_t word, unsigned char c) {
 // The index within `word` of the lowest byte flagged in `mask`. The
 // flags of the tricks above are exact for the lowest flagged byte.
 inline size_t FirstFlagged(uint64_t mask) {
+#if defined(__GNUC__)
   return static_cast<size_t>(__builtin_ctzll(mask)) / 8;
+#else
+  return static_cast<size_t>(std::countr_zero(mask)) / 8;
+#endif
 }
 
 #if defined(__SSE2__)

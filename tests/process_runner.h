@@ -1,0 +1,29 @@
+#ifndef ZUNDREL_TESTS_PROCESS_RUNNER_H_
+#define ZUNDREL_TESTS_PROCESS_RUNNER_H_
+
+// Starts a program and collects what it writes: fork and exec on POSIX,
+// CreateProcessW on Windows, so that the same end-to-end cases run for
+// both builds of the program.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ProcessSpec {
+  std::string program;            // a path
+  std::vector<std::string> args;  // the words after the program's name
+  std::string dir;                // where it runs
+  // Changes to the inherited environment: a value sets, none removes.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+};
+
+struct ProcessResult {
+  int status = -1;     // the exit status; 128 + the signal on POSIX
+  std::string output;  // standard output and standard error
+};
+
+// Standard input is the null device. A program that cannot be started
+// gives status 127 on POSIX; on Windows it throws std::runtime_error.
+ProcessResult RunProcess(const ProcessSpec& spec);
+
+#endif  // ZUNDREL_TESTS_PROCESS_RUNNER_H_

@@ -1,0 +1,106 @@
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "platform/windows/process_command_line.h"
+#include "platform/windows/wide_text.h"
+#include "process_runner.h"
+
+namespace {
+
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The inherited environment with the spec's changes, as CreateProcessW
+// takes it: "NAME=value" strings, each ended by a NUL, then one more NUL.
+std::wstring EnvironmentBlock(const ProcessSpec& spec) {
+  std::wstring block;
+  wchar_t* inherited = GetEnvironmentStringsW();
+  for (const wchar_t* p = inherited; p && *p; p += wcslen(p) + 1) {
+    std::wstring setting = p;
+    // Names starting with "=" are the drives' current folders.
+    std::wstring name = setting.substr(0, setting.find(L'=', 1));
+    bool changed = false;
+    for (const auto& [n, v] : spec.env) changed = changed || SameName(WideFromUtf8(n), name);
+    if (!changed) block += setting + L'\0';
+  }
+  if (inherited) FreeEnvironmentStringsW(inherited);
+  for (const auto& [name, value] : spec.env)
+    if (value) block += WideFromUtf8(name) + L"=" + WideFromUtf8(*value) + L'\0';
+  block += L'\0';
+  return block;
+}
+
+// Under Wine the first process that uses the desktop starts a desktop
+// process, which keeps that process's standard error: a pipe from a
+// program under test would then never reach its end. Asked for here first,
+// with standard error on NUL, the desktop holds nothing of ours; on
+// Windows the call only returns the desktop's window.
+void ConnectToDesktopQuietly() {
+  static const bool connected = [] {
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    HANDLE null_output = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    SetStdHandle(STD_ERROR_HANDLE, null_output);
+    GetDesktopWindow();
+    SetStdHandle(STD_ERROR_HANDLE, error);
+    if (null_output != INVALID_HANDLE_VALUE) CloseHandle(null_output);
+    return true;
+  }();
+  (void)connected;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const ProcessSpec& spec) {
+  ConnectToDesktopQuietly();
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read_end = nullptr, write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, &inherit, 0)) throw std::runtime_error("CreatePipe");
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  HANDLE null_input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inherit, OPEN_EXISTING, 0, nullptr);
+
+  std::vector<std::wstring> words{WideFromUtf8(spec.program)};
+  for (const std::string& a : spec.args) words.push_back(WideFromUtf8(a));
+  std::wstring line = BuildCommandLine(words);
+  std::wstring environment = EnvironmentBlock(spec);
+  std::wstring dir = WideFromUtf8(spec.dir);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null_input;
+  startup.hStdOutput = write_end;
+  startup.hStdError = write_end;
+  PROCESS_INFORMATION process{};
+  BOOL started = CreateProcessW(words[0].c_str(), line.data(), nullptr, nullptr, TRUE,
+                                CREATE_UNICODE_ENVIRONMENT, environment.data(), dir.c_str(),
+                                &startup, &process);
+  DWORD start_error = GetLastError();
+  CloseHandle(write_end);
+  if (null_input != INVALID_HANDLE_VALUE) CloseHandle(null_input);
+  if (!started) {
+    CloseHandle(read_end);
+    throw std::runtime_error("cannot start " + spec.program + ": error " +
+                             std::to_string(start_error));
+  }
+  CloseHandle(process.hThread);
+  ProcessResult result;
+  char buffer[4096];
+  DWORD got = 0;
+  // Until every holder of the pipe's other end has closed it.
+  while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    result.output.append(buffer, got);
+  CloseHandle(read_end);
+  DWORD status = 0;
+  if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(process.hProcess, &status)) {
+    CloseHandle(process.hProcess);
+    throw std::runtime_error("cannot wait for " + spec.program);
+  }
+  CloseHandle(process.hProcess);
+  result.status = static_cast<int>(status);
+  return result;
+}
