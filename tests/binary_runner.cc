@@ -167,3 +167,8 @@ std::string ProcField(pid_t pid, const std::string& file, const std::string& fie
   }
   return "";
 }
+
+bool CatchesSignal(pid_t pid, int sig) {
+  std::string mask = ProcField(pid, "status", "SigCgt");
+  return !mask.empty() && (std::stoull(mask, nullptr, 16) >> (sig - 1) & 1) != 0;
+}

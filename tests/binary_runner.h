@@ -70,4 +70,7 @@ bool WaitUntil(const std::function<bool()>& ready,
 // empty when the process or the field is not there.
 std::string ProcField(pid_t pid, const std::string& file, const std::string& field);
 
+// Whether the process has a handler of its own for `sig` (SigCgt).
+bool CatchesSignal(pid_t pid, int sig);
+
 #endif  // ZUNDREL_TESTS_BINARY_RUNNER_H_

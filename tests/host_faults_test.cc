@@ -404,12 +404,6 @@ void KilledAtRandomMoments() {
       "partial PROG.BAS");
 }
 
-// Whether the process has a handler of its own for `sig`.
-bool Catches(pid_t pid, int sig) {
-  std::string mask = ProcField(pid, "status", "SigCgt");
-  return !mask.empty() && (std::stoull(mask, nullptr, 16) >> (sig - 1) & 1) != 0;
-}
-
 void TerminatedBySignals() {
   const std::string source = BigSource(30 << 20);
   for (int sig : {SIGINT, SIGTERM}) {
@@ -427,7 +421,7 @@ void TerminatedBySignals() {
       bool ready = WaitUntil([&] {
         if (ProcField(pid, "status", "State").substr(0, 1) == "Z") return true;  // ended
         std::error_code error;
-        return Catches(pid, sig) && fs::file_size(work, error) > 0 && !error;
+        return CatchesSignal(pid, sig) && fs::file_size(work, error) > 0 && !error;
       });
       EXPECT_TRUE(ready) << "no handler and no work file within the deadline";
       kill(pid, SIGSTOP);
