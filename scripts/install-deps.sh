@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need and a fresh machine may lack:
-# the compiler, CMake and GoogleTest, tmux for the terminal tests and CUPS
-# for the print-queue test.
+# the compiler, CMake and GoogleTest, tmux for the terminal tests, CUPS
+# for the print-queue test, clang and its libFuzzer runtime for scripts/fuzz.sh.
 #   scripts/install-deps.sh            everything the tests need
 #   scripts/install-deps.sh --build    only what building zundrel needs
 set -euo pipefail
@@ -14,6 +14,9 @@ if [[ "${1:-}" != "--build" ]]; then
   command -v tmux >/dev/null || need+=(tmux)
   [[ -x /usr/sbin/cupsd ]] || need+=(cups-daemon)
   command -v lp >/dev/null || need+=(cups-client)
+  command -v clang++ >/dev/null || need+=(clang)
+  compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a' >/dev/null ||
+    need+=(libclang-rt-dev)
 fi
 [[ ${#need[@]} -eq 0 ]] && exit 0
 
