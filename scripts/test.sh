@@ -42,6 +42,7 @@ skipped=$(awk '
     notrun = $0 ~ /status="notrun"/; reason = ""; message = ""; next_is_reason = 0; next
   }
   !notrun { next }
+  { sub(/^.*<system-out>/, "") }
   next_is_reason { if (reason == "") reason = $0; next_is_reason = 0 }
   /: Skipped$/ { next_is_reason = 1 }
   /^SKIP: / && reason == "" { reason = substr($0, 7) }
