@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -327,17 +328,24 @@ void KilledAtRandomMoments() {
     if (old_backup) dir.Write("PROG.BAK", kOldBackup);
   };
 
-  // One whole run first: its duration places the kills, its result is the
-  // formatted text a finished run leaves.
-  fresh(false);
-  Clock::time_point began = Clock::now();
+  // Whole runs first: the shortest of them places the kills, what they
+  // leave is the formatted text a finished run makes.
+  Clock::time_point began;
+  Clock::duration duration = Clock::duration::max();
   int status = 0;
-  pid_t pid = StartZundrel(dir.path, {"PROG"});
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  const auto duration = Clock::now() - began;
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  ASSERT_TRUE(SameBytes(dir.Read("PROG.BAK"), source));
-  const std::string formatted = dir.Read("PROG.BAS");
+  pid_t pid = 0;
+  std::string formatted;
+  for (int run = 0; run < 3; ++run) {
+    fresh(false);
+    began = Clock::now();
+    pid = StartZundrel(dir.path, {"PROG"});
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    duration = std::min(duration, Clock::now() - began);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ASSERT_TRUE(SameBytes(dir.Read("PROG.BAK"), source));
+    if (run == 0) formatted = dir.Read("PROG.BAS");
+    ASSERT_TRUE(SameBytes(dir.Read("PROG.BAS"), formatted));
+  }
   ASSERT_GT(formatted.size(), source.size());
 
   // Kills spread evenly over that duration.
@@ -388,7 +396,7 @@ void KilledAtRandomMoments() {
   EXPECT_EQ(at_stops, (Lines{"intact", "intact", "between"}));
 
   std::ostringstream spread;
-  spread << "SIGKILL: a whole run took "
+  spread << "SIGKILL: the shortest of three whole runs took "
          << std::chrono::duration_cast<std::chrono::milliseconds>(duration).count() << " ms; "
          << kRuns << " kills spread over it left";
   for (const auto& [state, count] : seen) spread << " " << count << " " << state;
