@@ -107,7 +107,12 @@ Unprivileged& Ordinary() {
           std::string("/dev/shm")}) {
       std::error_code error;
       if (!fs::is_directory(parent, error)) continue;
-      auto base = std::make_unique<TempDir>(parent);
+      std::unique_ptr<TempDir> base;
+      try {
+        base = std::make_unique<TempDir>(parent);
+      } catch (const std::exception&) {
+        continue;  // not a folder root can write in
+      }
       chmod(base->path.c_str(), 0755);
       if (!UserCanEnter(*made.user, base->path)) continue;
       made.binary = base->path + "/zundrel";
