@@ -14,12 +14,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZUNDREL_FUZZ=ON -DZUNDREL_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_text_reader fuzz_command_tail fuzz_format_pass
-
-# Runs per target in the fixed mode: about 40 seconds each here.
-declare -A runs=([text_reader]=300000 [command_tail]=1200000 [format_pass]=20000)
 corpus=${ZUNDREL_CORPUS:-../shared/corpus}/jaywgraves__quickbasic_45
 status=0
 missing() {
@@ -33,6 +27,13 @@ for target in text_reader command_tail format_pass; do
   compgen -G "tests/fuzz/seeds/$target/*" >/dev/null || missing "tests/fuzz/seeds/$target"
 done
 [[ -d $corpus ]] || missing "$corpus (set ZUNDREL_CORPUS to the corpus folder)"
+
+CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZUNDREL_FUZZ=ON -DZUNDREL_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_text_reader fuzz_command_tail fuzz_format_pass
+
+# Runs per target in the fixed mode: about 40 seconds each here.
+declare -A runs=([text_reader]=300000 [command_tail]=1200000 [format_pass]=20000)
 for target in text_reader command_tail format_pass; do
   work=$(mktemp -d)
   dirs=("$work" "tests/fuzz/seeds/$target" "tests/fuzz/regressions/$target")
