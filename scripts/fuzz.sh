@@ -6,8 +6,27 @@
 #                                for new inputs
 # An input that breaks a property is written to tests/fuzz/regressions/<target>/
 # and the script fails; commit that file, so the test suite keeps checking it.
+# The fuzzers start from tests/fuzz/seeds/<target>/ and, for the line reader
+# and the pass, from programs of the shared corpus (ZUNDREL_CORPUS, else
+# ../shared/corpus). Without the corpus the run says so; with
+# ZUNDREL_NO_SKIPS=1 (as in CI) a missing seed folder fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+corpus=${ZUNDREL_CORPUS:-../shared/corpus}/jaywgraves__quickbasic_45
+status=0
+missing() {
+  if [[ ${ZUNDREL_NO_SKIPS:-} == 1 ]]; then
+    echo "ZUNDREL_NO_SKIPS=1: no seeds at $1; the fuzzers would run without them" >&2
+    exit 1
+  fi
+  echo "note: no seeds at $1; fuzzing without them" >&2
+}
+for target in text_reader command_tail format_pass; do
+  compgen -G "tests/fuzz/seeds/$target/*" >/dev/null || missing "tests/fuzz/seeds/$target"
+done
+[[ -d $corpus ]] || missing "$corpus (set ZUNDREL_CORPUS to the corpus folder)"
 
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZUNDREL_FUZZ=ON -DZUNDREL_TESTS=OFF >/dev/null
@@ -15,8 +34,6 @@ cmake --build build-fuzz -j "$(nproc)" --target fuzz_text_reader fuzz_command_ta
 
 # Runs per target in the fixed mode: about 40 seconds each here.
 declare -A runs=([text_reader]=300000 [command_tail]=1200000 [format_pass]=20000)
-corpus=../shared/corpus/jaywgraves__quickbasic_45
-status=0
 for target in text_reader command_tail format_pass; do
   work=$(mktemp -d)
   dirs=("$work" "tests/fuzz/seeds/$target" "tests/fuzz/regressions/$target")

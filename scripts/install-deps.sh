@@ -2,7 +2,7 @@
 # Installs what the build and the tests need and a fresh machine may lack:
 # the compiler, CMake and GoogleTest, cairo's headers, tmux for the terminal
 # tests, CUPS, poppler and a driverless printer for the print tests, groff to
-# check the man page.
+# check the man page, clang and its libFuzzer runtime for scripts/fuzz.sh.
 #   scripts/install-deps.sh            everything the tests need
 #   scripts/install-deps.sh --build    only what building zundrel needs
 #   scripts/install-deps.sh --windows  the MinGW-w64 cross compiler, Wine to
@@ -33,6 +33,9 @@ elif [[ "${1:-}" != "--build" ]]; then
                  libcairo2-dev fonts-dejavu-core avahi-daemon dbus; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || need+=("$package")
   done
+  command -v clang++ >/dev/null || need+=(clang)
+  compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a' >/dev/null ||
+    need+=(libclang-rt-dev)
 fi
 [[ ${#need[@]} -eq 0 ]] && exit 0
 

@@ -2,9 +2,12 @@
 // text of every line survives, and formatting again changes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include "binary_runner.h"
+#include "test_support.h"
 #include "text_kept.h"
 
 namespace fs = std::filesystem;
@@ -13,12 +16,18 @@ namespace {
 
 using namespace text_kept;
 
-fs::path CorpusDir() { return fs::path(ZUNDREL_SOURCE_DIR) / ".." / "shared" / "corpus"; }
+// ZUNDREL_CORPUS names the corpus; else it is looked for beside the checkout.
+fs::path CorpusDir() {
+  const char* named = std::getenv("ZUNDREL_CORPUS");
+  if (named && *named) return named;
+  return fs::path(ZUNDREL_SOURCE_DIR) / ".." / "shared" / "corpus";
+}
 
 }  // namespace
 
 TEST(Corpus, EveryProgramKeepsItsTextAndFormatsStably) {
-  if (!fs::exists(CorpusDir())) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  if (!fs::exists(CorpusDir())) GTEST_SKIP() << "no corpus at " << CorpusDir()
+                                            << " (set ZUNDREL_CORPUS to its folder)";
   int programs = 0, markers = 0, marked_programs = 0;
   for (auto& entry : fs::recursive_directory_iterator(CorpusDir())) {
     std::string ext = entry.path().extension().string();
@@ -30,8 +39,8 @@ TEST(Corpus, EveryProgramKeepsItsTextAndFormatsStably) {
     TempDir dir;
     dir.Write("P.BAS", input);
     BinaryResult first = RunZundrel(dir.path, {"P"});
-    ASSERT_EQ(first.status, 0) << name << "\n" << first.output;
-    ASSERT_EQ(dir.Read("P.BAK"), input) << name;
+    ASSERT_EQ(first.status, 0) << name << "\n" << Excerpt(first.output);
+    ASSERT_TRUE(SameBytes(dir.Read("P.BAK"), input)) << name;
     const std::string output = dir.Read("P.BAS");
 
     int marked = 0;
@@ -43,7 +52,7 @@ TEST(Corpus, EveryProgramKeepsItsTextAndFormatsStably) {
     }
     BinaryResult second = RunZundrel(dir.path, {"P"});
     ASSERT_EQ(second.status, 0) << name;
-    EXPECT_EQ(dir.Read("P.BAS"), output) << name << ": a second run changed the text";
+    EXPECT_TRUE(SameBytes(dir.Read("P.BAS"), output)) << name << ": a second run changed the text";
   }
   EXPECT_GT(programs, 0);
   std::cout << programs << " programs, " << markers << " nesting-error markers in "

@@ -1,21 +1,27 @@
 // Faults, signals and hostile input on the real disk with the real binary.
 // Each case adds a row to docs/reliability-host.md.
 #include <gtest/gtest.h>
-#include <iostream>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "binary_runner.h"
 #include "doc_table.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +31,7 @@ using Lines = std::vector<std::string>;
 
 const std::string kSource = "FOR i = 1 TO 3\r\nPRINT i ' it's i\r\nNEXT i\r\n";
 const std::string kFormatted = "    FOR i = 1 TO 3\r\n        PRINT i ' it's i\r\n    NEXT i\r\n";
+const std::string kOldBackup = "older";
 
 std::string ReportOf(const std::string& output) {
   const std::string marker = " in line 0 of module ZUNDREL  at address ";
@@ -57,6 +64,7 @@ struct Row {
 };
 
 std::vector<Row> g_rows;
+std::vector<std::string> g_skipped;
 
 void Add(std::string fault, std::string outcome, std::string files) {
   g_rows.push_back({fault, outcome, files});
@@ -64,10 +72,79 @@ void Add(std::string fault, std::string outcome, std::string files) {
 
 bool IsRoot() { return geteuid() == 0; }
 
-void AsNobody() {
-  if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+// Cases that need an ordinary user's limits. Root hands them to `nobody`
+// (its own uid and gid, no other groups), with copies of the binary and of
+// the preload library in a folder that user can enter: the build folder
+// may sit in a private home folder. An ordinary user runs them as itself.
+struct Unprivileged {
+  std::string why_not;  // empty when the runs can be made
+  std::unique_ptr<TempDir> base;
+  std::optional<UserIds> user;
+  std::string binary = ZUNDREL_BINARY;
+  std::string preload = ZUNDREL_PRELOAD;
+
+  std::function<void()> Become() const {
+    if (!user) return [] {};
+    UserIds ids = *user;
+    return [ids] { BecomeUser(ids); };
+  }
+};
+
+Unprivileged& Ordinary() {
+  static Unprivileged u = [] {
+    Unprivileged made;
+    if (!IsRoot()) {
+      made.base = std::make_unique<TempDir>();
+      return made;
+    }
+    made.user = LookUpUser("nobody");
+    if (!made.user) {
+      made.why_not = "running as root, and there is no user \"nobody\" to run as";
+      return made;
+    }
+    for (const std::string& parent :
+         {fs::temp_directory_path().string(), std::string("/tmp"), std::string("/var/tmp"),
+          std::string("/dev/shm")}) {
+      std::error_code error;
+      if (!fs::is_directory(parent, error)) continue;
+      std::unique_ptr<TempDir> base;
+      try {
+        base = std::make_unique<TempDir>(parent);
+      } catch (const std::exception&) {
+        continue;  // not a folder root can write in
+      }
+      chmod(base->path.c_str(), 0755);
+      if (!UserCanEnter(*made.user, base->path)) continue;
+      made.binary = base->path + "/zundrel";
+      made.preload = base->path + "/zundrel_preload.so";
+      fs::copy_file(ZUNDREL_BINARY, made.binary);
+      fs::copy_file(ZUNDREL_PRELOAD, made.preload);
+      chmod(made.binary.c_str(), 0755);
+      chmod(made.preload.c_str(), 0644);
+      made.base = std::move(base);
+      return made;
+    }
+    made.why_not = "running as root, and no temporary folder (TMPDIR, /tmp, /var/tmp, /dev/shm) "
+                   "is one that \"nobody\" can enter";
+    return made;
+  }();
+  return u;
 }
 
+// Marks the case skipped, with the reason; the table is then not compared.
+#define SKIP_CASE(name, reason)                                \
+  do {                                                         \
+    g_skipped.push_back(std::string(name) + ": " + (reason));  \
+    GTEST_SKIP() << (name) << ": " << (reason);                \
+  } while (0)
+
+// The sanitizers' runtime comes after the preload library; it is told not
+// to mind. The leak checker needs a thread of its own at exit.
+Env PreloadEnv(const std::string& library, Env more) {
+  more.push_back({"LD_PRELOAD", library});
+  more.push_back({"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"});
+  return more;
+}
 
 void FileSizeLimitIsDiskFull() {
   TempDir dir;
@@ -80,7 +157,7 @@ void FileSizeLimitIsDiskFull() {
   });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(ReportOf(r.output), "report \"Disk full\" at 0007");
-  EXPECT_EQ(dir.Read("PROG.BAS"), source);
+  EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), source));
   EXPECT_FALSE(dir.Exists("PROG.BAK"));
   EXPECT_LE(dir.Read("PROG.@$@").size(), 200000u);
   Add("file size limit of 200,000 bytes (the disk fills up during the pass)",
@@ -90,13 +167,15 @@ void FileSizeLimitIsDiskFull() {
 }
 
 void ReadOnlyDirectory() {
-  TempDir dir;
+  const Unprivileged& u = Ordinary();
+  if (!u.why_not.empty()) SKIP_CASE("read-only directory", u.why_not);
+  TempDir dir(u.base->path);
   dir.Write("ro/PROG.BAS", kSource);
   chmod((dir.path + "/ro/PROG.BAS").c_str(), 0644);
   chmod((dir.path + "/ro").c_str(), 0555);
   chmod(dir.path.c_str(), 0755);
-  BinaryResult r = RunZundrel(dir.path + "/ro", {"PROG"}, {}, IsRoot() ? AsNobody : std::function<void()>());
-  EXPECT_EQ(r.status, 1);
+  BinaryResult r = RunZundrel(dir.path + "/ro", {"PROG"}, {}, u.Become(), u.binary);
+  EXPECT_EQ(r.status, 1) << Excerpt(r.output);
   EXPECT_EQ(ReportOf(r.output), "\"Error while opening files.\"");
   EXPECT_EQ(dir.List("ro"), Lines{"PROG.BAS"});
   EXPECT_EQ(dir.Read("ro/PROG.BAS"), kSource);
@@ -107,13 +186,13 @@ void ReadOnlyDirectory() {
 void ReadOnlyBackup() {
   TempDir dir;
   dir.Write("PROG.BAS", kSource);
-  dir.Write("PROG.BAK", "older");
+  dir.Write("PROG.BAK", kOldBackup);
   chmod((dir.path + "/PROG.BAK").c_str(), 0444);
   BinaryResult r = RunZundrel(dir.path, {"PROG"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(ReportOf(r.output), "report \"File already exists\" at 0008");
   EXPECT_EQ(dir.Read("PROG.BAS"), kSource);
-  EXPECT_EQ(dir.Read("PROG.BAK"), "older");
+  EXPECT_EQ(dir.Read("PROG.BAK"), kOldBackup);
   EXPECT_EQ(dir.Read("PROG.@$@"), kFormatted);
   Add("read-only PROG.BAK (also for root)", ReportOf(r.output) + ", exit 1",
       "PROG.BAS and PROG.BAK unchanged; the formatted text in PROG.@$@");
@@ -164,98 +243,230 @@ void PermissionsCarryOver() {
       "PROG.BAS (formatted) and PROG.BAK both 0640");
 }
 
+// The results of the pthread_create calls a run made, from the preload
+// library's log: how many threads started and how many were refused.
+struct ThreadCalls {
+  int started = 0, refused = 0;
+};
+ThreadCalls ReadThreadLog(const std::string& path) {
+  ThreadCalls calls;
+  std::istringstream in(ReadFile(path));
+  std::string line;
+  while (std::getline(in, line)) (line == "0" ? calls.started : calls.refused)++;
+  return calls;
+}
+
 // The pass reads, classifies and writes on threads of its own; where none
 // can be started it does all of that itself.
 void NoThreadsToBeHad() {
-  TempDir dir;
+  const Unprivileged& u = Ordinary();
+  if (!u.why_not.empty()) SKIP_CASE("no threads to be had", u.why_not);
   const std::string source = BigSource(12 << 20);  // more than one flush's worth
+  TempDir dir(u.base->path);
   dir.Write("PROG.BAS", source);
   chmod(dir.path.c_str(), 0777);
   chmod((dir.path + "/PROG.BAS").c_str(), 0666);
-  // The leak checker of a sanitizer build needs a thread of its own at exit.
-  BinaryResult r = RunZundrel(dir.path, {"PROG"}, {{"ASAN_OPTIONS", "detect_leaks=0"}}, [] {
-    if (IsRoot()) AsNobody();  // root is not held to the limit
-    struct rlimit limit = {1, 1};
-    setrlimit(RLIMIT_NPROC, &limit);
-  });
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(dir.Read("PROG.BAK"), source);
-  const std::string without_threads = dir.Read("PROG.BAS");
+  const std::string log = dir.path + "/threads.log";
+  BinaryResult r = RunZundrel(
+      dir.path, {"PROG"}, PreloadEnv(u.preload, {{"ZUNDREL_THREAD_LOG", log}}),
+      [become = u.Become()] {
+        become();  // root is not held to the limit
+        struct rlimit limit = {1, 1};
+        setrlimit(RLIMIT_NPROC, &limit);
+      },
+      u.binary);
+  EXPECT_EQ(r.status, 0) << Excerpt(r.output);
+  const ThreadCalls limited = ReadThreadLog(log);
+  EXPECT_EQ(limited.started, 0) << "threads started under a limit of one process";
+  EXPECT_GE(limited.refused, 1) << "the run asked for no thread: the limit was never tried";
+  EXPECT_TRUE(SameBytes(dir.Read("PROG.BAK"), source));
+
+  // The same source with threads to be had: the log sees them start.
   TempDir again;
   again.Write("PROG.BAS", source);
-  EXPECT_EQ(RunZundrel(again.path, {"PROG"}).status, 0);
-  EXPECT_TRUE(without_threads == again.Read("PROG.BAS"));
-  Add("a limit of one process for the user, so no thread can be started", "formatted, exit " + std::to_string(r.status),
-      "PROG.BAS formatted as with threads, PROG.BAK the source");
+  const std::string threaded_log = again.path + "/threads.log";
+  EXPECT_EQ(RunZundrel(again.path, {"PROG"}, PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_THREAD_LOG", threaded_log}}))
+                .status,
+            0);
+  const ThreadCalls threaded = ReadThreadLog(threaded_log);
+  EXPECT_GE(threaded.started, 1);
+  EXPECT_EQ(threaded.refused, 0);
+  EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), again.Read("PROG.BAS")));
+  std::cout << "threads started: " << limited.started << " (" << limited.refused
+            << " refused) under the limit, " << threaded.started << " without it" << std::endl;
+  Add("a limit of one process for the user, so no thread can be started",
+      "formatted, exit " + std::to_string(r.status),
+      "PROG.BAS formatted as with threads (no thread started, as the preload library's log of "
+      "pthread_create shows), PROG.BAK the source");
+}
+
+// What a run cut short left behind, by the rules a run keeps: the source in
+// place ("intact", beside no backup, the old one or a second name of the
+// source), the formatted file and the source as its backup ("swapped"), or,
+// between the two renames, the source as the backup and the whole formatted
+// text in the work file ("between"). Anything else is described.
+std::string Leftover(const TempDir& dir, const std::string& source, const std::string& formatted) {
+  const bool bas = dir.Exists("PROG.BAS"), bak = dir.Exists("PROG.BAK"), work = dir.Exists("PROG.@$@");
+  const std::string b = bas ? dir.Read("PROG.BAS") : "", k = bak ? dir.Read("PROG.BAK") : "";
+  if (bas && b == source && (!bak || k == kOldBackup || k == source)) return "intact";
+  if (bas && b == formatted && bak && k == source) return "swapped";
+  if (!bas && bak && k == source && work && dir.Read("PROG.@$@") == formatted) return "between";
+  auto describe = [&](const char* name, bool there, const std::string& data) {
+    std::string text = std::string(name) + ": ";
+    if (!there) return text + "missing";
+    if (data == source) return text + "the source";
+    if (data == formatted) return text + "the formatted text";
+    if (data == kOldBackup) return text + "the old backup";
+    return text + std::to_string(data.size()) + " bytes, neither source nor formatted text";
+  };
+  return "damaged (" + describe("PROG.BAS", bas, b) + "; " + describe("PROG.BAK", bak, k) + "; " +
+         describe("PROG.@$@", work, work ? dir.Read("PROG.@$@") : "") + ")";
 }
 
 void KilledAtRandomMoments() {
+  using Clock = std::chrono::steady_clock;
   TempDir dir;
   const std::string source = BigSource(15 << 20);
-  std::mt19937 random(11);
-  int intact = 0, swapped = 0, halfway = 0;
-  const int kRuns = 30;
-  std::string formatted;
-  for (int run = 0; run < kRuns; ++run) {
+  auto fresh = [&](bool old_backup) {
     for (const char* leftover : {"PROG.BAS", "PROG.BAK", "PROG.@$@"}) fs::remove(dir.path + "/" + leftover);
     dir.Write("PROG.BAS", source);
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir.path.c_str()) != 0) _exit(126);
-      freopen("/dev/null", "r", stdin);
-      freopen("/dev/null", "w", stdout);
-      execl(ZUNDREL_BINARY, ZUNDREL_BINARY, "PROG", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 300000));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    bool bas = dir.Exists("PROG.BAS"), bak = dir.Exists("PROG.BAK");
-    ASSERT_TRUE(bas || bak) << "run " << run;
-    if (bas && !bak) {
-      EXPECT_EQ(dir.Read("PROG.BAS"), source) << "run " << run;
-      ++intact;
-    } else if (bas && bak) {
-      EXPECT_EQ(dir.Read("PROG.BAK"), source) << "run " << run;
-      if (formatted.empty()) formatted = dir.Read("PROG.BAS");
-      EXPECT_EQ(dir.Read("PROG.BAS"), formatted) << "run " << run;
-      ++swapped;
-    } else {
-      EXPECT_EQ(dir.Read("PROG.BAK"), source) << "run " << run;
-      EXPECT_EQ(dir.Read("PROG.@$@").size(), formatted.empty() ? dir.Read("PROG.@$@").size() : formatted.size());
-      ++halfway;
-    }
+    if (old_backup) dir.Write("PROG.BAK", kOldBackup);
+  };
+
+  // Whole runs first: the shortest of them places the kills, what they
+  // leave is the formatted text a finished run makes.
+  Clock::time_point began;
+  Clock::duration duration = Clock::duration::max();
+  int status = 0;
+  pid_t pid = 0;
+  std::string formatted;
+  for (int run = 0; run < 3; ++run) {
+    fresh(false);
+    began = Clock::now();
+    pid = StartZundrel(dir.path, {"PROG"});
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    duration = std::min(duration, Clock::now() - began);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ASSERT_TRUE(SameBytes(dir.Read("PROG.BAK"), source));
+    if (run == 0) formatted = dir.Read("PROG.BAS");
+    ASSERT_TRUE(SameBytes(dir.Read("PROG.BAS"), formatted));
   }
-  std::cout << "killed " << kRuns << " times: " << intact << " source intact, " << swapped
-            << " swapped, " << halfway << " between the renames\n";
-  Add("SIGKILL at " + std::to_string(kRuns) + " random moments while formatting a 15 MB source",
+  ASSERT_GT(formatted.size(), source.size());
+
+  // Kills spread evenly over that duration.
+  const int kRuns = 30;
+  std::map<std::string, int> seen;
+  int after_the_end = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    fresh(false);
+    const auto at = duration * (2 * run + 1) / (2 * kRuns);
+    began = Clock::now();
+    pid = StartZundrel(dir.path, {"PROG"});
+    std::this_thread::sleep_until(began + at);  // where this kill is placed, not a wait
+    kill(pid, SIGKILL);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (!WIFSIGNALED(status)) ++after_the_end;
+    const std::string left = Leftover(dir, source, formatted);
+    EXPECT_NE(left.substr(0, 7), "damaged") << "kill " << run << " at "
+        << std::chrono::duration_cast<std::chrono::microseconds>(at).count() << " us: " << left;
+    ++seen[left];
+  }
+
+  // Stops just before each file operation of the swap (the preload library
+  // counts them over every name it knows), a kill there; then a run with
+  // nothing left to stop at ends formatted. With an old backup, the swap
+  // deletes it, links the source as the backup and renames the work file
+  // over the source: the source's name is never without a whole text.
+  const std::string every_operation = "rename,renameat,renameat2,unlink,unlinkat,link,linkat";
+  Lines at_stops;
+  for (int step = 1;; ++step) {
+    ASSERT_LE(step, 10) << "more file operations than a swap has";
+    fresh(true);
+    pid = StartZundrel(dir.path, {"PROG"},
+                       PreloadEnv(ZUNDREL_PRELOAD,
+                                  {{"ZUNDREL_STOP_BEFORE", every_operation + ":" + std::to_string(step)}}));
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    if (!WIFSTOPPED(status)) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_EQ(Leftover(dir, source, formatted), "swapped");
+      break;
+    }
+    const std::string stopped = Leftover(dir, source, formatted);
+    kill(pid, SIGKILL);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "step " << step;
+    EXPECT_EQ(Leftover(dir, source, formatted), stopped) << "step " << step;
+    at_stops.push_back(stopped);
+  }
+  EXPECT_EQ(at_stops, (Lines{"intact", "intact", "intact"}));
+
+  // Ctrl-C, a hang-up or a kill that comes during the swap waits for it:
+  // the run completes the swap, then ends by the signal.
+  for (int signal_number : {SIGINT, SIGHUP, SIGTERM}) {
+    fresh(true);
+    pid = StartZundrel(dir.path, {"PROG"},
+                       PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_STOP_BEFORE", every_operation + ":2"}}));
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+    kill(pid, signal_number);
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+        << "signal " << signal_number << ", status " << status;
+    EXPECT_EQ(Leftover(dir, source, formatted), "swapped") << "signal " << signal_number;
+  }
+
+  std::ostringstream spread;
+  spread << "SIGKILL: the shortest of three whole runs took "
+         << std::chrono::duration_cast<std::chrono::milliseconds>(duration).count() << " ms; "
+         << kRuns << " kills spread over it left";
+  for (const auto& [state, count] : seen) spread << " " << count << " " << state;
+  spread << " (" << after_the_end << " landed after the run had ended); stops before each step of the swap left";
+  for (const std::string& state : at_stops) spread << " " << state;
+  std::cout << spread.str() << std::endl;
+  Add("SIGKILL at " + std::to_string(kRuns) + " moments spread evenly over a whole run's measured "
+      "duration (a 15 MB source), and at a stop just before each file operation of the swap",
       "killed",
       "each time either PROG.BAS is the intact source, or PROG.BAS (formatted) and PROG.BAK "
-      "(the source) are both complete, or, between the renames, PROG.BAK is the source and "
-      "PROG.@$@ the formatted text; never both PROG.BAS and PROG.BAK missing, never a partial "
-      "PROG.BAS");
+      "(the source) are both complete; PROG.BAS is never missing, never partial");
+  Add("SIGINT, SIGHUP or SIGTERM at a stop inside the swap (before the source is linked as the "
+      "backup)",
+      "the swap is completed, then the run ends by the signal",
+      "PROG.BAS formatted, PROG.BAK the source");
 }
 
 void TerminatedBySignals() {
+  const std::string source = BigSource(30 << 20);
   for (int sig : {SIGINT, SIGTERM}) {
     TempDir dir;
-    const std::string source = BigSource(30 << 20);
-    dir.Write("PROG.BAS", source);
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir.path.c_str()) != 0) _exit(126);
-      freopen("/dev/null", "r", stdin);
-      freopen("/dev/null", "w", stdout);
-      execl(ZUNDREL_BINARY, ZUNDREL_BINARY, "PROG", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    kill(pid, sig);
+    // The signal is sent once the handlers are in place and the pass has
+    // written to the work file; the run is stopped while it is sent, and
+    // a stop that found the pass already over is tried again.
+    bool in_the_pass = false;
     int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
-    EXPECT_EQ(dir.Read("PROG.BAS"), source);
+    for (int attempt = 0; attempt < 5 && !in_the_pass; ++attempt) {
+      for (const char* leftover : {"PROG.BAS", "PROG.BAK", "PROG.@$@"}) fs::remove(dir.path + "/" + leftover);
+      dir.Write("PROG.BAS", source);
+      pid_t pid = StartZundrel(dir.path, {"PROG"});
+      const std::string work = dir.path + "/PROG.@$@";
+      bool ready = WaitUntil([&] {
+        if (ProcField(pid, "status", "State").substr(0, 1) == "Z") return true;  // ended
+        std::error_code error;
+        return CatchesSignal(pid, sig) && fs::file_size(work, error) > 0 && !error;
+      });
+      EXPECT_TRUE(ready) << "no handler and no work file within the deadline";
+      kill(pid, SIGSTOP);
+      if (waitpid(pid, &status, WUNTRACED) != pid) break;
+      if (!WIFSTOPPED(status)) continue;  // it had ended
+      in_the_pass = !dir.Exists("PROG.BAK");
+      kill(pid, in_the_pass ? sig : SIGKILL);
+      kill(pid, SIGCONT);
+      if (waitpid(pid, &status, 0) != pid) break;
+    }
+    ASSERT_TRUE(in_the_pass) << "every run was past its pass before the signal";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), source));
+    EXPECT_FALSE(dir.Exists("PROG.BAK"));
     Add(std::string(sig == SIGINT ? "SIGINT" : "SIGTERM") + " during the pass",
         "ends by the signal (the terminal is restored first)", "PROG.BAS unchanged");
   }
@@ -307,9 +518,9 @@ void HostileInput() {
     std::string shown = r.status == 0 ? "formatted" : ReportOf(r.output);
     EXPECT_EQ(shown, l.shown) << l.length;
     if (r.status == 0)
-      EXPECT_EQ(dir.Read("PROG.BAS").size(), 32767u + 2);
+      EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), "    " + source));
     else
-      EXPECT_EQ(dir.Read("PROG.BAS"), source);
+      EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), source));
     Add("a line of " + std::to_string(l.length) + " characters (indented by 4)",
         shown + ", exit " + std::to_string(r.status),
         r.status == 0 ? "the line is 32,767 characters formatted" : "PROG.BAS unchanged");
@@ -322,20 +533,20 @@ void HostileInput() {
     dir.Write("PROG.BAS", source);
     BinaryResult deep = RunZundrel(dir.path, {"PROG", "1"});
     EXPECT_EQ(deep.status, 0);
-    EXPECT_EQ(dir.Read("PROG.BAK"), source);
+    EXPECT_TRUE(SameBytes(dir.Read("PROG.BAK"), source));
     dir.Write("PROG.BAS", source);
     fs::remove(dir.path + "/PROG.BAK");
     BinaryResult wide = RunZundrel(dir.path, {"PROG", "100"});
     EXPECT_EQ(wide.status, 1);
     EXPECT_EQ(ReportOf(wide.output), "report \"Overflow\" at 0007");
-    EXPECT_EQ(dir.Read("PROG.BAS"), source);
+    EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), source));
     Add("10,000 nested DO blocks", "width 1: formatted, exit 0; width 100: report \"Overflow\" at 0007, exit 1",
         "width 100: PROG.BAS unchanged");
   }
   {
     TempDir dir;
     dir.Write("PROG.BAS", kSource);
-    dir.Write("PROG.BAK", "older");
+    dir.Write("PROG.BAK", kOldBackup);
     dir.Write("PAL.BAS", kSource);
     for (const char* name : {"P*", "P?OG", "*"}) {
       BinaryResult r = RunZundrel(dir.path, {name});
@@ -343,7 +554,7 @@ void HostileInput() {
       EXPECT_EQ(ReportOf(r.output), "\"Error while opening files.\"") << name;
     }
     EXPECT_EQ(dir.List(), (Lines{"PAL.BAS", "PROG.BAK", "PROG.BAS"}));
-    EXPECT_EQ(dir.Read("PROG.BAK"), "older");
+    EXPECT_EQ(dir.Read("PROG.BAK"), kOldBackup);
     Add("file words with wildcards: `P*`, `P?OG`, `*`", "\"Error while opening files.\", exit 1",
         "nothing deleted or changed");
   }
@@ -397,5 +608,10 @@ TEST(HostFaults, EveryCase) {
       "files for each case and checks the outcome; do not edit by hand.\n\n"
       "| case | outcome | files afterwards |\n|---|---|---|\n";
   for (const Row& r : g_rows) doc += "| " + r.fault + " | " + r.outcome + " | " + r.files + " |\n";
+  if (!g_skipped.empty()) {
+    std::cout << "docs/reliability-host.md not compared: " << g_skipped.size()
+              << " case(s) skipped" << std::endl;
+    return;
+  }
   EXPECT_EQ(CheckDocument("docs/reliability-host.md", doc), "");
 }

@@ -3,23 +3,19 @@
 #include "platform/host/posix_file_system.h"
 
 #include <errno.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "binary_runner.h"
 #include "platform/host/background_sync.h"
+#include "test_support.h"
 
 TEST(PosixFileSystem, LargeFileWrittenWhileFlushedIsWhole) {
-  char dir_template[] = "/tmp/zundrel-pfs-XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  const std::string dir = dir_template;
-  const std::string path = dir + "/BIG.@$@";
+  TempDir dir;  // under TMPDIR
+  const std::string path = dir.path + "/BIG.@$@";
   std::string expected;
   {
     PosixFileSystem files;
@@ -34,11 +30,7 @@ TEST(PosixFileSystem, LargeFileWrittenWhileFlushedIsWhole) {
     files.Sync(handle);
     files.Close(handle);
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream got;
-  got << in.rdbuf();
-  EXPECT_TRUE(got.str() == expected);
-  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(SameBytes(ReadFile(path), expected));
 }
 
 TEST(BackgroundSync, AFlushErrorIsHandedToTheCaller) {

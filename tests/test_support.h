@@ -1,6 +1,8 @@
 #ifndef ZUNDREL_TESTS_TEST_SUPPORT_H_
 #define ZUNDREL_TESTS_TEST_SUPPORT_H_
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,5 +35,13 @@ std::vector<std::string> ScreenOf(const std::vector<Placed>& placed);
 
 // CR LF after every line.
 std::string CrLf(const std::vector<std::string>& lines);
+
+// Compares two texts that may be megabytes long: a failure names their
+// sizes, an FNV-1a digest of each and the first line that differs, never
+// the whole texts. Use as EXPECT_TRUE(SameBytes(actual, expected)).
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
+
+// At most the first `limit` bytes of a program's output, for a message.
+std::string Excerpt(const std::string& output, size_t limit = 2000);
 
 #endif  // ZUNDREL_TESTS_TEST_SUPPORT_H_

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include "binary_runner.h"
@@ -29,6 +35,10 @@ std::string Shell(const std::string& command) {
 
 bool HaveTmux() { return system("command -v tmux >/dev/null 2>&1") == 0; }
 
+// Long enough for a sanitizer build on two busy cores: a deadline, not a
+// measure of speed.
+constexpr auto kDeadline = std::chrono::seconds(90);
+
 // One tmux server with one pane running a plain shell in a temporary folder.
 class Pane {
  public:
@@ -38,7 +48,10 @@ class Pane {
     Shell(Tmux() + " -f " + dir.path + "/.tmux.conf new-session -d -x " +
           std::to_string(columns) + " -y " + std::to_string(rows) + " -c " + dir.path +
           " \"env -i HOME=" + dir.path + " TERM=screen PATH=/usr/bin:/bin PS1='PROMPT> ' sh\"");
-    WaitFor([](const Lines& s) { return !s.empty() && s[0].find("PROMPT>") != std::string::npos; });
+    if (!WaitFor([](const Lines& s) { return !s.empty() && s[0].find("PROMPT>") != std::string::npos; })) {
+      Shell(Tmux() + " kill-server 2>/dev/null");
+      throw std::runtime_error("the shell in the tmux pane showed no prompt");
+    }
   }
   ~Pane() { Shell(Tmux() + " kill-server 2>/dev/null"); }
 
@@ -65,7 +78,7 @@ class Pane {
   }
 
   bool WaitFor(const std::function<bool(const Lines&)>& ready) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + kDeadline;
     while (std::chrono::steady_clock::now() < deadline) {
       if (ready(Capture())) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -80,11 +93,44 @@ class Pane {
     });
   }
 
+  // The process the pane's shell runs in the foreground (the program);
+  // 0 when none appears before the deadline.
+  pid_t Program() {
+    const std::string shell = Shell(Tmux() + " display-message -p -t 0 '#{pane_pid}'");
+    const std::string parent = std::to_string(std::atoi(shell.c_str()));
+    pid_t found = 0;
+    WaitUntil([&] {
+      for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        pid_t pid = std::atoi(name.c_str());
+        if (ProcField(pid, "status", "PPid") == parent) found = pid;
+      }
+      return found != 0;
+    }, kDeadline);
+    return found;
+  }
+
  private:
   std::string Tmux() const { return "tmux -L " + socket_; }
   std::string socket_;
   static inline int counter_ = 0;
 };
+
+// Bytes the process has read so far, from /proc.
+long long BytesRead(pid_t pid) {
+  std::string rchar = ProcField(pid, "io", "rchar");
+  return rchar.empty() ? -1 : std::stoll(rchar);
+}
+
+// Whether the process sleeps in poll, waiting for a key.
+bool WaitsInPoll(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+  std::string wchan;
+  in >> wchan;
+  return ProcField(pid, "status", "State").substr(0, 1) == "S" &&
+         wchan.find("poll") != std::string::npos;
+}
 
 std::string Binary() { return ZUNDREL_BINARY; }
 
@@ -107,12 +153,25 @@ TEST_F(Tmux, UsageScreenStaysAfterTheSpaceBar) {
   Pane pane(dir, 80, 25);
   pane.Run(Binary());
   // The whole frame, not just its first rows, before comparing.
-  pane.WaitFor([](const Lines& s) { return Padded(s, 24) == UsageScreen(); });
+  ASSERT_TRUE(pane.WaitFor([](const Lines& s) { return Padded(s, 24) == UsageScreen(); }));
   EXPECT_EQ(Padded(pane.Capture(), 24), UsageScreen());
+  const pid_t program = pane.Program();
+  ASSERT_NE(program, 0);
+  ASSERT_TRUE(WaitUntil([&] { return WaitsInPoll(program); }));
+  const long long before = BytesRead(program);
+  ASSERT_GE(before, 0);
   pane.Keys("a");
   pane.Keys("Enter");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(Padded(pane.Capture(), 25)[24], "");  // still waiting
+  // Still waiting: it has read both keys and sleeps for the next one
+  // (rather than ending).
+  auto ended = [&] {
+    const std::string state = ProcField(program, "status", "State");
+    return state.empty() || state[0] == 'Z';
+  };
+  ASSERT_TRUE(WaitUntil([&] { return ended() || (BytesRead(program) >= before + 2 && WaitsInPoll(program)); }));
+  ASSERT_FALSE(ended()) << "the program ended on a key that was not the space bar";
+  EXPECT_EQ(BytesRead(program), before + 2);
+  EXPECT_EQ(Padded(pane.Capture(), 25)[24], "");
   pane.Keys("Space");
   ASSERT_TRUE(pane.WaitFor([](const Lines& s) { return s.size() == 25 && s[24] == "PROMPT>"; }));
   // The shell's prompt comes below the screen the program left.
@@ -146,7 +205,7 @@ TEST_F(Tmux, HelpPagesInTurnThenACleanScreenAndAsaneTerminal) {
   pane.Keys("Space");
   ASSERT_TRUE(pane.WaitForText("status=0"));
   // stty answers a moment after the status line.
-  pane.WaitFor([](const Lines& s) { return s.size() > 2 && !s[2].empty(); });
+  ASSERT_TRUE(pane.WaitFor([](const Lines& s) { return s.size() > 2 && !s[2].empty(); }));
   Lines after = pane.Capture();
   EXPECT_EQ(after[0], "status=0");  // the screen was cleared
   EXPECT_EQ(Lines(after.begin() + 1, after.begin() + 3), (Lines{"icanon", "echo"}));
@@ -199,7 +258,7 @@ TEST_F(Tmux, LargerTerminalShowsTheScreenTopLeftSmallerOneClips) {
     TempDir dir;
     Pane pane(dir, 100, 30);
     pane.Run(Binary());
-    pane.WaitFor([](const Lines& s) { return Padded(s, 24) == UsageScreen(); });
+    ASSERT_TRUE(pane.WaitFor([](const Lines& s) { return Padded(s, 24) == UsageScreen(); }));
     EXPECT_EQ(Padded(pane.Capture(), 24), UsageScreen());
     pane.Keys("Space");
   }
@@ -209,7 +268,7 @@ TEST_F(Tmux, LargerTerminalShowsTheScreenTopLeftSmallerOneClips) {
     pane.Run(Binary());
     ASSERT_TRUE(pane.WaitForText("ZUNDREL"));
     // Row 20, the last one this pane shows, comes last.
-    pane.WaitFor([](const Lines& rows) { return rows.size() >= 20 && !rows[19].empty(); });
+    ASSERT_TRUE(pane.WaitFor([](const Lines& rows) { return rows.size() >= 20 && !rows[19].empty(); }));
     Lines s = pane.Capture();
     Lines usage = UsageScreen();
     ASSERT_GE(s.size(), 20u);
@@ -232,18 +291,20 @@ TEST_F(Tmux, LargerTerminalShowsTheScreenTopLeftSmallerOneClips) {
 }
 
 TEST_F(Tmux, SignalsRestoreTheTerminal) {
-  for (const char* signal_name : {"INT", "TERM"}) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    const char* signal_name = sig == SIGINT ? "INT" : "TERM";
     TempDir dir;
-    // A name of its own, so that the signal reaches this run only.
-    const std::string program = dir.path + "/zundrel-signal-" + std::to_string(getpid());
-    ASSERT_EQ(symlink(Binary().c_str(), program.c_str()), 0);
     Pane pane(dir, 80, 25);
-    pane.Run(program);
+    pane.Run(Binary());
     ASSERT_TRUE(pane.WaitForText("Press SPACEBAR to Continue"));
-    if (std::string(signal_name) == "INT")
+    const pid_t program = pane.Program();
+    ASSERT_NE(program, 0);
+    // The handler is in place before the signal is sent.
+    ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(program, sig); })) << signal_name;
+    if (sig == SIGINT)
       pane.Keys("C-c");
     else
-      Shell("pkill -TERM -f " + program);
+      ASSERT_EQ(kill(program, SIGTERM), 0);
     // The shell takes over again; its next command sees the terminal.
     ASSERT_TRUE(pane.WaitFor([](const Lines& s) {
       return !s.empty() && s.back().find("PROMPT>") != std::string::npos;
