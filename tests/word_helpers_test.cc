@@ -16,27 +16,22 @@ TEST(NextWord, TakesOneWordAndItsDelimiters) {
       {"A.BAS 2 /P", "A.BAS", "2 /P"},
   };
   for (const Case& c : cases) {
-    std::string text = c.text, word = "stale";
-    NextWord(text, " ,", word);
-    EXPECT_EQ(word, c.word) << c.text;
+    std::string text = c.text;
+    EXPECT_EQ(NextWord(text, " ,"), c.word) << c.text;
     EXPECT_EQ(text, c.rest) << c.text;
   }
 }
 
 TEST(NextWord, SuccessiveCallsWalkTheWords) {
-  std::string text = "A.BAS 2 /P", word;
+  std::string text = "A.BAS 2 /P";
   std::vector<std::string> words;
-  for (int i = 0; i < 4; ++i) {
-    NextWord(text, " ,", word);
-    words.push_back(word);
-  }
+  for (int i = 0; i < 4; ++i) words.push_back(NextWord(text, " ,"));
   EXPECT_EQ(words, (std::vector<std::string>{"A.BAS", "2", "/P", ""}));
   EXPECT_EQ(text, "");
 }
 
 TEST(NextWord, EmptySetMakesTheWholeTextOneWord) {
-  std::string text = " a, b ", word;
-  NextWord(text, "", word);
-  EXPECT_EQ(word, " a, b ");
+  std::string text = " a, b ";
+  EXPECT_EQ(NextWord(text, ""), " a, b ");
   EXPECT_EQ(text, "");
 }

@@ -9,8 +9,7 @@ constexpr const char* kWordDelimiters = " ,";
 
 bool HasSwitch(const std::string& tail, const std::string& name) {
   std::string rest = tail;
-  std::string file_word;
-  NextWord(rest, kWordDelimiters, file_word);
+  const std::string file_word = NextWord(rest, kWordDelimiters);
   if (file_word == "/H" || file_word == "/P")
     return tail.find(name) != std::string::npos;
   // Only what follows the file word and its delimiters is searched.
@@ -28,10 +27,9 @@ std::string BaseNameOf(const std::string& file_word) {
 RunOptions ParseCommandLine(const std::string& tail) {
   RunOptions options;
   std::string copy = tail;
-  std::string file_word, indentation_word;
-  NextWord(copy, kWordDelimiters, file_word);
+  const std::string file_word = NextWord(copy, kWordDelimiters);
   options.base_name = BaseNameOf(file_word);
-  NextWord(copy, kWordDelimiters, indentation_word);
+  const std::string indentation_word = NextWord(copy, kWordDelimiters);
   int width = RoundToInteger16(LeadingNumber(indentation_word));
   options.indent_width = static_cast<int16_t>(width < 1 ? 4 : width);
   options.print = HasSwitch(tail, "/P");

@@ -1,18 +1,17 @@
 #include "driver/word_helpers.h"
 
-void NextWord(std::string& text, std::string_view delimiters,
-              std::string& word) {
-  word.clear();
+std::string NextWord(std::string& text, std::string_view delimiters) {
+  std::string word;
   size_t i = text.find_first_not_of(delimiters);
   if (i == std::string::npos) {
     text.clear();
-    return;
+    return word;
   }
   size_t j = text.find_first_of(delimiters, i);
   if (j == std::string::npos) {
     word = text.substr(i);
     text.clear();
-    return;
+    return word;
   }
   word = text.substr(i, j - i);
   size_t k = text.find_first_not_of(delimiters, j);
@@ -20,4 +19,5 @@ void NextWord(std::string& text, std::string_view delimiters,
     text.clear();
   else
     text.erase(0, k);
+  return word;
 }

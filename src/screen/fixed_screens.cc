@@ -8,7 +8,7 @@
 namespace {
 
 struct CenteredRow {
-  float row;
+  int row;
   const char* text;
 };
 
