@@ -57,6 +57,9 @@ free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 
 mkdir -p "$work"/{etc,spool,cache,state,log,bin/backend,out,ref,home,eve-spool}
 chmod 755 "$work"
+# The scheduler's helpers run as lp in the folder it was started in, which
+# may be one only its owner can enter (a checkout in a private home).
+cd "$work" || exit 1
 chmod 1777 "$work/out"
 for dir in daemon filter cgi-bin notifier monitor driver; do
   ln -s "/usr/lib/cups/$dir" "$work/bin/$dir"

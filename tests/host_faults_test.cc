@@ -22,6 +22,7 @@
 #include "binary_runner.h"
 #include "doc_table.h"
 #include "test_support.h"
+#include "unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -70,66 +71,6 @@ void Add(std::string fault, std::string outcome, std::string files) {
   g_rows.push_back({fault, outcome, files});
 }
 
-bool IsRoot() { return geteuid() == 0; }
-
-// Cases that need an ordinary user's limits. Root hands them to `nobody`
-// (its own uid and gid, no other groups), with copies of the binary and of
-// the preload library in a folder that user can enter: the build folder
-// may sit in a private home folder. An ordinary user runs them as itself.
-struct Unprivileged {
-  std::string why_not;  // empty when the runs can be made
-  std::unique_ptr<TempDir> base;
-  std::optional<UserIds> user;
-  std::string binary = ZUNDREL_BINARY;
-  std::string preload = ZUNDREL_PRELOAD;
-
-  std::function<void()> Become() const {
-    if (!user) return [] {};
-    UserIds ids = *user;
-    return [ids] { BecomeUser(ids); };
-  }
-};
-
-Unprivileged& Ordinary() {
-  static Unprivileged u = [] {
-    Unprivileged made;
-    if (!IsRoot()) {
-      made.base = std::make_unique<TempDir>();
-      return made;
-    }
-    made.user = LookUpUser("nobody");
-    if (!made.user) {
-      made.why_not = "running as root, and there is no user \"nobody\" to run as";
-      return made;
-    }
-    for (const std::string& parent :
-         {fs::temp_directory_path().string(), std::string("/tmp"), std::string("/var/tmp"),
-          std::string("/dev/shm")}) {
-      std::error_code error;
-      if (!fs::is_directory(parent, error)) continue;
-      std::unique_ptr<TempDir> base;
-      try {
-        base = std::make_unique<TempDir>(parent);
-      } catch (const std::exception&) {
-        continue;  // not a folder root can write in
-      }
-      chmod(base->path.c_str(), 0755);
-      if (!UserCanEnter(*made.user, base->path)) continue;
-      made.binary = base->path + "/zundrel";
-      made.preload = base->path + "/zundrel_preload.so";
-      fs::copy_file(ZUNDREL_BINARY, made.binary);
-      fs::copy_file(ZUNDREL_PRELOAD, made.preload);
-      chmod(made.binary.c_str(), 0755);
-      chmod(made.preload.c_str(), 0644);
-      made.base = std::move(base);
-      return made;
-    }
-    made.why_not = "running as root, and no temporary folder (TMPDIR, /tmp, /var/tmp, /dev/shm) "
-                   "is one that \"nobody\" can enter";
-    return made;
-  }();
-  return u;
-}
 
 // Marks the case skipped, with the reason; the table is then not compared.
 #define SKIP_CASE(name, reason)                                \

@@ -14,6 +14,7 @@
 
 #include "binary_runner.h"
 #include "tool_runner.h"
+#include "unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -52,10 +53,6 @@ struct timespec MtimeOf(const std::string& path) {
 void SetOldMtime(const std::string& path) {
   struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
   utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
-void AsNobody() {
-  if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
 }
 
 // ---- Options and exit statuses ------------------------------------------
@@ -383,15 +380,16 @@ TEST(ToolMode, ReadOnlyFileAndFolderAreLeftAsTheyWere) {
   }
   // A folder that cannot be written, as an ordinary user (root could).
   {
-    TempDir dir;
+    const Unprivileged& u = Ordinary();
+    if (!u.why_not.empty()) GTEST_SKIP() << "read-only folder: " << u.why_not;
+    TempDir dir(u.base->path);
     dir.Write("ro/x.bas", kMessy);
     dir.Write("good.bas", kMessy);
     chmod((dir.path + "/ro/x.bas").c_str(), 0666);
     chmod((dir.path + "/good.bas").c_str(), 0666);
     chmod((dir.path + "/ro").c_str(), 0555);
     chmod(dir.path.c_str(), 0777);
-    ToolResult r = RunZundrelTool(dir.path, {"--", "ro", "good.bas"}, "",
-                                  geteuid() == 0 ? AsNobody : std::function<void()>());
+    ToolResult r = RunZundrelTool(dir.path, {"--", "ro", "good.bas"}, "", u.Become(), u.binary);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "ro/x.bas: permission denied; left as it was\nreformatted good.bas\n");
     EXPECT_EQ(dir.Read("ro/x.bas"), kMessy);

@@ -32,7 +32,8 @@ std::string Contents(FILE* f) {
 }  // namespace
 
 ToolResult RunZundrelTool(const std::string& dir, const std::vector<std::string>& args,
-                          const std::string& input, const std::function<void()>& in_child) {
+                          const std::string& input, const std::function<void()>& in_child,
+                          const std::string& binary_path) {
   FILE* in = Scratch(input);
   FILE* out = Scratch("");
   FILE* err = Scratch("");
@@ -46,7 +47,7 @@ ToolResult RunZundrelTool(const std::string& dir, const std::vector<std::string>
     unsetenv("ZUNDREL_PRINTER");
     if (in_child) in_child();
     std::vector<char*> argv;
-    std::string binary = ZUNDREL_BINARY;
+    std::string binary = binary_path;
     argv.push_back(binary.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
