@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "binary_runner.h"
+#include "corpus_folder.h"
 #include "test_support.h"
 #include "text_kept.h"
 
@@ -16,12 +17,7 @@ namespace {
 
 using namespace text_kept;
 
-// ZUNDREL_CORPUS names the corpus; else it is looked for beside the checkout.
-fs::path CorpusDir() {
-  const char* named = std::getenv("ZUNDREL_CORPUS");
-  if (named && *named) return named;
-  return fs::path(ZUNDREL_SOURCE_DIR) / ".." / "shared" / "corpus";
-}
+fs::path CorpusDir() { return CorpusFolder(); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "binary_runner.h"
+#include "corpus_folder.h"
 #include "tool_runner.h"
 #include "unprivileged.h"
 
@@ -511,10 +512,11 @@ TEST(ToolMode, DiffHunksHaveThreeLinesOfContext) {
 
 // ---- The corpus ----------------------------------------------------------
 
-fs::path CorpusDir() { return fs::path(ZUNDREL_SOURCE_DIR) / ".." / "shared" / "corpus"; }
+fs::path CorpusDir() { return CorpusFolder(); }
 
 TEST(ToolMode, CorpusFormatsInPlaceThenChecksCleanAtEveryWidth) {
-  if (!fs::exists(CorpusDir())) GTEST_SKIP() << "no corpus at " << CorpusDir();
+  if (!fs::exists(CorpusDir()))
+    GTEST_SKIP() << "no corpus at " << CorpusDir() << " (set ZUNDREL_CORPUS to its folder)";
   for (int width : {1, 2, 4, 8}) {
     SCOPED_TRACE(width);
     TempDir dir;
