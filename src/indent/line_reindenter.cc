@@ -49,6 +49,13 @@ ClassifiedLine ClassifyLine(std::string_view line) {
   return classified;
 }
 
+int LevelChange(const ClassifiedLine& line) {
+  if (line.parts.code.empty()) return 0;
+  if (line.kind == StatementClass::kOpener) return 1;
+  if (line.kind == StatementClass::kCloser) return -1;
+  return 0;
+}
+
 bool FlushesLeft(const LineParts& parts) {
   // The laid-out line without its leading blanks starts with the code, or
   // the comment when there is no code, and ends with the comment, or the

@@ -24,13 +24,36 @@ ClassifiedLine ClassifyLine(std::string_view line);
 // DECLARE or DIM go to column 1.
 bool FlushesLeft(const LineParts& parts);
 
+// What the line does to the level: +1 for a block it opens, -1 for one
+// it closes, else 0.
+int LevelChange(const ClassifiedLine& line);
+
+// What a run of lines does to the level, nesting breaks included: a
+// level below 0 after a line starts again from 0, so the level after the
+// run is max(level before + rise, floor). Runs add up in order, which lets
+// each part of a file be laid out once the parts before it are known.
+struct LevelShift {
+  long rise = 0;
+  long floor = 0;
+
+  void Add(const ClassifiedLine& line) {
+    const long change = LevelChange(line);
+    rise += change;
+    floor = floor + change < 0 ? 0 : floor + change;
+  }
+  long After(long level) const { return level + rise > floor ? level + rise : floor; }
+};
+
 // Lays out one line after another: the leading blanks rebuilt from the
 // nesting level, w blanks a level with statements outside every block at
 // w, a comment line 2 blanks further in, a trailing comment started on the
 // 16-column grid, and no leading blanks for a flush-left line.
 class LineReindenter {
  public:
-  explicit LineReindenter(int indent_width) : width_(indent_width) {}
+  // From level 0, or from `level` (0 to 32767) for a part of a file
+  // whose earlier lines leave it there.
+  explicit LineReindenter(int indent_width, int level = 0)
+      : width_(indent_width), level_(static_cast<int16_t>(level)) {}
 
   // The line laid out at the current level, which it then moves on. The
   // text stays valid until the next call. Throws FormatError.
