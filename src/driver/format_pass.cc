@@ -18,7 +18,7 @@ class WindowFeed {
 
   // Every row that ends within the first `bytes` bytes.
   void ShowTo(size_t bytes) {
-    const char* const base = lines_.bytes.data();
+    const char* const base = lines_.data.get();
     const auto end = std::partition_point(
         lines_.rows.begin() + static_cast<long>(shown_), lines_.rows.end(),
         [&](std::string_view row) { return static_cast<size_t>(row.data() + row.size() + 2 - base) <= bytes; });
@@ -49,8 +49,8 @@ class WindowFeed {
 // the line that filled it.
 void PutOut(Dos& dos, int work_file, const LaidOutLines& lines) {
   WindowFeed window(dos.console, lines);
-  dos.files.WriteLines(work_file, lines.bytes, [&window](size_t bytes) { window.ShowTo(bytes); });
-  window.ShowTo(lines.bytes.size());
+  dos.files.WriteLines(work_file, lines.bytes(), [&window](size_t bytes) { window.ShowTo(bytes); });
+  window.ShowTo(lines.size);
 }
 
 [[noreturn]] void Raise(const std::exception_ptr& error) {

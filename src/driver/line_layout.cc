@@ -10,26 +10,29 @@ const char* const kNestingErrorMarker =
 
 namespace {
 
-constexpr size_t kLongestLine = 32767;
-constexpr size_t kLineEnd = 2;
+// A laid-out line is blanks around its code and comment: a plain row when
+// it fits into one and they have no control characters. Looked for in the
+// pieces, which are not being written.
+bool IsPlainRow(const LineParts& parts, size_t length) {
+  return length <= static_cast<size_t>(Screen::kColumns) && Screen::IsPlainRow(parts.code) &&
+         Screen::IsPlainRow(parts.comment);
+}
 
-void Append(LaidOutLines& out, std::string_view line) {
-  const size_t at = out.bytes.size();
-  out.bytes.append(line);
-  out.bytes.append("\r\n", kLineEnd);
-  if (!Screen::IsPlainRow(line)) out.not_plain.push_back(static_cast<uint32_t>(out.rows.size()));
-  out.rows.push_back(std::string_view(out.bytes).substr(at, line.size()));
+// The line of `length` characters just written at the end of `out`.
+void Ended(LaidOutLines& out, size_t length, bool plain) {
+  char* const line = out.data.get() + out.size;
+  line[length] = '\r';
+  line[length + 1] = '\n';
+  out.size += length + 2;
+  if (!plain) out.not_plain.push_back(static_cast<uint32_t>(out.rows.size()));
+  out.rows.push_back(std::string_view(line, length));
 }
 
 }  // namespace
 
-LaidOutLines::LaidOutLines() {
-  bytes.reserve(kBytes + kLongestLine + std::strlen(kNestingErrorMarker) + 2 * kLineEnd);
-}
-
 void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, int indent_width,
                  LastLine last_line, LaidOutLines& out) {
-  out.bytes.clear();
+  out.size = 0;
   out.rows.clear();
   out.not_plain.clear();
   out.markers.clear();
@@ -39,9 +42,10 @@ void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, 
   size_t i = from;
   // As the pass would put out each line: the line, then, if the nesting
   // broke there, the marker.
-  for (; i < lines.size() && out.bytes.size() < LaidOutLines::kBytes; ++i) {
+  for (; i < lines.size() && out.size < LaidOutLines::kBytes; ++i) {
     try {
-      Append(out, reindenter.ReindentLine(lines[i]));
+      const size_t length = reindenter.ReindentLineInto(lines[i], out.data.get() + out.size);
+      Ended(out, length, IsPlainRow(lines[i].parts, length));
     } catch (const FormatError&) {
       out.error = std::current_exception();
       break;
@@ -50,7 +54,9 @@ void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, 
     if (is_last && last_line == LastLine::kUnchecked) continue;
     if (reindenter.CheckNesting(is_last && last_line == LastLine::kEndsProgram)) {
       out.markers.push_back(static_cast<uint32_t>(out.rows.size()));
-      Append(out, kNestingErrorMarker);
+      const size_t length = std::strlen(kNestingErrorMarker);
+      std::memcpy(out.data.get() + out.size, kNestingErrorMarker, length);
+      Ended(out, length, true);
     }
   }
   out.lines_done = i;

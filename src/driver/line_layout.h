@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,14 +20,18 @@ extern const char* const kNestingErrorMarker;
 // where the tones go. What each holds depends only on the lines and the
 // level before them, so runs can be laid out on any thread.
 struct LaidOutLines {
-  // Room for kBytes and one more line with its marker, so that the views
-  // into `bytes` never move.
+  // Lines are laid out while fewer than kBytes are; the buffer has room
+  // for one more line with its marker, and never moves.
   static constexpr size_t kBytes = 160 << 10;
+  static constexpr size_t kRoom = kBytes + 2 * (LineReindenter::kLongestLine + 2);
 
-  LaidOutLines();
+  LaidOutLines() : data(new char[kRoom]) {}
 
-  std::string bytes;                    // each line, with CR LF
-  std::vector<std::string_view> rows;   // the same lines, into `bytes`
+  // Each line, with CR LF.
+  std::string_view bytes() const { return std::string_view(data.get(), size); }
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  std::vector<std::string_view> rows;   // the same lines, into `data`
   std::vector<uint32_t> not_plain;      // indices of rows that are not plain rows of the window
   std::vector<uint32_t> markers;        // indices of the marker rows: the tones sound before each
   size_t lines_done = 0;                // the source lines laid out, from the start of the batch

@@ -1,6 +1,7 @@
 #include "driver/line_pipeline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 
 #include "platform/run_error.h"
@@ -11,7 +12,7 @@ namespace {
 // Large enough that handing a batch over costs nothing per line, small
 // enough that the batches in flight stay around a megabyte. A line counts
 // for its text and kLineCost more, so that short lines make short batches.
-constexpr size_t kBatchText = 48 << 10;
+constexpr size_t kBatchText = 96 << 10;
 constexpr size_t kLineCost = 16;
 constexpr size_t kBatches = 6;
 // Classifying and laying out a line costs about three times what reading
@@ -25,7 +26,7 @@ constexpr long kHighestLevel = 32767;
 
 LinePipeline::LinePipeline(LineSource& source, int indent_width, const ThreadStarter& start_thread)
     : source_(source), indent_width_(indent_width), batches_(kBatches) {
-  for (Batch& batch : batches_) batch.text.reserve(kBatchText + TextReader::kLongestLine + 1);
+  for (Batch& batch : batches_) batch.text.reset(new char[kBatchText + TextReader::kLongestLine + 1]);
   try {
     threads_.push_back(start_thread([this] { Read(); }));
     for (int i = 0; i < kWorkers; ++i) threads_.push_back(start_thread([this] { Work(); }));
@@ -76,7 +77,7 @@ void LinePipeline::Read() {
 }
 
 void LinePipeline::ReadBatch(Batch& batch) {
-  batch.text.clear();
+  size_t text_size = 0;
   batch.raw.clear();
   batch.ends = false;
   batch.error = nullptr;
@@ -91,9 +92,11 @@ void LinePipeline::ReadBatch(Batch& batch) {
     for (;;) {
       try {
         std::string_view line = source_.NextLine();
-        const size_t at = batch.text.size();
-        batch.text.append(line);
-        batch.raw.push_back(std::string_view(batch.text).substr(at));
+        char* const at = batch.text.get() + text_size;
+        // An empty line may have no data pointer at all, which memcpy must not see.
+        if (!line.empty()) std::memcpy(at, line.data(), line.size());
+        text_size += line.size();
+        batch.raw.push_back(std::string_view(at, line.size()));
       } catch (...) {
         batch.error = std::current_exception();
         batch.ends = true;
@@ -110,7 +113,7 @@ void LinePipeline::ReadBatch(Batch& batch) {
         batch.ends = true;
         break;
       }
-      if (batch.text.size() + kLineCost * batch.raw.size() >= kBatchText) break;
+      if (text_size + kLineCost * batch.raw.size() >= kBatchText) break;
     }
     // Sized here, so that classifying allocates nothing and cannot fail.
     batch.lines.resize(batch.raw.size());

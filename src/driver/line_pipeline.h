@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -63,11 +64,11 @@ class LinePipeline {
   const LaidOutLines& Next();
 
  private:
-  // Lines as read, back to back in `text`, which never moves once filled
-  // since it is reserved with room for the longest line. Each batch has
-  // cache lines of its own, as its neighbours are written by other threads.
+  // Lines as read, back to back in `text`, which has room for the
+  // longest line after the batch's text. Each batch has cache lines of its
+  // own, as its neighbours are written by other threads.
   struct alignas(64) Batch {
-    std::string text;
+    std::unique_ptr<char[]> text;
     std::vector<std::string_view> raw;    // the lines, as read
     std::vector<ClassifiedLine> lines;    // the same, classified
     bool ends = false;                    // nothing follows the last line

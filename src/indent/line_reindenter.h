@@ -58,6 +58,10 @@ class LineReindenter {
   // The line laid out at the current level, which it then moves on. The
   // text stays valid until the next call. Throws FormatError.
   std::string_view ReindentLine(const ClassifiedLine& line);
+  // The same, written at `out`, which has room for kLongestLine
+  // characters; returns its length.
+  static constexpr size_t kLongestLine = 32767;
+  size_t ReindentLineInto(const ClassifiedLine& line, char* out);
 
   // After a line has been put out: true when the nesting broke there, the
   // level being below 0, or blocks being open after the last line. The
@@ -73,6 +77,16 @@ class LineReindenter {
   int level() const { return level_; }
 
  private:
+  // Where the pieces of a line go; throws FormatError.
+  struct Placement {
+    size_t blanks;
+    size_t gap;
+    int16_t level_after;
+  };
+  Placement Place(const ClassifiedLine& line) const;
+  // Writes the line with `blanks` leading blanks; returns its length.
+  static size_t Build(const ClassifiedLine& line, const Placement& place, size_t blanks, char* out);
+
   long width_;
   int16_t level_ = 0;
   std::string out_;
