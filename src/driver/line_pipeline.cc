@@ -212,12 +212,13 @@ LinePipeline::Batch& LinePipeline::Current() {
 const LaidOutLines& LinePipeline::Next() {
   if (current_) {
     Batch& batch = *current_;
-    if (batch.out.error || batch.out.last) throw RunError{kInputPastEndOfFile};
+    if (batch.out.error) throw RunError{kInputPastEndOfFile};
     if (batch.out.lines_done < batch.lines.size()) {
       // The rest of a batch whose layout did not fit at once.
       LayOut(batch, batch.out.lines_done, batch.out.level);
       return batch.out;
     }
+    if (batch.ends) throw RunError{kInputPastEndOfFile};
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ++taken_;
