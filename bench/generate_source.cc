@@ -1,7 +1,9 @@
 // Writes a realistic QuickBasic program of about the size asked for, the
 // same bytes for the same seed: nested blocks of every kind, comments,
 // strings holding apostrophes and REM, labels, long lines, CR LF ends.
-//   zundrel_generate SIZE_BYTES SEED > FILE
+// With `dense`, short lines as some real programs have them (about 21
+// bytes a line): many comment lines, one-line loops, labels and closers.
+//   zundrel_generate SIZE_BYTES SEED [dense] > FILE
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -105,11 +107,77 @@ void Block(std::string& out, int depth, Random& r) {
   }
 }
 
+// Dense code: short statements, a comment on every third line or so.
+const char* const kShort[] = {"x = x + 1", "PRINT i; j; \"it's\"", "score = score + 10", "CLS", "GOSUB 100",
+                              "y! = x! / 2 + z!", "RETURN", "COLOR 14, 1", "k = k - 1", "LOCATE row, 1"};
+const char* const kShortComments[] = {"' next", "' move it", "REM", "' it's done", "' x"};
+
+void DenseLine(std::string& out, int depth, const std::string& text, Random& r) {
+  if (r.Below(3) != 0) out.append(static_cast<size_t>(4 * depth), ' ');
+  out += text;
+  if (r.Below(3) == 0) out += std::string(" ") + kShortComments[r.Below(5)];
+  out += "\r\n";
+}
+
+void DenseBlock(std::string& out, int depth, Random& r) {
+  const int body = 1 + r.Below(6);
+  auto inner = [&]() {
+    for (int i = 0; i < body; ++i) {
+      switch (r.Below(10)) {
+        case 0: case 1:
+          if (depth < 6) {
+            DenseBlock(out, depth + 1, r);
+            break;
+          }
+          [[fallthrough]];
+        case 2: DenseLine(out, depth + 1, kShortComments[r.Below(5)], r); break;
+        case 3: DenseLine(out, depth + 1, "FOR t = 1 TO 9: NEXT", r); break;
+        case 4:
+          if (r.Below(2) == 0) {
+            out += "\r\n";
+            break;
+          }
+          [[fallthrough]];
+        case 5: {
+          std::string label = std::to_string(r.Below(1000));
+          label.insert(label.begin(), 'L');
+          label += ':';
+          DenseLine(out, 0, label, r);
+          break;
+        }
+        default: DenseLine(out, depth + 1, kShort[r.Below(10)], r); break;
+      }
+    }
+  };
+  switch (r.Below(4)) {
+    case 0:
+      DenseLine(out, depth, "IF x THEN", r);
+      inner();
+      DenseLine(out, depth, "END IF", r);
+      break;
+    case 1:
+      DenseLine(out, depth, "FOR i = 1 TO 9", r);
+      inner();
+      DenseLine(out, depth, "NEXT", r);
+      break;
+    case 2:
+      DenseLine(out, depth, "DO", r);
+      inner();
+      DenseLine(out, depth, "LOOP", r);
+      break;
+    default:
+      DenseLine(out, depth, "' ---", r);
+      inner();
+      break;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SIZE_BYTES SEED\n", argv[0]);
+  const bool dense = argc == 4 && std::string(argv[3]) == "dense";
+  if (argc != 3 && !dense) {
+    std::fprintf(stderr, "usage: %s SIZE_BYTES SEED [dense]\n", argv[0]);
     return 2;
   }
   const unsigned long long size = std::strtoull(argv[1], nullptr, 10);
@@ -121,7 +189,12 @@ int main(int argc, char** argv) {
     out.clear();
     Emit(out, 0, "DECLARE SUB Part" + std::to_string(sub) + " ()", r);
     Emit(out, 0, "SUB Part" + std::to_string(sub++) + " ()", r);
-    for (int i = 0; i < 20; ++i) Block(out, 1, r);
+    for (int i = 0; i < 20; ++i) {
+      if (dense)
+        DenseBlock(out, 1, r);
+      else
+        Block(out, 1, r);
+    }
     Emit(out, 0, "END SUB", r);
     if (written + out.size() > size) out.resize(size - written);
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -2,21 +2,28 @@
 """Speed and memory of the formatting pass, measured against the machine's
 copy speed.
 
-For each size a seeded, realistic QuickBasic source is generated. Then, in
-alternating rounds, the floor (a copy of the file flushed to stable storage
+For each size and each source a QuickBasic source of that size is made:
+`generated`, a seeded, realistic program (about 43 bytes a line); `dense`,
+seeded short lines (about 20 bytes a line: comments, one-line loops,
+labels); `corpus`, the real programs of ../shared/corpus that format
+without a marker line (Ctrl-Z and NUL removed, CR LF line ends),
+concatenated and repeated to the size. Then, in alternating rounds, the floor (a copy of the file flushed to stable storage
 with dd conv=fsync: the tool must make its new file just as durable) and
 `zundrel FILE` with standard output redirected are timed. With --terminal
 zundrel also runs with its output on a real terminal (an 80x25 tmux pane).
 
     scripts/benchmark.py                 # 1 MB, 100 MB and 1 GB
     scripts/benchmark.py --sizes 1 100   # sizes in MB
+    scripts/benchmark.py --source corpus # the real programs only
+    taskset -c 0,1 scripts/benchmark.py  # on two cores
     scripts/benchmark.py --terminal      # also with output to a terminal
-    scripts/benchmark.py --profile       # callgrind instruction counts by thread, 1 MB
+    scripts/benchmark.py --profile       # callgrind instruction counts by thread, 1 MB of each
 
 Nothing here is a test: it prints figures, it does not pass or fail.
 """
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -30,6 +37,8 @@ BUILD = os.path.join(ROOT, "build-bench")
 ZUNDREL = os.path.join(BUILD, "zundrel")
 GENERATE = os.path.join(BUILD, "zundrel_generate")
 PEAK_MEMORY = os.path.join(BUILD, "zundrel_peak_memory")
+CORPUS = os.path.join(os.path.dirname(ROOT), "shared", "corpus")
+MARKER = b"'<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Nesting Error Detected!"
 
 
 def build():
@@ -84,10 +93,57 @@ def count_lines(path):
     return lines
 
 
-def measure(size_mb, rounds, terminal, work):
+def corpus_programs(work):
+    """The corpus programs that format without a marker line, as CR LF text
+    without Ctrl-Z and NUL bytes; None when there is no corpus."""
+    if not os.path.isdir(CORPUS):
+        return None
+    trial = os.path.join(work, "trial")
+    os.makedirs(trial)
+    programs = []
+    for folder, _, names in sorted(os.walk(CORPUS)):
+        for name in sorted(names):
+            if not name.upper().endswith(".BAS"):
+                continue
+            with open(os.path.join(folder, name), "rb") as f:
+                text = f.read().replace(b"\x1a", b"").replace(b"\x00", b"")
+            text = re.sub(rb"\r\n|\r|\n", b"\r\n", text)
+            if text and not text.endswith(b"\r\n"):
+                text += b"\r\n"
+            path = os.path.join(trial, "T.BAS")
+            with open(path, "wb") as f:
+                f.write(text)
+            with open(os.devnull, "rb") as stdin, open(os.devnull, "wb") as stdout:
+                status = subprocess.run([ZUNDREL, "T"], cwd=trial, stdin=stdin, stdout=stdout).returncode
+            if status == 0:
+                with open(path, "rb") as f:
+                    if MARKER not in f.read():
+                        programs.append(text)
+            for leftover in os.listdir(trial):
+                os.remove(os.path.join(trial, leftover))
+    os.rmdir(trial)
+    return programs
+
+
+def make_source(path, kind, size, programs):
+    with open(path, "wb") as out:
+        if kind == "corpus":
+            # Whole programs, so that every block closes.
+            written = 0
+            while written < size:
+                for text in programs:
+                    out.write(text)
+                    written += len(text)
+                    if written >= size:
+                        break
+        else:
+            extra = ["dense"] if kind == "dense" else []
+            subprocess.run([GENERATE, str(size), "7"] + extra, stdout=out, check=True)
+
+
+def measure(kind, size_mb, rounds, terminal, work, programs):
     source = os.path.join(work, "SOURCE.ORIG")
-    with open(source, "wb") as out:
-        subprocess.run([GENERATE, str(size_mb * 1000 * 1000), "7"], stdout=out, check=True)
+    make_source(source, kind, size_mb * 1000 * 1000, programs)
     size = os.path.getsize(source)
     lines = count_lines(source)
     floors, runs, memories, terminal_runs = [], [], [], []
@@ -116,7 +172,7 @@ def measure(size_mb, rounds, terminal, work):
     floor = statistics.median(floors)
     run = statistics.median(runs)
     row = {
-        "size": size_mb, "lines": lines, "floor": floor, "zundrel": run,
+        "source": kind, "size": size_mb, "lines": lines, "floor": floor, "zundrel": run,
         "ratio": run / floor, "mbs": size / 1e6 / run, "lps": lines / run,
         "peak_kib": max(memories),
     }
@@ -130,10 +186,9 @@ def measure(size_mb, rounds, terminal, work):
     return row
 
 
-def profile(work):
+def profile(work, kind, programs):
     source = os.path.join(work, "P.BAS")
-    with open(source, "wb") as out:
-        subprocess.run([GENERATE, "1000000", "7"], stdout=out, check=True)
+    make_source(source, kind, 1000 * 1000, programs)
     out_file = os.path.join(work, "callgrind.out")
     # One profile per thread: the pass reads, classifies, lays out and
     # writes on threads of their own, and the slowest one sets the pace.
@@ -142,7 +197,7 @@ def profile(work):
                         f"--callgrind-out-file={out_file}", ZUNDREL, "P"], cwd=work,
                        stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, check=True)
     lines = count_lines(os.path.join(work, "P.BAK"))
-    print(f"callgrind, 1 MB source ({lines} lines), by thread:")
+    print(f"callgrind, 1 MB {kind} source ({lines} lines), by thread:")
     for name in sorted(f for f in os.listdir(work) if f.startswith("callgrind.out")):
         report = subprocess.run(["callgrind_annotate", os.path.join(work, name)],
                                 capture_output=True, text=True).stdout
@@ -161,30 +216,45 @@ def profile(work):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--sizes", type=int, nargs="+", default=[1, 100, 1000], help="sizes in MB")
+    parser.add_argument("--source", nargs="+", choices=["generated", "dense", "corpus"],
+                        default=["generated", "dense", "corpus"], help="which sources (default: all three)")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--terminal", action="store_true", help="also time with output to a tmux pane")
-    parser.add_argument("--profile", action="store_true", help="callgrind instruction counts instead")
+    parser.add_argument("--profile", action="store_true", help="callgrind instruction counts instead, 1 MB of each source")
     parser.add_argument("--dir", default=None, help="work folder (default: one under build-bench/)")
     args = parser.parse_args()
     build()
     os.makedirs(BUILD, exist_ok=True)
     work = tempfile.mkdtemp(prefix="bench-", dir=args.dir or BUILD)
     try:
+        sources = list(dict.fromkeys(args.source))
+        programs = corpus_programs(work) if "corpus" in sources else None
+        if "corpus" in sources and programs is None:
+            print(f"no corpus at {CORPUS}: the generated source alone")
+            sources = ["generated"]
+        elif programs is not None:
+            print(f"corpus: {len(programs)} programs that format without a marker line, "
+                  f"{sum(map(len, programs)):,} bytes")
         if args.profile:
-            profile(work)
+            for kind in sources:
+                profile(work, kind, programs)
             return
-        print(f"machine: {os.cpu_count()} cores; {args.rounds} alternating rounds, medians")
-        header = f"{'size':>7} {'lines':>11} {'floor s':>8} {'zundrel s':>9} {'ratio':>6} {'MB/s':>7} {'lines/s':>11} {'peak RSS':>9}"
+        cores = len(os.sched_getaffinity(0))
+        print(f"machine: {cores} cores to run on (of {os.cpu_count()}); "
+              f"{args.rounds} alternating rounds, medians")
+        header = f"{'source':>9} {'size':>7} {'lines':>11} {'floor s':>8} {'zundrel s':>9} {'ratio':>6} {'MB/s':>7} {'lines/s':>11} {'peak RSS':>9}"
         if args.terminal:
             header += f" {'tty s':>7} {'tty ratio':>9}"
         print(header)
-        for size in args.sizes:
-            r = measure(size, args.rounds, args.terminal, work)
-            line = (f"{r['size']:>5}MB {r['lines']:>11,} {r['floor']:>8.3f} {r['zundrel']:>9.3f} "
-                    f"{r['ratio']:>6.2f} {r['mbs']:>7.1f} {r['lps']:>11,.0f} {r['peak_kib'] / 1024:>7.1f}MB")
-            if args.terminal:
-                line += f" {r['terminal']:>7.3f} {r['terminal_ratio']:>9.2f}"
-            print(line, flush=True)
+        for kind in sources:
+            for size in args.sizes:
+                r = measure(kind, size, args.rounds, args.terminal, work, programs)
+                line = (f"{r['source']:>9} {r['size']:>5}MB {r['lines']:>11,} {r['floor']:>8.3f} "
+                        f"{r['zundrel']:>9.3f} {r['ratio']:>6.2f} {r['mbs']:>7.1f} {r['lps']:>11,.0f} "
+                        f"{r['peak_kib'] / 1024:>7.1f}MB")
+                if args.terminal:
+                    line += f" {r['terminal']:>7.3f} {r['terminal_ratio']:>9.2f}"
+                print(line, flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/run_error.h"
 
@@ -103,4 +107,48 @@ TEST(Screen, Controls) {
   s.WriteText("\x0c");
   EXPECT_EQ(RowText(s, 4), "");
   EXPECT_EQ(s.row, 1);
+}
+
+// A run of plain rows puts in only what stays visible; the cells, the
+// cursor and the rows outside the window must be those that writing each
+// line leaves, from any state: the cursor in mid-row, at the window's top,
+// on its last row or on the bottom line, rows holding older text than the
+// lines that overwrite them, and runs shorter and longer than the window.
+TEST(Screen, PlainRowsLeaveWhatWritingEachLineLeaves) {
+  struct Start {
+    int top, bottom, row, column;
+  };
+  const Start starts[] = {{3, 21, 3, 1}, {3, 21, 12, 1}, {3, 21, 21, 1}, {3, 21, 25, 1},
+                          {3, 21, 7, 40}, {1, 24, 24, 81}, {1, 25, 25, 1}, {5, 5, 5, 1}};
+  std::vector<std::string> lines;
+  for (int i = 0; i < 70; ++i)
+    lines.push_back(i % 7 == 3 ? "" : std::string(static_cast<size_t>(i % 5 == 0 ? 80 : 1 + i % 30), 'a' + i % 26));
+  for (const Start& start : starts) {
+    for (size_t count : {0, 1, 2, 18, 19, 20, 21, 38, 39, 40, 70}) {
+      SCOPED_TRACE(::testing::Message() << start.top << "-" << start.bottom << " at " << start.row << ","
+                                        << start.column << ", " << count << " lines");
+      Screen each, run;
+      for (Screen* s : {&each, &run}) {
+        Fill(*s);
+        s->SetTextWindow(start.top, start.bottom);
+        s->MoveCursor(start.row, std::min(start.column, Screen::kColumns));
+        if (start.column > Screen::kColumns) s->WriteText("z");  // past the end of the row
+      }
+      const std::vector<std::string_view> views(lines.begin(), lines.begin() + static_cast<long>(count));
+      for (std::string_view line : views) each.WriteLine(line);
+      run.WritePlainRows(views);
+      for (int r = 1; r <= Screen::kRows; ++r) EXPECT_EQ(run.Row(r), each.Row(r)) << "row " << r;
+      EXPECT_EQ(run.row, each.row);
+      EXPECT_EQ(run.column, each.column);
+    }
+  }
+}
+
+TEST(Screen, APlainRowFitsInARowWithoutControlCharacters) {
+  EXPECT_TRUE(Screen::IsPlainRow(""));
+  EXPECT_TRUE(Screen::IsPlainRow(std::string(80, 'x')));
+  EXPECT_TRUE(Screen::IsPlainRow("\xDB\xB0 box"));  // code page 437 characters show as they are
+  EXPECT_FALSE(Screen::IsPlainRow(std::string(81, 'x')));
+  for (char c : {'\a', '\t', '\n', '\v', '\f', '\r', '\x1c', '\x1f', '\0'})
+    EXPECT_FALSE(Screen::IsPlainRow(std::string("ab") + c + "cd")) << static_cast<int>(c);
 }

@@ -1,45 +1,77 @@
 #include "driver/format_pass.h"
 
+#include <algorithm>
+
 #include "driver/line_pipeline.h"
 #include "indent/format_error.h"
-#include "indent/line_reindenter.h"
 #include "platform/dos.h"
 #include "platform/run_error.h"
 #include "platform/text_reader.h"
 
-const char* const kNestingErrorMarker =
-    "'<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Nesting Error Detected!";
-
 namespace {
 
-void EmitLine(Dos& dos, int work_file, std::string_view line) {
-  dos.console.WriteLine(line);
-  dos.files.WriteLine(work_file, line);
+// Shows the laid-out lines in the window in order, up to a point, with
+// the two tones just before each marker line.
+class WindowFeed {
+ public:
+  WindowFeed(Console& console, const LaidOutLines& lines) : console_(console), lines_(lines) {}
+
+  // Every row that ends within the first `bytes` bytes.
+  void ShowTo(size_t bytes) {
+    const char* const base = lines_.data.get();
+    const auto end = std::partition_point(
+        lines_.rows.begin() + static_cast<long>(shown_), lines_.rows.end(),
+        [&](std::string_view row) { return static_cast<size_t>(row.data() + row.size() + 2 - base) <= bytes; });
+    const size_t to = static_cast<size_t>(end - lines_.rows.begin());
+    while (marker_ < lines_.markers.size() && lines_.markers[marker_] < to) {
+      const size_t at = lines_.markers[marker_++];
+      Show(at);
+      console_.PlayTone(555, 5);
+      console_.PlayTone(333, 9);
+    }
+    Show(to);
+  }
+
+ private:
+  void Show(size_t to) {
+    console_.WriteLines(lines_.rows, lines_.not_plain, shown_, to);
+    shown_ = to;
+  }
+
+  Console& console_;
+  const LaidOutLines& lines_;
+  size_t shown_ = 0;
+  size_t marker_ = 0;
+};
+
+// As each line would be: shown, then written to the work file, so that a
+// block that cannot be written stops the pass with the window showing
+// the line that filled it.
+void PutOut(Dos& dos, int work_file, const LaidOutLines& lines) {
+  WindowFeed window(dos.console, lines);
+  dos.files.WriteLines(work_file, lines.bytes(), [&window](size_t bytes) { window.ShowTo(bytes); });
+  window.ShowTo(lines.size);
+}
+
+[[noreturn]] void Raise(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const FormatError& format_error) {
+    throw RunError{format_error.kind == FormatError::kOverflow ? kOverflow : kOutOfStringSpace};
+  }
 }
 
 }  // namespace
 
 void FormatPass(Dos& dos, int indent_width, int source, int work_file) {
-  LineReindenter reindenter(indent_width);
   {
-    LinePipeline lines(dos.files.Reader(source), dos.start_thread);
-    bool last_line;
-    do {
-      const ClassifiedLine& line = lines.Next();
-      std::string_view text;
-      try {
-        text = reindenter.ReindentLine(line);
-      } catch (const FormatError& error) {
-        throw RunError{error.kind == FormatError::kOverflow ? kOverflow : kOutOfStringSpace};
-      }
-      EmitLine(dos, work_file, text);
-      last_line = lines.AtEnd();
-      if (reindenter.CheckNesting(last_line)) {
-        dos.console.PlayTone(555, 5);
-        dos.console.PlayTone(333, 9);
-        EmitLine(dos, work_file, kNestingErrorMarker);
-      }
-    } while (!last_line);
+    LinePipeline pipeline(dos.files.Reader(source), indent_width, dos.start_thread);
+    for (;;) {
+      const LaidOutLines& lines = pipeline.Next();
+      PutOut(dos, work_file, lines);
+      if (lines.error) Raise(lines.error);
+      if (lines.last) break;
+    }
   }
   // Text that a Ctrl-Z hid from the pass is kept, since the next run
   // would otherwise delete the only copy along with the backup.

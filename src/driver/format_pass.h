@@ -1,18 +1,15 @@
 #ifndef ZUNDREL_DRIVER_FORMAT_PASS_H_
 #define ZUNDREL_DRIVER_FORMAT_PASS_H_
 
-#include <string_view>
+#include "driver/line_layout.h"
 
 struct Dos;
-
-// The comment line written after a line where the nesting broke.
-extern const char* const kNestingErrorMarker;
 
 // Formats the source, open for reading as `source`, line by line into the
 // work file, open for writing as `work_file`, showing each line in the
 // pass screen's window. Where the nesting breaks, two tones sound and the
-// marker line follows. Text that a Ctrl-Z hid from the pass is copied
-// after the last line. Failures are thrown as RunError.
+// marker line (kNestingErrorMarker) follows. Text that a Ctrl-Z hid from
+// the pass is copied after the last line. Failures are thrown as RunError.
 void FormatPass(Dos& dos, int indent_width, int source, int work_file);
 
 #endif  // ZUNDREL_DRIVER_FORMAT_PASS_H_

@@ -1,5 +1,7 @@
 #include "driver/line_pipeline.h"
 
+#include <algorithm>
+#include <cstring>
 #include <system_error>
 
 #include "platform/run_error.h"
@@ -8,23 +10,29 @@
 namespace {
 
 // Large enough that handing a batch over costs nothing per line, small
-// enough that the batches in flight stay well under a megabyte.
-constexpr size_t kBatchText = 32 << 10;
+// enough that the batches in flight stay around a megabyte. A line counts
+// for its text and kLineCost more, so that short lines make short batches.
+constexpr size_t kBatchText = 96 << 10;
+constexpr size_t kLineCost = 16;
 constexpr size_t kBatches = 6;
-// Classifying a line costs about twice what reading it does.
-constexpr int kClassifiers = 2;
+// Classifying and laying out a line costs about three times what reading
+// it does.
+constexpr int kWorkers = 3;
+// Above any level a line can be laid out at: a batch after one that
+// failed may be given it, and is never put out.
+constexpr long kHighestLevel = 32767;
 
 }  // namespace
 
-LinePipeline::LinePipeline(LineSource& source, const ThreadStarter& start_thread)
-    : source_(source), batches_(kBatches) {
-  for (Batch& batch : batches_) batch.text.reserve(kBatchText + TextReader::kLongestLine + 1);
+LinePipeline::LinePipeline(LineSource& source, int indent_width, const ThreadStarter& start_thread)
+    : source_(source), indent_width_(indent_width), batches_(kBatches) {
+  for (Batch& batch : batches_) batch.text.reset(new char[kBatchText + TextReader::kLongestLine + 1]);
   try {
     threads_.push_back(start_thread([this] { Read(); }));
-    for (int i = 0; i < kClassifiers; ++i) threads_.push_back(start_thread([this] { Classify(); }));
+    for (int i = 0; i < kWorkers; ++i) threads_.push_back(start_thread([this] { Work(); }));
   } catch (const std::system_error&) {
-    // A limit on processes: what the threads that did start have read or
-    // classified is used, the rest is done on the pass's thread.
+    // A limit on processes: what the threads that did start have read,
+    // classified or laid out is used, the rest is done on the pass's thread.
     StopThreads();
     without_threads_ = true;
   }
@@ -39,6 +47,7 @@ void LinePipeline::StopThreads() {
   }
   room_.notify_all();
   work_.notify_all();
+  leveled_cv_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }
@@ -60,7 +69,7 @@ void LinePipeline::Read() {
       reading_done_ = batch.ends;
     }
     if (batch.ends) {
-      work_.notify_all();  // every classifier may stop now
+      work_.notify_all();  // every worker may stop now
       return;
     }
     work_.notify_one();
@@ -68,21 +77,26 @@ void LinePipeline::Read() {
 }
 
 void LinePipeline::ReadBatch(Batch& batch) {
-  batch.text.clear();
+  size_t text_size = 0;
   batch.raw.clear();
   batch.ends = false;
   batch.error = nullptr;
   batch.error_at_end_check = false;
   batch.classified = false;
+  batch.shift = LevelShift{};
+  batch.leveled = false;
+  batch.laid_out = false;
   try {
     // The previous batch ended on a line that was not the last, so there
     // is a line to read.
     for (;;) {
       try {
         std::string_view line = source_.NextLine();
-        const size_t at = batch.text.size();
-        batch.text.append(line);
-        batch.raw.push_back(std::string_view(batch.text).substr(at));
+        char* const at = batch.text.get() + text_size;
+        // An empty line may have no data pointer at all, which memcpy must not see.
+        if (!line.empty()) std::memcpy(at, line.data(), line.size());
+        text_size += line.size();
+        batch.raw.push_back(std::string_view(at, line.size()));
       } catch (...) {
         batch.error = std::current_exception();
         batch.ends = true;
@@ -99,7 +113,7 @@ void LinePipeline::ReadBatch(Batch& batch) {
         batch.ends = true;
         break;
       }
-      if (batch.text.size() >= kBatchText) break;
+      if (text_size + kLineCost * batch.raw.size() >= kBatchText) break;
     }
     // Sized here, so that classifying allocates nothing and cannot fail.
     batch.lines.resize(batch.raw.size());
@@ -112,32 +126,69 @@ void LinePipeline::ReadBatch(Batch& batch) {
   }
 }
 
-void LinePipeline::Classify() {
+void LinePipeline::Work() {
   for (;;) {
     size_t slot;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       work_.wait(lock, [this] { return stopping_ || claimed_ < read_ || reading_done_; });
-      if (stopping_ || claimed_ == read_) return;  // stopped, or all classified
+      if (stopping_ || claimed_ == read_) return;  // stopped, or all claimed
       slot = claimed_++ % batches_.size();
     }
     Batch& batch = batches_[slot];
     ClassifyLines(batch);
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::unique_lock<std::mutex> lock(mutex_);
       batch.classified = true;
+      GiveLevels();
+      leveled_cv_.wait(lock, [this, &batch] { return stopping_ || batch.leveled; });
+      if (stopping_) return;
     }
-    classified_.notify_one();
+    LayOut(batch, 0, batch.level);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      batch.laid_out = true;
+    }
+    laid_out_.notify_one();
   }
 }
 
 void LinePipeline::ClassifyLines(Batch& batch) {
-  for (size_t i = 0; i < batch.raw.size(); ++i) batch.lines[i] = ClassifyLine(batch.raw[i]);
+  for (size_t i = 0; i < batch.raw.size(); ++i) {
+    batch.lines[i] = ClassifyLine(batch.raw[i]);
+    batch.shift.Add(batch.lines[i]);
+  }
 }
 
-const LinePipeline::Batch& LinePipeline::Current() {
+// Under the mutex, or on the pass's thread alone.
+void LinePipeline::GiveLevels() {
+  bool gave = false;
+  while (leveled_ < read_) {
+    Batch& batch = batches_[leveled_ % batches_.size()];
+    if (!batch.classified) break;
+    batch.level = static_cast<int>(next_level_);
+    batch.leveled = true;
+    next_level_ = std::min(batch.shift.After(next_level_), kHighestLevel);
+    ++leveled_;
+    gave = true;
+  }
+  if (gave) leveled_cv_.notify_all();
+}
+
+void LinePipeline::LayOut(Batch& batch, size_t from, int level) const {
+  LastLine last_line = LastLine::kFollowed;
+  if (batch.ends && !batch.error) last_line = LastLine::kEndsProgram;
+  if (batch.error_at_end_check) last_line = LastLine::kUnchecked;
+  LayOutLines(batch.lines, from, level, indent_width_, last_line, batch.out);
+  if (batch.out.lines_done == batch.lines.size() && !batch.out.error) {
+    batch.out.error = batch.error;
+    batch.out.last = batch.ends && !batch.error;
+  }
+}
+
+LinePipeline::Batch& LinePipeline::Current() {
   Batch& batch = batches_[taken_ % batches_.size()];
-  if (!current_ && without_threads_) {
+  if (without_threads_) {
     if (taken_ == read_) {
       ReadBatch(batch);
       ++read_;
@@ -146,39 +197,35 @@ const LinePipeline::Batch& LinePipeline::Current() {
       ClassifyLines(batch);
       batch.classified = true;
     }
-    current_ = &batch;
+    GiveLevels();
+    if (!batch.laid_out) {
+      LayOut(batch, 0, batch.level);
+      batch.laid_out = true;
+    }
+    return batch;
   }
-  if (!current_) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    classified_.wait(lock, [this, &batch] { return taken_ < read_ && batch.classified; });
-    current_ = &batch;
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  laid_out_.wait(lock, [this, &batch] { return taken_ < read_ && batch.laid_out; });
   return batch;
 }
 
-const ClassifiedLine& LinePipeline::NextFromAnotherBatch() {
-  const Batch* batch = &Current();
-  while (position_ == batch->lines.size()) {
-    if (batch->error) std::rethrow_exception(batch->error);
-    if (batch->ends) throw RunError{kInputPastEndOfFile};
+const LaidOutLines& LinePipeline::Next() {
+  if (current_) {
+    Batch& batch = *current_;
+    if (batch.out.error) throw RunError{kInputPastEndOfFile};
+    if (batch.out.lines_done < batch.lines.size()) {
+      // The rest of a batch whose layout did not fit at once.
+      LayOut(batch, batch.out.lines_done, batch.out.level);
+      return batch.out;
+    }
+    if (batch.ends) throw RunError{kInputPastEndOfFile};
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ++taken_;
       current_ = nullptr;
     }
     room_.notify_one();
-    position_ = 0;
-    batch = &Current();
   }
-  return batch->lines[position_++];
-}
-
-bool LinePipeline::AtEndOfBatch() {
-  const Batch& batch = Current();
-  if (position_ < batch.lines.size()) return false;
-  if (batch.error) {
-    if (batch.error_at_end_check) std::rethrow_exception(batch.error);
-    return false;  // the next line could not be read: Next() says so
-  }
-  return batch.ends;
+  current_ = &Current();
+  return current_->out;
 }

@@ -49,6 +49,13 @@ ClassifiedLine ClassifyLine(std::string_view line) {
   return classified;
 }
 
+int LevelChange(const ClassifiedLine& line) {
+  if (line.parts.code.empty()) return 0;
+  if (line.kind == StatementClass::kOpener) return 1;
+  if (line.kind == StatementClass::kCloser) return -1;
+  return 0;
+}
+
 bool FlushesLeft(const LineParts& parts) {
   // The laid-out line without its leading blanks starts with the code, or
   // the comment when there is no code, and ends with the comment, or the
@@ -63,7 +70,7 @@ bool FlushesLeft(const LineParts& parts) {
   return FlushLeftRuleHolds(parts.code, parts.comment.back(), false);
 }
 
-std::string_view LineReindenter::ReindentLine(const ClassifiedLine& line) {
+LineReindenter::Placement LineReindenter::Place(const ClassifiedLine& line) const {
   const LineParts& parts = line.parts;
   const long w = width_;
   const long L = level_;
@@ -100,18 +107,33 @@ std::string_view LineReindenter::ReindentLine(const ClassifiedLine& line) {
     gap = kCommentGrid - length % kCommentGrid;
   if (length + gap + static_cast<long>(parts.comment.size()) > kLongestText)
     throw FormatError{FormatError::kLineTooLong};
+  return {static_cast<size_t>(blanks), static_cast<size_t>(gap), new_level};
+}
 
-  // Built in one piece: the blanks, the code, the gap and the comment.
-  const size_t code_at = static_cast<size_t>(blanks);
-  const size_t comment_at = code_at + parts.code.size() + static_cast<size_t>(gap);
-  out_.resize(comment_at + parts.comment.size());
-  char* o = out_.data();
-  std::memset(o, ' ', code_at);
+size_t LineReindenter::Build(const ClassifiedLine& line, const Placement& place, size_t blanks,
+                             char* o) {
+  // In one piece: the blanks, the code, the gap and the comment.
+  const LineParts& parts = line.parts;
+  const size_t comment_at = blanks + parts.code.size() + place.gap;
+  std::memset(o, ' ', blanks);
   // An empty part may have no data pointer at all, which memcpy must not see.
-  if (!parts.code.empty()) std::memcpy(o + code_at, parts.code.data(), parts.code.size());
-  std::memset(o + code_at + parts.code.size(), ' ', static_cast<size_t>(gap));
-  if (!parts.comment.empty())
-    std::memcpy(o + comment_at, parts.comment.data(), parts.comment.size());
-  level_ = new_level;
-  return std::string_view(out_).substr(line.flush_left ? code_at : 0);
+  if (!parts.code.empty()) std::memcpy(o + blanks, parts.code.data(), parts.code.size());
+  std::memset(o + blanks + parts.code.size(), ' ', place.gap);
+  if (!parts.comment.empty()) std::memcpy(o + comment_at, parts.comment.data(), parts.comment.size());
+  return comment_at + parts.comment.size();
+}
+
+std::string_view LineReindenter::ReindentLine(const ClassifiedLine& line) {
+  const Placement place = Place(line);
+  out_.resize(place.blanks + line.parts.code.size() + place.gap + line.parts.comment.size());
+  Build(line, place, place.blanks, out_.data());
+  level_ = place.level_after;
+  return std::string_view(out_).substr(line.flush_left ? place.blanks : 0);
+}
+
+size_t LineReindenter::ReindentLineInto(const ClassifiedLine& line, char* out) {
+  const Placement place = Place(line);
+  const size_t length = Build(line, place, line.flush_left ? 0 : place.blanks, out);
+  level_ = place.level_after;
+  return length;
 }

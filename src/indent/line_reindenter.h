@@ -24,17 +24,44 @@ ClassifiedLine ClassifyLine(std::string_view line);
 // DECLARE or DIM go to column 1.
 bool FlushesLeft(const LineParts& parts);
 
+// What the line does to the level: +1 for a block it opens, -1 for one
+// it closes, else 0.
+int LevelChange(const ClassifiedLine& line);
+
+// What a run of lines does to the level, nesting breaks included: a
+// level below 0 after a line starts again from 0, so the level after the
+// run is max(level before + rise, floor). Runs add up in order, which lets
+// each part of a file be laid out once the parts before it are known.
+struct LevelShift {
+  long rise = 0;
+  long floor = 0;
+
+  void Add(const ClassifiedLine& line) {
+    const long change = LevelChange(line);
+    rise += change;
+    floor = floor + change < 0 ? 0 : floor + change;
+  }
+  long After(long level) const { return level + rise > floor ? level + rise : floor; }
+};
+
 // Lays out one line after another: the leading blanks rebuilt from the
 // nesting level, w blanks a level with statements outside every block at
 // w, a comment line 2 blanks further in, a trailing comment started on the
 // 16-column grid, and no leading blanks for a flush-left line.
 class LineReindenter {
  public:
-  explicit LineReindenter(int indent_width) : width_(indent_width) {}
+  // From level 0, or from `level` (0 to 32767) for a part of a file
+  // whose earlier lines leave it there.
+  explicit LineReindenter(int indent_width, int level = 0)
+      : width_(indent_width), level_(static_cast<int16_t>(level)) {}
 
   // The line laid out at the current level, which it then moves on. The
   // text stays valid until the next call. Throws FormatError.
   std::string_view ReindentLine(const ClassifiedLine& line);
+  // The same, written at `out`, which has room for kLongestLine
+  // characters; returns its length.
+  static constexpr size_t kLongestLine = 32767;
+  size_t ReindentLineInto(const ClassifiedLine& line, char* out);
 
   // After a line has been put out: true when the nesting broke there, the
   // level being below 0, or blocks being open after the last line. The
@@ -50,6 +77,16 @@ class LineReindenter {
   int level() const { return level_; }
 
  private:
+  // Where the pieces of a line go; throws FormatError.
+  struct Placement {
+    size_t blanks;
+    size_t gap;
+    int16_t level_after;
+  };
+  Placement Place(const ClassifiedLine& line) const;
+  // Writes the line with `blanks` leading blanks; returns its length.
+  static size_t Build(const ClassifiedLine& line, const Placement& place, size_t blanks, char* out);
+
   long width_;
   int16_t level_ = 0;
   std::string out_;

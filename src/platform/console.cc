@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <algorithm>
+
 #include "platform/terminal.h"
 
 void Console::ScreenChanged() {
@@ -44,6 +46,27 @@ void Console::WriteText(std::string_view text) {
 void Console::WriteLine(std::string_view text) {
   screen_.WriteLine(text);
   if (!screen_.cleared) terminal_.Stream(std::string(text) + "\r\n");
+  ScreenChanged();
+}
+
+void Console::WriteLines(std::span<const std::string_view> lines, std::span<const uint32_t> not_plain,
+                         size_t from, size_t to) {
+  if (!screen_.cleared) {
+    // Also streamed to the console as they come.
+    for (size_t i = from; i < to; ++i) WriteLine(lines[i]);
+    return;
+  }
+  auto next = std::lower_bound(not_plain.begin(), not_plain.end(), from);
+  size_t i = from;
+  while (i < to) {
+    const size_t stop = next != not_plain.end() && *next < to ? *next : to;
+    screen_.WritePlainRows(lines.subspan(i, stop - i));
+    if (stop == to) break;
+    screen_.WriteLine(lines[stop]);
+    ScreenChanged();  // the bells it rings, in order
+    i = stop + 1;
+    ++next;
+  }
   ScreenChanged();
 }
 

@@ -1,6 +1,9 @@
 #ifndef ZUNDREL_PLATFORM_CONSOLE_H_
 #define ZUNDREL_PLATFORM_CONSOLE_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +25,12 @@ class Console {
   void MoveCursor(int row, int column);
   void WriteText(std::string_view text);
   void WriteLine(std::string_view text);
+  // WriteLine for lines[from] to lines[to - 1], in order; `not_plain`
+  // lists, ascending, the indices of the lines that are not plain rows
+  // (Screen::IsPlainRow). A run of plain rows costs no more than the
+  // window's height of them.
+  void WriteLines(std::span<const std::string_view> lines, std::span<const uint32_t> not_plain,
+                  size_t from, size_t to);
   // One waiting key as text, consumed; empty when none is waiting.
   std::string PollKey();
   // Blocks until a key is waiting, so that a caller polling for one need

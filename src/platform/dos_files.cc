@@ -119,6 +119,13 @@ void DosFiles::WriteLine(int file_number, std::string_view text) {
   file.writer->WriteLine(text);
 }
 
+void DosFiles::WriteLines(int file_number, std::string_view lines,
+                          const std::function<void(size_t)>& before_block) {
+  OpenFile& file = Slot(file_number);
+  if (!file.writer) throw RunError{kBadFileMode};
+  file.writer->WriteLines(lines, before_block);
+}
+
 bool DosFiles::AtEndOfFile(int file_number) {
   OpenFile& file = Slot(file_number);
   if (!file.reader) throw RunError{kBadFileMode};

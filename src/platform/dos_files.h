@@ -2,6 +2,7 @@
 #define ZUNDREL_PLATFORM_DOS_FILES_H_
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ class DosFiles {
   TextReader& Reader(int file_number);
   void Write(int file_number, std::string_view text);
   void WriteLine(int file_number, std::string_view text);
+  // Lines, each ending in CR LF, as WriteLine would write them one by one;
+  // `before_block` is told, before each block goes to the file, how many
+  // bytes of `lines` have been taken.
+  void WriteLines(int file_number, std::string_view lines,
+                  const std::function<void(size_t)>& before_block);
   bool AtEndOfFile(int file_number);
   // Appends to `to` what follows the Ctrl-Z that ended `from`, when that is
   // more than further Ctrl-Z characters.

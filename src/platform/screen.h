@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 // The 80x25 text screen of the PC as cells of code page 437 characters,
@@ -38,6 +39,14 @@ struct Screen {
   void MoveCursor(int new_row, int new_column);
   void WriteText(std::string_view text);
   void WriteLine(std::string_view text);
+  // A line that WriteLine puts into one row as it stands: at most a row
+  // long, without control characters.
+  static bool IsPlainRow(std::string_view text);
+  // WriteLine for each of `lines`, all plain rows, in order. Only the
+  // lines that can still be seen at the end are put in: once the cursor
+  // is on the window's last row, every row of the window scrolls out
+  // within a window's height of lines.
+  void WritePlainRows(std::span<const std::string_view> lines);
   void LineEnd();
 
   // The characters of one row (1-based) as written.

@@ -35,6 +35,29 @@ void TextWriter::WriteLine(std::string_view text) {
   FlushIfFull();
 }
 
+void TextWriter::WriteLines(std::string_view lines,
+                            const std::function<void(size_t)>& before_block) {
+  size_t taken = 0;
+  while (taken < lines.size()) {
+    std::string_view rest = lines.substr(taken);
+    const size_t buffered = stream_.out.size();
+    if (buffered + rest.size() >= kBlock) {
+      // The block is full after the line that ends at or past kBlock.
+      const size_t end = rest.find('\n', kBlock - buffered - 1);
+      if (end != std::string_view::npos) rest = rest.substr(0, end + 1);
+    }
+    if (rest.ends_with("\r\n"))
+      stream_.WriteLine(rest.substr(0, rest.size() - 2));
+    else
+      stream_.Write(rest);
+    taken += rest.size();
+    if (stream_.out.size() >= kBlock) {
+      before_block(taken);
+      Flush();
+    }
+  }
+}
+
 void TextWriter::WriteRaw(const char* data, size_t size) {
   Flush();
   files_.Write(handle_, data, size);

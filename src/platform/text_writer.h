@@ -2,6 +2,7 @@
 #define ZUNDREL_PLATFORM_TEXT_WRITER_H_
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "platform/printer_stream.h"
@@ -16,6 +17,10 @@ class TextWriter {
 
   void Write(std::string_view text);
   void WriteLine(std::string_view text);
+  // Whole lines, each ending in CR LF, written as WriteLine writes them one
+  // by one: a block goes to the file after the same line. Before each
+  // block goes, `before_block` is told how many bytes of `lines` it holds.
+  void WriteLines(std::string_view lines, const std::function<void(size_t)>& before_block);
   void WriteRaw(const char* data, size_t size);
   // Writes out what is buffered.
   void Flush();
