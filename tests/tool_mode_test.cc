@@ -13,7 +13,6 @@
 #include <random>
 
 #include "binary_runner.h"
-#include "tool_runner.h"
 
 namespace fs = std::filesystem;
 
