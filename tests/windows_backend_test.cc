@@ -123,6 +123,58 @@ TEST(WindowsFileSystem, TheReadOnlyAttributeIsTheWritePermission) {
   EXPECT_TRUE(fs.IsWritable(dir.PathOf("WORK.@$@")));
 }
 
+// The steps of the swap and of tool mode's in-place write, as the run takes
+// them: the lock, the second name, the replacing rename, and the checks
+// that the file is still the one that was read.
+TEST(WindowsFileSystem, LockLinkAndReplaceAsTheSwapTakesThem) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "old");
+  dir.Write("PROG.@$@", "formatted");
+  const std::string source = dir.PathOf("PROG.BAS");
+
+  const int lock = fs.Lock(source);
+  ASSERT_GE(lock, 0);
+  // Another run finds it taken; the file can still be read by anyone.
+  WindowsFileSystem other;
+  EXPECT_EQ(other.Lock(source), -1);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "old");
+  int in = fs.OpenRead(source);
+  const FileSystem::Identity read = fs.IdentityOf(in);
+  fs.Close(in);
+  EXPECT_EQ(fs.IdentityOfPath(source), read);
+  EXPECT_EQ(read.size, 3u);
+
+  // An exclusive create refuses a taken name, and so does a link.
+  EXPECT_EQ(ErrorOf([&] { fs.CreateNew(source); }), kFileAlreadyExists);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "old");
+  ASSERT_TRUE(fs.Link(source, dir.PathOf("PROG.BAK")));
+  EXPECT_EQ(ErrorOf([&] { fs.Link(source, dir.PathOf("PROG.BAK")); }), kFileAlreadyExists);
+  // Both names are the one file.
+  EXPECT_EQ(fs.IdentityOfPath(dir.PathOf("PROG.BAK")), read);
+
+  // The work file replaces the locked source in one step.
+  fs.RenameReplace(dir.PathOf("PROG.@$@"), source);
+  fs.Unlock(lock);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "formatted");
+  EXPECT_EQ(dir.Read("PROG.BAK"), "old");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROG.BAK", "PROG.BAS"}));
+  EXPECT_NE(fs.IdentityOfPath(source), read);
+  // The lock went with the rename: the next run takes it.
+  const int again = other.Lock(source);
+  EXPECT_GE(again, 0);
+  other.Unlock(again);
+
+  // A fresh file by an exclusive create; a file that is not a link is its
+  // own resolution.
+  int made = fs.CreateNew(dir.PathOf("NEW.BAS"));
+  fs.Write(made, "n", 1);
+  fs.Close(made);
+  EXPECT_EQ(dir.Read("NEW.BAS"), "n");
+  EXPECT_EQ(fs.KindOfEntry(source), FileSystem::Kind::kFile);
+  EXPECT_EQ(fs.ResolveLinks(source), source);
+}
+
 // Windows' own parser of command lines is the model the quoting must meet.
 TEST(WindowsCommandLine, WordsComeBackUnchanged) {
   const std::vector<std::wstring> words = {
