@@ -29,7 +29,45 @@ int ErrorOf(Operation operation) {
   return 0;
 }
 
+// Wine says so through ntdll.
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 }  // namespace
+
+// What only Windows itself shows: the suite WindowsOnly is left out of the
+// run under Wine (scripts/test-windows.sh lists it), and skips, saying
+// why, when started there by hand.
+TEST(WindowsOnly, AReadOnlyFileCannotBeOpenedForWriting) {
+  if (UnderWine()) GTEST_SKIP() << "untested under Wine: Wine run by root writes read-only files";
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "old");
+  const std::wstring path = WideFromUtf8(dir.PathOf("PROG.BAS"));
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(ErrorOf([&] { fs.Create(dir.PathOf("PROG.BAS")); }), kPathFileAccessError);
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "old");
+}
+
+TEST(WindowsOnly, ATargetAnotherProgramHoldsOpenIsReplacedInOneStep) {
+  if (UnderWine()) GTEST_SKIP() << "untested under Wine: Wine 8 has no POSIX-style rename";
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "old");
+  dir.Write("PROG.@$@", "formatted");
+  // An editor that has it open, sharing it with everyone.
+  HANDLE held = CreateFileW(WideFromUtf8(dir.PathOf("PROG.BAS")).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  fs.RenameReplace(dir.PathOf("PROG.@$@"), dir.PathOf("PROG.BAS"));
+  CloseHandle(held);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "formatted");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROG.BAS"});
+}
 
 TEST(WindowsFileSystem, FailuresAreTheRunErrorsDosGave) {
   ScratchFolder dir;
