@@ -37,7 +37,19 @@ cmake -S tests/wine_console -B "$build/wine-console" -DCMAKE_BUILD_TYPE=Release 
   -DZUNDREL_WINDOWS_EXE="$root/$build/zundrel.exe" >/dev/null
 cmake --build "$build/wine-console" -j "$(nproc)"
 
+# The suite WindowsOnly holds what only Windows itself can show (a root
+# user's Wine writes read-only files; Wine 8 has no POSIX-style rename):
+# left out here and listed, so that it neither passes by accident nor
+# counts as a skip. Any other test that skips fails the run with
+# ZUNDREL_NO_SKIPS=1, as scripts/test.sh does.
 status=0
-(cd "$build/wine-console" && ctest --output-on-failure --timeout 300) || status=1
-(cd "$build" && ctest -j "$(nproc)" --output-on-failure --timeout 600) || status=1
+rm -f "$build/wine-console/ctest-results.xml" "$build/ctest-results.xml"
+(cd "$build/wine-console" && ctest --output-on-failure --timeout 300 \
+  --output-junit "$root/$build/wine-console/ctest-results.xml") || status=1
+scripts/skipped-tests.sh "$build/wine-console/ctest-results.xml" || status=1
+(cd "$build" && ctest -j "$(nproc)" --output-on-failure --timeout 600 -E '^WindowsOnly[.]' \
+  --output-junit "$root/$build/ctest-results.xml") || status=1
+scripts/skipped-tests.sh "$build/ctest-results.xml" || status=1
+echo "Untested under Wine (only Windows itself can show them):"
+(cd "$build" && ctest -N -R '^WindowsOnly[.]') | sed -n 's/^ *Test *#[0-9]*: /  /p'
 exit $status

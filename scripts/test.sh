@@ -11,6 +11,7 @@
 # skipped test fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
 build=build
 flags=(-DCMAKE_BUILD_TYPE=Release -DZUNDREL_TESTS=ON)
@@ -34,34 +35,5 @@ rm -f "$results"
 status=0
 ctest -j "$(nproc)" --output-on-failure --timeout 600 --output-junit "$results" || status=$?
 
-# Each test that did not run, with the reason it printed: the line after
-# GoogleTest's "Skipped", or a script's "SKIP: ..." line.
-skipped=$(awk '
-  function unescape(t) {
-    gsub(/&quot;/, "\"", t); gsub(/&apos;/, "\047", t); gsub(/&lt;/, "<", t)
-    gsub(/&gt;/, ">", t); gsub(/&amp;/, "\\&", t); return t
-  }
-  /<testcase / {
-    match($0, /name="[^"]*"/); name = substr($0, RSTART + 6, RLENGTH - 7)
-    notrun = $0 ~ /status="notrun"/; reason = ""; message = ""; next_is_reason = 0; next
-  }
-  !notrun { next }
-  { sub(/^.*<system-out>/, "") }
-  next_is_reason { if (reason == "") reason = $0; next_is_reason = 0 }
-  /: Skipped$/ { next_is_reason = 1 }
-  /^SKIP: / && reason == "" { reason = substr($0, 7) }
-  /<skipped message="/ { match($0, /message="[^"]*"/); message = substr($0, RSTART + 9, RLENGTH - 10) }
-  /<\/testcase>/ { print "  " name ": " unescape(reason != "" ? reason : message); notrun = 0 }
-' "$results" 2>/dev/null) || true
-if [[ ! -f $results ]]; then
-  echo "ctest wrote no results to $results" >&2
-  status=1
-elif [[ -n $skipped ]]; then
-  echo "Skipped, with the reason:"
-  echo "$skipped"
-  if [[ ${ZUNDREL_NO_SKIPS:-} == 1 ]]; then
-    echo "ZUNDREL_NO_SKIPS=1: a skipped test is a failure" >&2
-    status=1
-  fi
-fi
+"$root/scripts/skipped-tests.sh" "$results" || status=1
 exit $status

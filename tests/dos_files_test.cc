@@ -25,8 +25,11 @@ TEST(DosFiles, RefusedFileNumbersOpenNothing) {
   } catch (const RunError& e) {
     EXPECT_EQ(e.number, kFileAlreadyOpen);
   }
-  // Only the one good opening reached the file system.
-  EXPECT_EQ(fake.files.log, std::vector<std::string>{"open IN.TXT"});
+  // Only the one good opening reached the file system (listing the folder
+  // for the name's spelling opens nothing).
+  std::vector<std::string> opened = fake.files.log;
+  std::erase_if(opened, [](const std::string& op) { return op.rfind("list ", 0) == 0; });
+  EXPECT_EQ(opened, std::vector<std::string>{"open IN.TXT"});
   EXPECT_FALSE(fake.files.Has("OTHER.TXT"));
 }
 

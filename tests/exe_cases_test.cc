@@ -3,15 +3,14 @@
 // temporary folder, started through the process runner.
 #include <gtest/gtest.h>
 
+#include "binary_runner.h"
 #include "printout_model.h"
-#include "process_runner.h"
 #include "scratch_folder.h"
 #include "screen_text.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // Plain-text output ends its lines as the host's text files do.
 #ifdef _WIN32
@@ -48,19 +47,8 @@ std::string PassScreenText(const Lines& window) {
   return TextOf(rows);
 }
 
-// No printer unless the case names one: no ZUNDREL_PRINTER, and on POSIX
-// no lp on the PATH.
-ProcessResult RunExe(const ScratchFolder& dir, const Lines& args, Env env = {}) {
-  Env settings{{"ZUNDREL_PRINTER", std::nullopt}};
-#ifndef _WIN32
-  settings.push_back({"PATH", "/nonexistent"});
-#endif
-  for (auto& setting : env) {
-    for (auto it = settings.begin(); it != settings.end();)
-      it = it->first == setting.first ? settings.erase(it) : it + 1;
-    settings.push_back(setting);
-  }
-  return RunProcess({ZUNDREL_BINARY, args, dir.path, settings});
+BinaryResult RunExe(const ScratchFolder& dir, const Lines& args, const Env& env = {}) {
+  return RunZundrel(dir.path, args, env);
 }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of("/\\")); }
@@ -85,7 +73,7 @@ TEST(Exe, CommandTailTable) {
   for (const Case& c : cases) {
     ScratchFolder dir;
     dir.Write("PROG.BAS", kSource);
-    ProcessResult r = RunExe(dir, c.args,
+    BinaryResult r = RunExe(dir, c.args,
                           {{"ZUNDREL_PRINTER", dir.PathOf("printer.out")}, {"SOURCE_DATE_EPOCH", "0"}});
     std::string label = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
     EXPECT_EQ(r.status, 0) << label;
@@ -107,6 +95,7 @@ TEST(Exe, LineEndsNulsAndEndMarks) {
       {"FOR i = 1 TO 3\r\nPRINT i\nNEXT i", Formatted(4)},
       {std::string("FOR i = 1 TO 3\r\nPRI\0NT i\r\nNEXT i\r\n\0", 36), Formatted(4)},
       {kSource + "\x1a", Formatted(4)},
+      {kSource + "\x1a\x1a\x1a", Formatted(4)},
       {kSource + "\x1a" "after\r\n", Formatted(4) + "\x1a" "after\r\n"},
   };
   for (const Case& c : cases) {
@@ -118,12 +107,45 @@ TEST(Exe, LineEndsNulsAndEndMarks) {
   }
 }
 
+TEST(Exe, EmptySourceAndLeadingEndMark) {
+  for (const std::string& source : {std::string(""), std::string("\x1a" "old")}) {
+    ScratchFolder dir;
+    dir.Write("PROG.BAS", source);
+    dir.Write("PROG.BAK", "older");
+    BinaryResult r = RunExe(dir, {"PROG"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, PassScreenText({"", Report("Input past end of file", "0000:0007")}));
+    EXPECT_EQ(dir.Read("PROG.@$@"), "");
+    EXPECT_EQ(dir.Read("PROG.BAS"), source);
+    EXPECT_EQ(dir.Read("PROG.BAK"), "older");
+  }
+}
+
+TEST(Exe, DirectoriesAndLetterCase) {
+  ScratchFolder dir;
+  dir.Write("Work.Dir/Sub/Prog.Bas", kSource);
+  dir.Write("Home/Pat/prog.bas", kSource);
+  dir.Write("other/x", "");
+  // Mixed case and dots in the folder name, typed in another case.
+  EXPECT_EQ(RunExe(dir, {"work.dir\\SUB\\prog"}).status, 0);
+  EXPECT_EQ(dir.List("Work.Dir/Sub"), (Lines{"Prog.Bak", "Prog.Bas"}));
+  EXPECT_EQ(dir.Read("Work.Dir/Sub/Prog.Bas"), Formatted(4));
+  // Through "..".
+  EXPECT_EQ(RunZundrel(dir.PathOf("other"), {"..\\Work.Dir\\Sub\\Prog", "2"}).status, 0);
+  EXPECT_EQ(dir.Read("Work.Dir/Sub/Prog.Bas"), Formatted(2));
+  // An absolute path through folders named like the switches.
+  BinaryResult r = RunExe(dir, {dir.PathOf("Home/Pat/prog")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(dir.List("Home/Pat"), (Lines{"prog.bak", "prog.bas"}));
+}
+
 TEST(Exe, SwapReplacesTheOldBackupAndWorkFile) {
   ScratchFolder dir;
   dir.Write("PROG.BAS", kSource);
   dir.Write("PROG.BAK", "older");
   dir.Write("PROG.@$@", "stale");
-  ProcessResult r = RunExe(dir, {"PROG"});
+  BinaryResult r = RunExe(dir, {"PROG"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "");
   EXPECT_EQ(dir.List(), (Lines{"PROG.BAK", "PROG.BAS"}));
@@ -140,7 +162,7 @@ TEST(Exe, ReadOnlyBackupIsKept) {
   dir.Write("PROG.BAS", kSource);
   dir.Write("PROG.BAK", "older");
   dir.MakeReadOnly("PROG.BAK");
-  ProcessResult r = RunExe(dir, {"PROG"});
+  BinaryResult r = RunExe(dir, {"PROG"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, PassScreenText({"    FOR i = 1 TO 3", "        PRINT i", "    NEXT i", "",
                                       Report("File already exists", "0000:0008")}));
@@ -153,12 +175,12 @@ TEST(Exe, MissingFilesChangeNothing) {
   ScratchFolder dir;
   dir.Write("PROG.BAS", kSource);
   for (const Lines& args : {Lines{"MISSING"}, Lines{".BAS"}, Lines{"NODIR\\PROG"}, Lines{"NODIR/PROG"}}) {
-    ProcessResult r = RunExe(dir, args);
+    BinaryResult r = RunExe(dir, args);
     EXPECT_EQ(r.status, 1) << args[0];
     EXPECT_EQ(r.output, "Error while opening files." + kNewline) << args[0];
     EXPECT_EQ(dir.List(), Lines{"PROG.BAS"}) << args[0];
   }
-  ProcessResult overflow = RunExe(dir, {"PROG", "40000"});
+  BinaryResult overflow = RunExe(dir, {"PROG", "40000"});
   EXPECT_EQ(overflow.status, 1);
   EXPECT_EQ(overflow.output, kNewline + Report("Overflow", "0000:0004") + kNewline);
   EXPECT_EQ(dir.Read("PROG.BAS"), kSource);
@@ -194,11 +216,11 @@ TEST(Exe, UsageAndHelpAsRedirectedText) {
       prompt,
   });
   for (const Lines& args : {Lines{"/h"}, Lines{"prog", "/H", "/P"}}) {
-    ProcessResult r = RunExe(dir, args);
+    BinaryResult r = RunExe(dir, args);
     EXPECT_EQ(r.status, 0) << args[0];
     EXPECT_EQ(r.output, help) << args[0];
   }
-  ProcessResult usage = RunExe(dir, {});
+  BinaryResult usage = RunExe(dir, {});
   EXPECT_EQ(usage.status, 0);
   Lines rows = screen_text::UsageScreen();
   Lines shown;
@@ -222,7 +244,7 @@ TEST(Exe, PrintsToAFileOrACommand) {
     ScratchFolder dir;
     dir.Write("PROG.BAS", kSource);
     dir.Write("printer.out", "earlier job");
-    ProcessResult r = RunExe(dir, {"PROG", "2", "/P"}, {{"ZUNDREL_PRINTER", dir.PathOf("printer.out")}, date});
+    BinaryResult r = RunExe(dir, {"PROG", "2", "/P"}, {{"ZUNDREL_PRINTER", dir.PathOf("printer.out")}, date});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(dir.Read("printer.out"), "earlier job" + expected);  // appended
     EXPECT_EQ(dir.List(), (Lines{"PROG.BAK", "PROG.BAS", "printer.out"}));
@@ -233,7 +255,7 @@ TEST(Exe, PrintsToAFileOrACommand) {
     ScratchFolder dir;
     dir.Write("PROG.BAS", kSource);
     const std::string job = dir.PathOf("job.prn");
-    ProcessResult r = RunExe(dir, {"PROG", "2", "/P"},
+    BinaryResult r = RunExe(dir, {"PROG", "2", "/P"},
                           {{"ZUNDREL_PRINTER", "|" + std::string(ZUNDREL_PRINTER_SINK) + "  " + job +
                                                    " a\"b  c\\ \\\\\"d"},
                            date});
@@ -245,7 +267,7 @@ TEST(Exe, PrintsToAFileOrACommand) {
     // A bare name is looked for on the PATH.
     ScratchFolder dir;
     dir.Write("PROG.BAS", kSource);
-    ProcessResult r = RunExe(dir, {"PROG", "2", "/P"},
+    BinaryResult r = RunExe(dir, {"PROG", "2", "/P"},
                           {{"ZUNDREL_PRINTER", "|zundrel_printer_sink job.prn"},
                            {"PATH", FolderOf(ZUNDREL_PRINTER_SINK)},
                            date});
@@ -259,7 +281,7 @@ TEST(Exe, FailingPrinterIsADeviceFault) {
        {"|" + std::string(ZUNDREL_PRINTER_SINK), std::string("|/nonexistent/printer -x")}) {
     ScratchFolder dir;
     dir.Write("PROG.BAS", kSource);
-    ProcessResult r = RunExe(dir, {"PROG", "/P"}, {{"ZUNDREL_PRINTER", setting}});
+    BinaryResult r = RunExe(dir, {"PROG", "/P"}, {{"ZUNDREL_PRINTER", setting}});
     EXPECT_EQ(r.status, 1) << setting;
     EXPECT_NE(r.output.find(Report("Device fault", "0000:0009")), std::string::npos)
         << setting << "\n" << r.output;
@@ -272,9 +294,58 @@ TEST(Exe, FailingPrinterIsADeviceFault) {
 TEST(Exe, PrintWithoutPrinterShowsTheBox) {
   ScratchFolder dir;
   dir.Write("PROG.BAS", kSource);
-  ProcessResult r = RunExe(dir, {"PROG", "/P"});
+  BinaryResult r = RunExe(dir, {"PROG", "/P"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("No Printer Installed"), std::string::npos) << r.output;
   EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(4));
   EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
+}
+
+// Tool mode: the same formatting for scripts and editors, with line ends
+// kept. The layout is the DOS run's: a statement of the program's top level
+// stands one level in, what a block holds one level further.
+TEST(ExeTool, CheckListsTheFilesAndWritesNothing) {
+  ScratchFolder dir;
+  dir.Write("messy.bas", "IF a THEN\r\nb\r\nEND IF\r\n");
+  dir.Write("neat.bas", "    IF a THEN\r\n        b\r\n    END IF\r\n");
+  ToolResult r = RunZundrelTool(dir.path, {"--check", "."});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "./messy.bas\n");
+  EXPECT_EQ(r.err, "1 files would be reformatted, 1 unchanged\n");
+  EXPECT_EQ(dir.Read("messy.bas"), "IF a THEN\r\nb\r\nEND IF\r\n");
+  EXPECT_EQ(dir.List(), (Lines{"messy.bas", "neat.bas"}));
+  EXPECT_EQ(RunZundrelTool(dir.path, {"--check", "neat.bas"}).status, 0);
+}
+
+TEST(ExeTool, InPlaceKeepsTheLineEnds) {
+  struct Case {
+    std::string source, formatted;
+  } cases[] = {
+      {"IF a THEN\r\nb\r\nEND IF\r\n", "    IF a THEN\r\n        b\r\n    END IF\r\n"},
+      {"IF a THEN\nb\nEND IF", "    IF a THEN\n        b\n    END IF\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder dir;
+    dir.Write("Prog.Bas", c.source);
+    ToolResult r = RunZundrelTool(dir.path, {"--backup", "--", "Prog.Bas"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "reformatted Prog.Bas\n");
+    EXPECT_EQ(dir.Read("Prog.Bas"), c.formatted);
+    EXPECT_EQ(dir.Read("Prog.Bak"), c.source);
+    // Nothing else is left beside it: no work file.
+    EXPECT_EQ(dir.List(), (Lines{"Prog.Bak", "Prog.Bas"}));
+  }
+}
+
+TEST(ExeTool, StandardInputToStandardOutput) {
+  ScratchFolder dir;
+  // Bytes as they are: a bare LF, a CR LF, a Ctrl-Z and what follows it.
+  ToolResult lf = RunZundrelTool(dir.path, {"-"}, "DO\nx\nLOOP\n");
+  EXPECT_EQ(lf.status, 0) << lf.err;
+  EXPECT_EQ(lf.out, "    DO\n        x\n    LOOP\n");
+  ToolResult crlf = RunZundrelTool(dir.path, {"--indent", "2", "-"}, "DO\r\nx\r\nLOOP\r\n\x1a" "tail");
+  EXPECT_EQ(crlf.status, 0) << crlf.err;
+  EXPECT_EQ(crlf.out, "  DO\r\n    x\r\n  LOOP\r\n\x1a" "tail");
+  EXPECT_EQ(dir.List(), Lines{});
 }

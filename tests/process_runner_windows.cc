@@ -52,6 +52,37 @@ void ConnectToDesktopQuietly() {
   (void)connected;
 }
 
+// A file of its own in the temporary folder, removed when closed, that a
+// child inherits as one of its standard streams, holding `contents`.
+HANDLE ScratchFile(const std::string& contents, SECURITY_ATTRIBUTES* inherit) {
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"zun", 0, name) == 0)
+    throw std::runtime_error("GetTempFileNameW");
+  HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, inherit,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateFileW for a scratch file");
+  DWORD written = 0;
+  if (!contents.empty() &&
+      (!WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) ||
+       written != contents.size()))
+    throw std::runtime_error("WriteFile to a scratch file");
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  return file;
+}
+
+std::string ContentsAndClose(HANDLE file) {
+  std::string out;
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
+  CloseHandle(file);
+  return out;
+}
+
 }  // namespace
 
 ProcessResult RunProcess(const ProcessSpec& spec) {
@@ -60,8 +91,10 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   HANDLE read_end = nullptr, write_end = nullptr;
   if (!CreatePipe(&read_end, &write_end, &inherit, 0)) throw std::runtime_error("CreatePipe");
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  HANDLE null_input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE input = spec.input ? ScratchFile(*spec.input, &inherit)
+                            : CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE error = spec.split_error ? ScratchFile("", &inherit) : write_end;
 
   std::vector<std::wstring> words{WideFromUtf8(spec.program)};
   for (const std::string& a : spec.args) words.push_back(WideFromUtf8(a));
@@ -71,17 +104,18 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = null_input;
+  startup.hStdInput = input;
   startup.hStdOutput = write_end;
-  startup.hStdError = write_end;
+  startup.hStdError = error;
   PROCESS_INFORMATION process{};
   BOOL started = CreateProcessW(words[0].c_str(), line.data(), nullptr, nullptr, TRUE,
                                 CREATE_UNICODE_ENVIRONMENT, environment.data(), dir.c_str(),
                                 &startup, &process);
   DWORD start_error = GetLastError();
   CloseHandle(write_end);
-  if (null_input != INVALID_HANDLE_VALUE) CloseHandle(null_input);
+  if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
   if (!started) {
+    if (spec.split_error) CloseHandle(error);
     CloseHandle(read_end);
     throw std::runtime_error("cannot start " + spec.program + ": error " +
                              std::to_string(start_error));
@@ -98,9 +132,11 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
       !GetExitCodeProcess(process.hProcess, &status)) {
     CloseHandle(process.hProcess);
+    if (spec.split_error) CloseHandle(error);
     throw std::runtime_error("cannot wait for " + spec.program);
   }
   CloseHandle(process.hProcess);
+  if (spec.split_error) result.error = ContentsAndClose(error);
   result.status = static_cast<int>(status);
   return result;
 }

@@ -55,9 +55,9 @@ void ScratchFolder::MakeReadOnly(const std::string& name) const {
                   fs::perm_options::remove);
 }
 
-std::vector<std::string> ScratchFolder::List() const {
+std::vector<std::string> ScratchFolder::List(const std::string& sub) const {
   std::vector<std::string> names;
-  for (auto& entry : fs::directory_iterator(fs::path(path)))
+  for (auto& entry : fs::directory_iterator(fs::path(sub.empty() ? path : PathOf(sub))))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;

@@ -21,8 +21,8 @@ struct ScratchFolder {
   bool Exists(const std::string& name) const;
   // Clears the write permission: the read-only attribute on Windows.
   void MakeReadOnly(const std::string& name) const;
-  // Names in the folder, sorted.
-  std::vector<std::string> List() const;
+  // Names in the folder (or its subfolder `sub`), sorted.
+  std::vector<std::string> List(const std::string& sub = "") const;
 };
 
 // The whole file; empty when it cannot be read.

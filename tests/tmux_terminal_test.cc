@@ -16,88 +16,26 @@
 
 #include "binary_runner.h"
 #include "screen_text.h"
+#include "tmux_pane.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 using namespace screen_text;
 
-std::string Shell(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
 bool HaveTmux() { return system("command -v tmux >/dev/null 2>&1") == 0; }
 
-// Long enough for a sanitizer build on two busy cores: a deadline, not a
-// measure of speed.
-constexpr auto kDeadline = std::chrono::seconds(90);
+constexpr auto kDeadline = TmuxPane::kDeadline;
 
-// One tmux server with one pane running a plain shell in a temporary folder.
-class Pane {
+// The pane, with the process its shell runs in the foreground (the
+// program).
+class Pane : public TmuxPane {
  public:
-  Pane(const TempDir& dir, int columns, int rows) {
-    socket_ = "zundrel-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
-    dir.Write(".tmux.conf", "set -g status off\nset -g default-terminal screen\n");
-    Shell(Tmux() + " -f " + dir.path + "/.tmux.conf new-session -d -x " +
-          std::to_string(columns) + " -y " + std::to_string(rows) + " -c " + dir.path +
-          " \"env -i HOME=" + dir.path + " TERM=screen PATH=/usr/bin:/bin PS1='PROMPT> ' sh\"");
-    if (!WaitFor([](const Lines& s) { return !s.empty() && s[0].find("PROMPT>") != std::string::npos; })) {
-      Shell(Tmux() + " kill-server 2>/dev/null");
-      throw std::runtime_error("the shell in the tmux pane showed no prompt");
-    }
-  }
-  ~Pane() { Shell(Tmux() + " kill-server 2>/dev/null"); }
+  Pane(const TempDir& dir, int columns, int rows) : TmuxPane(dir.path, columns, rows) {}
 
-  // Types a command line and Enter.
-  void Run(const std::string& command) {
-    Shell(Tmux() + " send-keys -t 0 -l '" + command + "'");
-    Shell(Tmux() + " send-keys -t 0 Enter");
-  }
-  void Keys(const std::string& keys) { Shell(Tmux() + " send-keys -t 0 " + keys); }
-
-  Lines Capture() {
-    std::string text = Shell(Tmux() + " capture-pane -p -t 0");
-    Lines rows;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string row = text.substr(start, end - start);
-      row.erase(row.find_last_not_of(' ') + 1);
-      rows.push_back(row);
-      start = end + 1;
-    }
-    return rows;
-  }
-
-  bool WaitFor(const std::function<bool(const Lines&)>& ready) {
-    auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (ready(Capture())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool WaitForText(const std::string& text) {
-    return WaitFor([&](const Lines& s) {
-      for (const std::string& row : s)
-        if (row.find(text) != std::string::npos) return true;
-      return false;
-    });
-  }
-
-  // The process the pane's shell runs in the foreground (the program);
   // 0 when none appears before the deadline.
   pid_t Program() {
-    const std::string shell = Shell(Tmux() + " display-message -p -t 0 '#{pane_pid}'");
-    const std::string parent = std::to_string(std::atoi(shell.c_str()));
+    const std::string parent = std::to_string(ShellPid());
     pid_t found = 0;
     WaitUntil([&] {
       for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -110,11 +48,6 @@ class Pane {
     }, kDeadline);
     return found;
   }
-
- private:
-  std::string Tmux() const { return "tmux -L " + socket_; }
-  std::string socket_;
-  static inline int counter_ = 0;
 };
 
 // Bytes the process has read so far, from /proc.

@@ -14,7 +14,6 @@
 
 #include "binary_runner.h"
 #include "corpus_folder.h"
-#include "tool_runner.h"
 #include "unprivileged.h"
 
 namespace fs = std::filesystem;

@@ -29,7 +29,45 @@ int ErrorOf(Operation operation) {
   return 0;
 }
 
+// Wine says so through ntdll.
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 }  // namespace
+
+// What only Windows itself shows: the suite WindowsOnly is left out of the
+// run under Wine (scripts/test-windows.sh lists it), and skips, saying
+// why, when started there by hand.
+TEST(WindowsOnly, AReadOnlyFileCannotBeOpenedForWriting) {
+  if (UnderWine()) GTEST_SKIP() << "untested under Wine: Wine run by root writes read-only files";
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "old");
+  const std::wstring path = WideFromUtf8(dir.PathOf("PROG.BAS"));
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(ErrorOf([&] { fs.Create(dir.PathOf("PROG.BAS")); }), kPathFileAccessError);
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "old");
+}
+
+TEST(WindowsOnly, ATargetAnotherProgramHoldsOpenIsReplacedInOneStep) {
+  if (UnderWine()) GTEST_SKIP() << "untested under Wine: Wine 8 has no POSIX-style rename";
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "old");
+  dir.Write("PROG.@$@", "formatted");
+  // An editor that has it open, sharing it with everyone.
+  HANDLE held = CreateFileW(WideFromUtf8(dir.PathOf("PROG.BAS")).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  fs.RenameReplace(dir.PathOf("PROG.@$@"), dir.PathOf("PROG.BAS"));
+  CloseHandle(held);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "formatted");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROG.BAS"});
+}
 
 TEST(WindowsFileSystem, FailuresAreTheRunErrorsDosGave) {
   ScratchFolder dir;
@@ -121,6 +159,58 @@ TEST(WindowsFileSystem, TheReadOnlyAttributeIsTheWritePermission) {
   SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
   fs.CopyPermissions(dir.PathOf("SOURCE.BAS"), dir.PathOf("WORK.@$@"));
   EXPECT_TRUE(fs.IsWritable(dir.PathOf("WORK.@$@")));
+}
+
+// The steps of the swap and of tool mode's in-place write, as the run takes
+// them: the lock, the second name, the replacing rename, and the checks
+// that the file is still the one that was read.
+TEST(WindowsFileSystem, LockLinkAndReplaceAsTheSwapTakesThem) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "old");
+  dir.Write("PROG.@$@", "formatted");
+  const std::string source = dir.PathOf("PROG.BAS");
+
+  const int lock = fs.Lock(source);
+  ASSERT_GE(lock, 0);
+  // Another run finds it taken; the file can still be read by anyone.
+  WindowsFileSystem other;
+  EXPECT_EQ(other.Lock(source), -1);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "old");
+  int in = fs.OpenRead(source);
+  const FileSystem::Identity read = fs.IdentityOf(in);
+  fs.Close(in);
+  EXPECT_EQ(fs.IdentityOfPath(source), read);
+  EXPECT_EQ(read.size, 3u);
+
+  // An exclusive create refuses a taken name, and so does a link.
+  EXPECT_EQ(ErrorOf([&] { fs.CreateNew(source); }), kFileAlreadyExists);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "old");
+  ASSERT_TRUE(fs.Link(source, dir.PathOf("PROG.BAK")));
+  EXPECT_EQ(ErrorOf([&] { fs.Link(source, dir.PathOf("PROG.BAK")); }), kFileAlreadyExists);
+  // Both names are the one file.
+  EXPECT_EQ(fs.IdentityOfPath(dir.PathOf("PROG.BAK")), read);
+
+  // The work file replaces the locked source in one step.
+  fs.RenameReplace(dir.PathOf("PROG.@$@"), source);
+  fs.Unlock(lock);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "formatted");
+  EXPECT_EQ(dir.Read("PROG.BAK"), "old");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROG.BAK", "PROG.BAS"}));
+  EXPECT_NE(fs.IdentityOfPath(source), read);
+  // The lock went with the rename: the next run takes it.
+  const int again = other.Lock(source);
+  EXPECT_GE(again, 0);
+  other.Unlock(again);
+
+  // A fresh file by an exclusive create; a file that is not a link is its
+  // own resolution.
+  int made = fs.CreateNew(dir.PathOf("NEW.BAS"));
+  fs.Write(made, "n", 1);
+  fs.Close(made);
+  EXPECT_EQ(dir.Read("NEW.BAS"), "n");
+  EXPECT_EQ(fs.KindOfEntry(source), FileSystem::Kind::kFile);
+  EXPECT_EQ(fs.ResolveLinks(source), source);
 }
 
 // Windows' own parser of command lines is the model the quoting must meet.

@@ -13,88 +13,25 @@
 
 #include "scratch_folder.h"
 #include "screen_text.h"
+#include "tmux_pane.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 using namespace screen_text;
 
-std::string Shell(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
 std::string Setting(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string(name) + "='" + value + "' " : "";
 }
 
-// One tmux server with an 80x25 pane running a plain shell, in UTF-8,
-// with the caller's Wine settings.
-class Pane {
+// An 80x25 pane in UTF-8, with the caller's Wine settings.
+class Pane : public TmuxPane {
  public:
-  explicit Pane(const ScratchFolder& dir) {
-    socket_ = "zundrel-wine-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
-    dir.Write(".tmux.conf", "set -g status off\nset -g default-terminal screen\n");
-    Shell(Tmux() + " -f " + dir.path + "/.tmux.conf new-session -d -x 80 -y 25 -c " + dir.path +
-          " \"env -i HOME=" + dir.path + " TERM=screen LANG=C.UTF-8 PATH=/usr/bin:/bin " +
-          Setting("WINEPREFIX") + Setting("WINEDEBUG") + Setting("WINEDLLOVERRIDES") +
-          Setting("CUPS_SERVER") + "PS1='PROMPT> ' sh\"");
-    ready_ = WaitFor([](const Lines& s) { return !s.empty() && s[0].find("PROMPT>") != std::string::npos; });
-  }
-  ~Pane() { Shell(Tmux() + " kill-server 2>/dev/null"); }
-  bool ready() const { return ready_; }
-
-  void Run(const std::string& command) {
-    Shell(Tmux() + " send-keys -t 0 -l '" + command + "'");
-    Shell(Tmux() + " send-keys -t 0 Enter");
-  }
-  void Keys(const std::string& keys) { Shell(Tmux() + " send-keys -t 0 " + keys); }
-
-  Lines Capture() {
-    std::string text = Shell(Tmux() + " capture-pane -p -t 0");
-    Lines rows;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string row = text.substr(start, end - start);
-      row.erase(row.find_last_not_of(' ') + 1);
-      rows.push_back(row);
-      start = end + 1;
-    }
-    rows.resize(25);
-    return rows;
-  }
-
-  // Wine starts in a few seconds; a loaded 2-core machine may take far longer.
-  bool WaitFor(const std::function<bool(const Lines&)>& ready) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (ready(Capture())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool WaitForText(const std::string& text) {
-    return WaitFor([&](const Lines& s) {
-      for (const std::string& row : s)
-        if (row.find(text) != std::string::npos) return true;
-      return false;
-    });
-  }
-
- private:
-  std::string Tmux() const { return "tmux -L " + socket_; }
-  std::string socket_;
-  bool ready_ = false;
-  static inline int counter_ = 0;
+  explicit Pane(const ScratchFolder& dir)
+      : TmuxPane(dir.path, 80, 25,
+                 "LANG=C.UTF-8 " + Setting("WINEPREFIX") + Setting("WINEDEBUG") +
+                     Setting("WINEDLLOVERRIDES") + Setting("CUPS_SERVER")) {}
 };
 
 std::string Wine() { return std::string("wine ") + ZUNDREL_WINDOWS_EXE; }
@@ -115,7 +52,6 @@ class WineConsole : public ::testing::Test {
 TEST_F(WineConsole, UsageScreenStaysAfterTheSpaceBar) {
   ScratchFolder dir;
   Pane pane(dir);
-  ASSERT_TRUE(pane.ready());
   pane.Run(Wine());
   const Lines usage = UsageScreen();
   ASSERT_TRUE(pane.WaitFor([&](const Lines& s) { return Lines(s.begin(), s.begin() + 24) == usage; }))
@@ -133,7 +69,6 @@ TEST_F(WineConsole, UsageScreenStaysAfterTheSpaceBar) {
 TEST_F(WineConsole, HelpPagesInTurnThenACleanScreenAndASaneTerminal) {
   ScratchFolder dir;
   Pane pane(dir);
-  ASSERT_TRUE(pane.ready());
   pane.Run(Wine() + " prog /h; echo status=$?; " + kTerminalModes);
   ASSERT_TRUE(pane.WaitFor([](const Lines& s) {
     return s[22].find("Press Spacebar to Continue") != std::string::npos &&
@@ -166,7 +101,6 @@ TEST_F(WineConsole, CtrlCEndsTheRunAsWindowsDoesAndRestoresTheTerminal) {
   ScratchFolder dir;
   dir.Write("PROG.BAS", "x = 1\r\n");
   Pane pane(dir);
-  ASSERT_TRUE(pane.ready());
   pane.Run(Wine() + "; echo status=$?; " + kTerminalModes);
   ASSERT_TRUE(pane.WaitForText("Press SPACEBAR to Continue"));
   pane.Keys("C-c");

@@ -29,6 +29,23 @@ std::string FindEntry(FileSystem& files, const std::string& dir,
   return "";
 }
 
+// The entry of `dir` spelled exactly `name`, else the first one spelling
+// it with other letter case; empty when the folder cannot be listed.
+std::string FindSpelling(FileSystem& files, const std::string& dir, const std::string& name) {
+  std::vector<std::string> entries;
+  try {
+    entries = files.ListDirectory(dir);
+  } catch (const RunError&) {
+    return "";
+  }
+  std::string other;
+  for (const std::string& entry : entries) {
+    if (entry == name) return entry;
+    if (other.empty() && SameIgnoringCase(entry, name)) other = entry;
+  }
+  return other;
+}
+
 void SplitExtension(const std::string& name, std::string& stem,
                     std::string& extension) {
   size_t dot = name.rfind('.');
@@ -135,7 +152,13 @@ std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
   if (name.empty() || name == "." || name == ".." || HasWildcards(name))
     return JoinPath(dir, name);
   std::string exact = JoinPath(dir, name);
-  if (files.KindOf(exact) != FileSystem::Kind::kMissing) return exact;
+  if (files.KindOf(exact) != FileSystem::Kind::kMissing) {
+    // A file system that matches names without regard to case (Windows)
+    // finds the file as typed: the name is taken as the folder spells it,
+    // so that the files made beside it follow that spelling.
+    std::string listed = FindSpelling(files, dir, name);
+    return listed.empty() ? exact : JoinPath(dir, listed);
+  }
   std::string found = FindEntry(files, dir, name, false);
   if (!found.empty()) return JoinPath(dir, found);
   if (spelling.set && spelling.dir == dir) {

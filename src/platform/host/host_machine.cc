@@ -38,12 +38,3 @@ void HostInterruptions::Release() {
   // A signal that came meanwhile is taken here, by the usual handler.
   pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
-
-std::string JoinArguments(int argc, char** argv) {
-  std::string joined;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) joined += ' ';
-    joined += argv[i];
-  }
-  return joined;
-}

@@ -3,13 +3,7 @@
 
 #include <signal.h>
 
-#include <string>
-
 #include "platform/interruptions.h"
-
-// The words after the program name as DOS would see its command tail:
-// joined with single blanks.
-std::string JoinArguments(int argc, char** argv);
 
 // Restores the terminal on the signals that end the program, then lets
 // each end it as it would; a printer command that ends early cannot kill

@@ -44,16 +44,6 @@ void RestoreConsole() {
   }
 }
 
-BOOL WINAPI OnConsoleControl(DWORD event) {
-  RestoreConsole();
-  // Ctrl-C and Ctrl-Break end the program with the status Windows gives
-  // them (not every default handler does); the source is untouched, as it
-  // is only ever renamed. Closing the console ends it anyway.
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
-    ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
-  return FALSE;
-}
-
 bool HasConsoleMode(HANDLE handle) {
   DWORD mode = 0;
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
@@ -92,7 +82,6 @@ ConsoleTerminal::ConsoleTerminal()
       out_(GetStdHandle(STD_OUTPUT_HANDLE)),
       in_console_(HasConsoleMode(in_)),
       out_console_(HasConsoleMode(out_)) {
-  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
   DWORD mode = 0;
   if (in_console_ && GetConsoleMode(in_, &mode)) {
     g_saved.in = in_;
@@ -107,10 +96,9 @@ ConsoleTerminal::ConsoleTerminal()
   if (out_console_ && GetConsoleScreenBufferInfo(out_, &info)) attributes_ = info.wAttributes;
 }
 
-ConsoleTerminal::~ConsoleTerminal() {
-  Finish();
-  SetConsoleCtrlHandler(OnConsoleControl, FALSE);
-}
+ConsoleTerminal::~ConsoleTerminal() { Finish(); }
+
+void ConsoleTerminal::RestoreFromSignal() { RestoreConsole(); }
 
 void ConsoleTerminal::Out(const std::string& bytes) {
   const char* data = bytes.data();
@@ -307,6 +295,10 @@ void ConsoleTerminal::Bell() {
   if (!out_console_) return;
   DWORD written = 0;
   WriteConsoleW(out_, L"\a", 1, &written, nullptr);
+}
+
+void ConsoleTerminal::Pause(int milliseconds) {
+  if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
 }
 
 bool ConsoleTerminal::IsConsole() { return in_console_ && out_console_; }

@@ -28,12 +28,15 @@ class ConsoleTerminal : public Terminal {
   void WaitForKey() override;
   void PlayTone(int frequency, int ticks) override;
   void Bell() override;
+  void Pause(int milliseconds) override;
   bool IsConsole() override;
 
   // Leaves the console as it was found: its input mode and cursor, the
   // cursor below what the program left in the window. Also done by the
-  // handler of Ctrl-C, Ctrl-Break and closing the console window.
+  // handler of Ctrl-C, Ctrl-Break and closing the console window, through
+  // RestoreFromSignal, which may be called from any thread.
   void Finish();
+  static void RestoreFromSignal();
 
  private:
   void Draw(const Screen& screen);

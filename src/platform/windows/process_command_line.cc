@@ -1,5 +1,10 @@
 #include "platform/windows/process_command_line.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/windows/wide_text.h"
+
 std::wstring QuoteArgument(const std::wstring& word) {
   if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring::npos) return word;
   std::wstring quoted = L"\"";
@@ -27,4 +32,14 @@ std::wstring BuildCommandLine(const std::vector<std::wstring>& words) {
     line += QuoteArgument(words[i]);
   }
   return line;
+}
+
+std::vector<std::string> CommandLineWords() {
+  std::vector<std::string> words;
+  int count = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!argv) return words;
+  for (int i = 1; i < count; ++i) words.push_back(Utf8FromWide(argv[i]));
+  LocalFree(argv);
+  return words;
 }

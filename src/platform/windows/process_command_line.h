@@ -12,4 +12,8 @@
 std::wstring QuoteArgument(const std::wstring& word);
 std::wstring BuildCommandLine(const std::vector<std::wstring>& words);
 
+// The words after the program name on this process's command line, split
+// as the C runtime splits them, in UTF-8.
+std::vector<std::string> CommandLineWords();
+
 #endif  // ZUNDREL_PLATFORM_WINDOWS_PROCESS_COMMAND_LINE_H_

@@ -4,12 +4,19 @@
 #include <winspool.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include "platform/run_error.h"
+#include "platform/windows/environment.h"
 #include "platform/windows/process_command_line.h"
 #include "platform/windows/wide_text.h"
 
 namespace {
+
+// A driver attribute missing from older headers.
+constexpr DWORD kPrinterDriverXps = 0x00000002;
 
 [[noreturn]] void DeviceFault() { throw RunError{kDeviceFault}; }
 
@@ -29,15 +36,6 @@ std::vector<std::string> SplitCommand(const std::string& text) {
   return words;
 }
 
-std::wstring Environment(const wchar_t* name) {
-  DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-  if (size == 0) return std::wstring();
-  std::wstring value(size, L'\0');
-  DWORD length = GetEnvironmentVariableW(name, value.data(), size);
-  value.resize(length < size ? length : 0);
-  return value;
-}
-
 bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& end) {
   if (text.size() < end.size()) return false;
   return CompareStringOrdinal(text.data() + text.size() - end.size(), static_cast<int>(end.size()),
@@ -50,7 +48,7 @@ bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& end) {
 // batch file to cmd.exe, which reads its arguments again.
 std::wstring FindProgram(const std::wstring& name) {
   const bool bare = name.find_first_of(L"\\/:") == std::wstring::npos;
-  std::wstring path = bare ? Environment(L"PATH") : std::wstring();
+  std::wstring path = bare ? EnvironmentValue(L"PATH").value_or(std::wstring()) : std::wstring();
   if (bare && path.empty()) return std::wstring();
   std::wstring found(MAX_PATH, L'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -95,14 +93,75 @@ bool WriteAllTo(HANDLE file, const char* data, size_t size, DWORD& error) {
   return true;
 }
 
+bool EndsWithPdf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return end == ".pdf";
+}
+
+// Whether the printer prints what it is given as a RAW document: its print
+// processor knows the datatype and its driver is no XPS driver (which
+// takes XPS, not the printer's own language).
+bool TakesRawDocuments(HANDLE printer, std::string& why) {
+  DWORD size = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &size);
+  std::vector<BYTE> info(size);
+  if (size == 0 || !GetPrinterW(printer, 2, info.data(), size, &size)) {
+    why = "its settings could not be read";
+    return false;
+  }
+  const auto* settings = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+  DWORD needed = 0, count = 0;
+  EnumPrintProcessorDatatypesW(nullptr, settings->pPrintProcessor, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> types(needed);
+  bool raw = false;
+  if (needed > 0 && EnumPrintProcessorDatatypesW(nullptr, settings->pPrintProcessor, 1,
+                                                 types.data(), needed, &needed, &count)) {
+    const auto* names = reinterpret_cast<const DATATYPES_INFO_1W*>(types.data());
+    for (DWORD i = 0; i < count; ++i)
+      raw = raw || (names[i].pName && CompareStringOrdinal(names[i].pName, -1, L"RAW", -1, TRUE) ==
+                                          CSTR_EQUAL);
+  }
+  if (!raw) {
+    why = "its print processor takes no RAW documents";
+    return false;
+  }
+  needed = 0;
+  GetPrinterDriverW(printer, nullptr, 8, nullptr, 0, &needed);
+  std::vector<BYTE> driver(needed);
+  if (needed > 0 && GetPrinterDriverW(printer, nullptr, 8, driver.data(), needed, &needed)) {
+    const auto* details = reinterpret_cast<const DRIVER_INFO_8W*>(driver.data());
+    if (details->dwPrinterDriverAttributes & kPrinterDriverXps) {
+      why = "its driver is an XPS driver";
+      return false;
+    }
+  }
+  return true;
+}
+
+constexpr int kPollMs = 200;
+
 }  // namespace
 
-WindowsPrinter::WindowsPrinter(const std::string* setting) {
+PrintJobState SpoolerJobState(unsigned long status) {
+  if (status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED | JOB_STATUS_BLOCKED_DEVQ))
+    return PrintJobState::kFailed;
+  if (status & (JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE)) return PrintJobState::kDone;
+  if (status & (JOB_STATUS_PAUSED | JOB_STATUS_USER_INTERVENTION | JOB_STATUS_OFFLINE |
+                JOB_STATUS_PAPEROUT | JOB_STATUS_ERROR))
+    return PrintJobState::kUnknown;
+  return PrintJobState::kPending;
+}
+
+WindowsPrinter::WindowsPrinter(const std::optional<std::string>& setting) {
   if (setting && !setting->empty()) {
-    if ((*setting)[0] == '|')
+    if ((*setting)[0] == '|') {
       command_ = SplitCommand(setting->substr(1));
-    else
+    } else {
       path_ = *setting;
+      pdf_ = EndsWithPdf(path_);
+    }
     looked_up_ = true;
   }
 }
@@ -112,6 +171,17 @@ WindowsPrinter::~WindowsPrinter() {
     Finish();
   } catch (...) {
   }
+  const std::string queue = Utf8FromWide(queue_);
+  if (job_ && (job_state_ == PrintJobState::kPending || job_state_ == PrintJobState::kUnknown))
+    note_ = "the listing was sent to printer " + queue + " as job " + std::to_string(job_) +
+            ", which had not printed yet";
+  if (!note_.empty()) std::fprintf(stderr, "zundrel: %s\n", note_.c_str());
+}
+
+void WindowsPrinter::Fail(const std::string& note) {
+  failed_ = true;
+  if (note_.empty()) note_ = note;
+  DeviceFault();
 }
 
 void WindowsPrinter::LookUp() {
@@ -134,6 +204,7 @@ bool WindowsPrinter::Present() {
 
 void WindowsPrinter::Start() {
   LookUp();
+  if (pdf_) Fail("no PDF of the listing: the Windows build does not make PDFs (" + path_ + ")");
   if (!path_.empty()) {
     // Appended to, created when missing.
     file_ = CreateFileW(WideFromUtf8(path_).c_str(), FILE_APPEND_DATA,
@@ -187,14 +258,22 @@ void WindowsPrinter::StartCommand() {
 
 void WindowsPrinter::StartSpooler() {
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(queue_.data(), &printer, nullptr)) DeviceFault();
+  const std::string name = Utf8FromWide(queue_);
+  if (!OpenPrinterW(queue_.data(), &printer, nullptr)) Fail("printer " + name + " could not be opened");
+  std::string why;
+  if (!TakesRawDocuments(printer, why)) {
+    ClosePrinter(printer);
+    Fail("printer " + name + " cannot print the listing: " + why);
+  }
   // The printer stream's own bytes, unchanged by any driver.
   DOC_INFO_1W document{const_cast<wchar_t*>(L"ZUNDREL"), nullptr, const_cast<wchar_t*>(L"RAW")};
-  if (StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document)) == 0) {
+  job_ = StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document));
+  if (job_ == 0) {
     ClosePrinter(printer);
-    DeviceFault();
+    Fail("printer " + name + " refused the listing");
   }
   if (!StartPagePrinter(printer)) {
+    job_ = 0;
     AbortPrinter(printer);
     ClosePrinter(printer);
     DeviceFault();
@@ -249,11 +328,13 @@ void WindowsPrinter::Finish() {
   if (spooler_) {
     // A job that failed half-way is taken back rather than half printed.
     if (!ok) {
+      job_ = 0;
       AbortPrinter(spooler_);
     } else {
       const bool page_ended = EndPagePrinter(spooler_) != 0;
       const bool document_ended = EndDocPrinter(spooler_) != 0;
       if (!page_ended || !document_ended) ok = false;
+      if (ok) job_state_ = PrintJobState::kPending;
     }
     ClosePrinter(spooler_);
     spooler_ = nullptr;
@@ -263,4 +344,32 @@ void WindowsPrinter::Finish() {
     failed_ = false;
     DeviceFault();
   }
+}
+
+PrintJobState WindowsPrinter::JobState(int wait_ms) {
+  if (!job_ || job_state_ != PrintJobState::kPending) return job_state_;
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(queue_.data(), &printer, nullptr)) return job_state_ = PrintJobState::kUnknown;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    DWORD needed = 0;
+    GetJobW(printer, job_, 1, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (needed == 0 || !GetJobW(printer, job_, 1, info.data(), needed, &needed)) {
+      // Gone from the queue: the spooler keeps no printed jobs by default.
+      job_state_ = GetLastError() == ERROR_INVALID_PARAMETER ? PrintJobState::kDone
+                                                             : PrintJobState::kUnknown;
+    } else {
+      job_state_ = SpoolerJobState(reinterpret_cast<const JOB_INFO_1W*>(info.data())->Status);
+    }
+    if (job_state_ != PrintJobState::kPending) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        deadline - now, std::chrono::milliseconds(kPollMs)));
+  }
+  ClosePrinter(printer);
+  if (job_state_ == PrintJobState::kFailed)
+    note_ = "printer " + Utf8FromWide(queue_) + " did not print job " + std::to_string(job_);
+  return job_state_;
 }

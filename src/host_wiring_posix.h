@@ -1,0 +1,53 @@
+#ifndef ZUNDREL_HOST_WIRING_POSIX_H_
+#define ZUNDREL_HOST_WIRING_POSIX_H_
+
+// The Linux backends, as main wires them.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/host/host_date.h"
+#include "platform/host/host_machine.h"
+#include "platform/host/posix_file_system.h"
+#include "platform/host/posix_std_streams.h"
+#include "platform/host/printer_destination.h"
+#include "platform/host/signal_free_thread.h"
+#include "platform/host/tty_terminal.h"
+
+namespace host_wiring {
+
+inline std::vector<std::string> CommandWords(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+struct ToolBackends {
+  PosixFileSystem files;
+  PosixStdStreams streams;
+};
+
+// The signal handlers come first, before the terminal is changed.
+struct SignalHandlers {
+  SignalHandlers() { InstallSignalHandlers(); }
+};
+
+struct DosBackends {
+  SignalHandlers handlers;
+  PosixFileSystem files;
+  TtyTerminal terminal{STDIN_FILENO, STDOUT_FILENO};
+  PrinterDestination printer{std::getenv("ZUNDREL_PRINTER")};
+  HostInterruptions interruptions;
+};
+
+inline std::string Today() { return HostDate(); }
+inline std::thread StartThread(std::function<void()> body) {
+  return StartSignalFreeThread(std::move(body));
+}
+
+}  // namespace host_wiring
+
+#endif  // ZUNDREL_HOST_WIRING_POSIX_H_

@@ -1,0 +1,59 @@
+#ifndef ZUNDREL_HOST_WIRING_WINDOWS_H_
+#define ZUNDREL_HOST_WIRING_WINDOWS_H_
+
+// The Win32 backends, as main wires them.
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/windows/console_interruptions.h"
+#include "platform/windows/console_terminal.h"
+#include "platform/windows/environment.h"
+#include "platform/windows/process_command_line.h"
+#include "platform/windows/wide_text.h"
+#include "platform/windows/windows_date.h"
+#include "platform/windows/windows_file_system.h"
+#include "platform/windows/windows_std_streams.h"
+#include "platform/windows/windows_printer.h"
+
+namespace host_wiring {
+
+// The words as the process got them, in UTF-8 whatever the code page.
+inline std::vector<std::string> CommandWords(int, char**) { return CommandLineWords(); }
+
+// A drive that is not ready is an error of the run, not a dialog box.
+struct ErrorMode {
+  ErrorMode() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
+};
+
+struct ToolBackends {
+  ErrorMode mode;
+  WindowsFileSystem files;
+  WindowsStdStreams streams;
+};
+
+inline std::optional<std::string> PrinterSetting() {
+  std::optional<std::wstring> value = EnvironmentValue(L"ZUNDREL_PRINTER");
+  if (!value) return std::nullopt;
+  return Utf8FromWide(*value);
+}
+
+struct DosBackends {
+  ErrorMode mode;
+  WindowsFileSystem files;
+  ConsoleTerminal terminal;
+  WindowsPrinter printer{PrinterSetting()};
+  ConsoleInterruptions interruptions{ConsoleTerminal::RestoreFromSignal};
+};
+
+inline std::string Today() { return WindowsDate(); }
+inline std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+}  // namespace host_wiring
+
+#endif  // ZUNDREL_HOST_WIRING_WINDOWS_H_
