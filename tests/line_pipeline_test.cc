@@ -91,7 +91,7 @@ std::string LargeSource() {
 
 }  // namespace
 
-TEST(LineFeed, SameAsReadingEachLineJustBeforeFormattingIt) {
+TEST(LinePipeline, SameAsReadingEachLineJustBeforeFormattingIt) {
   const std::string source = LargeSource();
   const Outcome whole = WholeRun(source, -1);
   const Outcome reference = OneLineAtATime(source, -1);
@@ -100,7 +100,7 @@ TEST(LineFeed, SameAsReadingEachLineJustBeforeFormattingIt) {
   EXPECT_NE(whole.work_file.find(kNestingErrorMarker), std::string::npos);
 }
 
-TEST(LineFeed, AReadErrorStopsThePassWhereOneLineAtATimeWould) {
+TEST(LinePipeline, AReadErrorStopsThePassWhereOneLineAtATimeWould) {
   const std::string source = LargeSource();
   // The first read; reads in the middle; the one that finds the end.
   const int blocks = static_cast<int>(source.size() / 65536) + 1;
@@ -272,7 +272,7 @@ std::vector<Case> Cases() {
 
 }  // namespace
 
-TEST(LineFeed, EveryHandOverBetweenThreadsLeavesWhatOneLineAtATimeLeaves) {
+TEST(LinePipeline, EveryHandOverBetweenThreadsLeavesWhatOneLineAtATimeLeaves) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     const Seen reference = OneLineAtATime(c);
