@@ -15,25 +15,10 @@
 #include "platform/host/paper_setting.h"
 #include "platform/host/write_all.h"
 #include "platform/pdf/listing_pdf.h"
+#include "platform/printer_command.h"
 #include "platform/run_error.h"
 
 namespace {
-
-// The words of a printer command, split at blanks.
-std::vector<std::string> SplitCommand(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (c == ' ') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
 
 bool EndsWithPdf(const std::string& path) {
   if (path.size() < 4) return false;
@@ -65,7 +50,7 @@ PrinterDestination::PrinterDestination(const char* setting) {
   if (setting && *setting) {
     std::string value = setting;
     if (value[0] == '|') {
-      command_ = SplitCommand(value.substr(1));
+      command_ = SplitPrinterCommand(value.substr(1));
       kind_ = command_.empty() ? Kind::kNone : Kind::kCommand;
     } else {
       path_ = value;

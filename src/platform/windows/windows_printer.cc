@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/printer_command.h"
 #include "platform/run_error.h"
 #include "platform/windows/environment.h"
 #include "platform/windows/process_command_line.h"
@@ -19,22 +20,6 @@ namespace {
 constexpr DWORD kPrinterDriverXps = 0x00000002;
 
 [[noreturn]] void DeviceFault() { throw RunError{kDeviceFault}; }
-
-// The words of a printer command, split at blanks.
-std::vector<std::string> SplitCommand(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (c == ' ') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
 
 bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& end) {
   if (text.size() < end.size()) return false;
@@ -157,7 +142,7 @@ PrintJobState SpoolerJobState(unsigned long status) {
 WindowsPrinter::WindowsPrinter(const std::optional<std::string>& setting) {
   if (setting && !setting->empty()) {
     if ((*setting)[0] == '|') {
-      command_ = SplitCommand(setting->substr(1));
+      command_ = SplitPrinterCommand(setting->substr(1));
     } else {
       path_ = *setting;
       pdf_ = EndsWithPdf(path_);
