@@ -319,6 +319,24 @@ TEST(ToolMode, FolderWalkTakesBasFilesInSortedOrderAndSkipsHiddenFolders) {
   EXPECT_EQ(dir.Read(".hidden/e.bas"), kNeat4);
 }
 
+// A pipe or a device has no end to read to: named, it is a failure of that
+// path; met in a walk, it is passed over. Nothing waits for it.
+TEST(ToolMode, PipesAndDevicesAreNotRead) {
+  TempDir dir;
+  dir.Write("good.bas", "PRINT 1\n");
+  ASSERT_EQ(mkfifo((dir.path + "/pipe.bas").c_str(), 0644), 0);
+  ToolResult named = RunZundrelTool(dir.path, {"--", "pipe.bas", "/dev/zero", "good.bas"});
+  EXPECT_EQ(named.status, 2);
+  EXPECT_EQ(named.err,
+            "pipe.bas: not a regular file; left as it was\n"
+            "/dev/zero: not a regular file; left as it was\n"
+            "reformatted good.bas\n");
+  ToolResult walked = RunZundrelTool(dir.path, {"--check", "."});
+  EXPECT_EQ(walked.status, 0);
+  EXPECT_EQ(walked.out, "");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"good.bas", "pipe.bas"}));
+}
+
 TEST(ToolMode, FolderWithoutSourcesIsNoFailure) {
   TempDir dir;
   dir.Write("empty/readme.txt", "text\n");

@@ -13,8 +13,9 @@
 // takes calls on different handles from different threads at once.
 class FileSystem {
  public:
-  // kLink only from KindOfEntry: KindOf follows symbolic links.
-  enum class Kind { kMissing, kFile, kDirectory, kLink };
+  // kLink and kOther (a device, a pipe, a socket) only from KindOfEntry:
+  // KindOf follows symbolic links and calls all that is no folder a file.
+  enum class Kind { kMissing, kFile, kDirectory, kLink, kOther };
 
   // Which file a name or handle stands for, and in which state: two
   // identities are equal only for the same file with the same size and

@@ -33,6 +33,7 @@ void Walk(FileSystem& files, const std::string& dir, std::vector<SourceEntry>& o
         if (IsBasicSource(name)) out.push_back({path, ""});
         break;
       case FileSystem::Kind::kLink:
+      case FileSystem::Kind::kOther:  // a device or a pipe would be read without end
       case FileSystem::Kind::kMissing:
         break;
     }

@@ -159,6 +159,11 @@ class ToolRun {
     try {
       // A link named here is followed: the file it leads to is replaced.
       if (files.KindOfEntry(name) == FileSystem::Kind::kLink) target = files.ResolveLinks(name);
+      // A device or a pipe has no end to read to, and nothing to replace.
+      if (files.KindOfEntry(target) == FileSystem::Kind::kOther) {
+        Fail(name, "not a regular file; left as it was");
+        return;
+      }
       // A file changed in place takes the lock every run on it takes, the
       // DOS run's too, before it is read.
       if (options_.mode == ToolMode::kInPlace) {

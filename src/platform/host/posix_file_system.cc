@@ -105,7 +105,8 @@ FileSystem::Kind PosixFileSystem::KindOfEntry(const std::string& path) {
   struct stat st;
   if (lstat(HostPath(path), &st) != 0) return Kind::kMissing;
   if (S_ISLNK(st.st_mode)) return Kind::kLink;
-  return S_ISDIR(st.st_mode) ? Kind::kDirectory : Kind::kFile;
+  if (S_ISDIR(st.st_mode)) return Kind::kDirectory;
+  return S_ISREG(st.st_mode) ? Kind::kFile : Kind::kOther;
 }
 
 std::string PosixFileSystem::ResolveLinks(const std::string& path) {
