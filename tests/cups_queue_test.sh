@@ -111,11 +111,14 @@ await admin lpstat -r || fail "the CUPS scheduler did not start"
 # options through a private socket.
 export CUPS_SERVER=127.0.0.1:$cups_port
 await lpstat -r || fail "the CUPS scheduler does not answer on port $cups_port"
-admin lpadmin -p rawq -E -v "capture:$work/out/rawq" -m raw 2>/dev/null ||
-  fail "lpadmin could not add the raw queue"
-admin lpadmin -p pdfq -E -v "capture:$work/out/pdfq" \
-  -m lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd 2>/dev/null ||
-  fail "lpadmin could not add the PDF queue"
+# A scheduler that has only just started may turn an administrative request
+# away for a moment; adding a queue again is harmless.
+add_queue() {
+  await admin lpadmin "$@" ||
+    fail "lpadmin could not add a queue ($*): $(admin lpadmin "$@" 2>&1 | tail -1)"
+}
+add_queue -p rawq -E -v "capture:$work/out/rawq" -m raw
+add_queue -p pdfq -E -v "capture:$work/out/pdfq" -m lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd
 
 printf 'FOR i = 1 TO 3\r\nPRINT i\r\nNEXT i\r\nSUB Show\r\nPRINT "\xc9\xcd\xbb"\r\nEND SUB\r\n' >"$work/PROG.BAS"
 cp "$work/PROG.BAS" "$work/ref/PROG.BAS"
