@@ -23,10 +23,6 @@ volatile sig_atomic_t g_mode_saved = 0;
 volatile sig_atomic_t g_output_fd = -1;
 volatile sig_atomic_t g_drawing = 0;
 
-constexpr auto kFrameInterval = std::chrono::milliseconds(40);
-// A few changes between looks at the clock: well under a millisecond
-// while the pass runs.
-constexpr uint64_t kChangesPerClockLook = 64;
 constexpr double kTicksPerSecond = 18.2;
 
 std::string RowText(const Screen& screen, int row, size_t max_columns) {
@@ -77,11 +73,7 @@ void TtyTerminal::Show(const Screen& screen, bool settled) {
     if (settled) DumpText(screen);
     return;
   }
-  if (!settled && drawing_ && screen.version - clock_version_ < kChangesPerClockLook) return;
-  clock_version_ = screen.version;
-  auto now = std::chrono::steady_clock::now();
-  if (!settled && drawing_ && now - last_draw_ < kFrameInterval) return;
-  last_draw_ = now;
+  if (!pacing_.DrawNow(screen.version, settled, drawing_)) return;
   Draw(screen);
 }
 

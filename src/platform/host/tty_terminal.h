@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_pacing.h"
 #include "platform/terminal.h"
 
 // The host console. On a terminal the screen model is drawn with ANSI
@@ -50,11 +51,7 @@ class TtyTerminal : public Terminal {
   uint64_t shown_version_ = ~0ull;
   std::vector<std::string> drawn_rows_;
   int last_content_row_ = 0;
-  std::chrono::steady_clock::time_point last_draw_{};
-  // The screen's version when the clock was last looked at: during the
-  // pass the screen changes millions of times a second, and looking at
-  // the clock for every change would cost more than drawing.
-  uint64_t clock_version_ = 0;
+  FramePacing pacing_;
   std::chrono::steady_clock::time_point tone_end_{};
 };
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr auto kFrameInterval = std::chrono::milliseconds(40);
-constexpr uint64_t kChangesPerClockLook = 64;
 constexpr double kTicksPerSecond = 18.2;
 
 // What the console handler needs to put the console back; it runs on a
@@ -118,11 +116,7 @@ void ConsoleTerminal::Show(const Screen& screen, bool settled) {
     if (settled) DumpText(screen);
     return;
   }
-  if (!settled && drawing_ && screen.version - clock_version_ < kChangesPerClockLook) return;
-  clock_version_ = screen.version;
-  auto now = std::chrono::steady_clock::now();
-  if (!settled && drawing_ && now - last_draw_ < kFrameInterval) return;
-  last_draw_ = now;
+  if (!pacing_.DrawNow(screen.version, settled, drawing_)) return;
   Draw(screen);
 }
 

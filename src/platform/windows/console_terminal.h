@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_pacing.h"
 #include "platform/terminal.h"
 
 // The Windows console. On a console (GetConsoleMode answers for the
@@ -58,8 +59,7 @@ class ConsoleTerminal : public Terminal {
   uint64_t shown_version_ = ~0ull;
   std::vector<std::string> drawn_rows_;
   int last_content_row_ = 0;
-  std::chrono::steady_clock::time_point last_draw_{};
-  uint64_t clock_version_ = 0;
+  FramePacing pacing_;
 };
 
 #endif  // ZUNDREL_PLATFORM_WINDOWS_CONSOLE_TERMINAL_H_
