@@ -16,25 +16,25 @@ Env DefaultEnv(const Env& env) {
 
 BinaryResult RunZundrel(const std::string& dir, const std::vector<std::string>& args,
                         const Env& env) {
-  ProcessSpec spec;
-  spec.program = ZUNDREL_BINARY;
-  spec.args = args;
-  spec.dir = dir;
-  spec.env = DefaultEnv(env);
-  ProcessResult r = RunProcess(spec);
+  ProcessLaunch launch;
+  launch.program = ZUNDREL_BINARY;
+  launch.args = args;
+  launch.dir = dir;
+  launch.env = DefaultEnv(env);
+  ProcessResult r = RunProcess(launch);
   return {r.status, r.output};
 }
 
 ToolResult RunZundrelTool(const std::string& dir, const std::vector<std::string>& args,
                           const std::string& input, const Env& env) {
-  ProcessSpec spec;
-  spec.program = ZUNDREL_BINARY;
-  spec.args = args;
-  spec.dir = dir;
-  spec.env = DefaultEnv(env);
-  spec.input = input;
-  spec.split_error = true;
-  ProcessResult r = RunProcess(spec);
+  ProcessLaunch launch;
+  launch.program = ZUNDREL_BINARY;
+  launch.args = args;
+  launch.dir = dir;
+  launch.env = DefaultEnv(env);
+  launch.input = input;
+  launch.split_error = true;
+  ProcessResult r = RunProcess(launch);
   return {r.status, r.output, r.error};
 }
 

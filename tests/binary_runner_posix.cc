@@ -111,28 +111,28 @@ pid_t StartZundrel(const std::string& dir, const std::vector<std::string>& args,
 BinaryResult RunZundrel(const std::string& dir, const std::vector<std::string>& args,
                         const Env& env, const std::function<void()>& in_child,
                         const std::string& binary) {
-  ProcessSpec spec;
-  spec.program = binary;
-  spec.args = args;
-  spec.dir = dir;
-  spec.env = DefaultEnv(env);
-  spec.in_child = in_child;
-  ProcessResult r = RunProcess(spec);
+  ProcessLaunch launch;
+  launch.program = binary;
+  launch.args = args;
+  launch.dir = dir;
+  launch.env = DefaultEnv(env);
+  launch.in_child = in_child;
+  ProcessResult r = RunProcess(launch);
   return {r.status, r.output};
 }
 
 ToolResult RunZundrelTool(const std::string& dir, const std::vector<std::string>& args,
                           const std::string& input, const std::function<void()>& in_child,
                           const std::string& binary) {
-  ProcessSpec spec;
-  spec.program = binary;
-  spec.args = args;
-  spec.dir = dir;
-  spec.env = DefaultEnv({});
-  spec.input = input;
-  spec.split_error = true;
-  spec.in_child = in_child;
-  ProcessResult r = RunProcess(spec);
+  ProcessLaunch launch;
+  launch.program = binary;
+  launch.args = args;
+  launch.dir = dir;
+  launch.env = DefaultEnv({});
+  launch.input = input;
+  launch.split_error = true;
+  launch.in_child = in_child;
+  ProcessResult r = RunProcess(launch);
   return {r.status, r.output, r.error};
 }
 

@@ -27,7 +27,7 @@ struct Outcome {
   int error = 0;
 };
 
-// One line at a time, as the pass is specified; a read fails after
+// One line at a time, the plain order of the pass; a read fails after
 // `reads_before_fault` reads that succeed (negative: none fails).
 Outcome OneLineAtATime(const std::string& source, int reads_before_fault) {
   MemoryFileSystem files;
@@ -148,7 +148,7 @@ std::vector<std::string> WindowRows(const Screen& screen) {
   return rows;
 }
 
-// One line at a time, as the pass is specified: each line shown in the
+// One line at a time, the plain order of the pass: each line shown in the
 // window, then written to the work file; after a line that breaks the
 // nesting two tones, then the marker line, shown and written. A line that
 // cannot be laid out stops the run with "Overflow" when its indentation

@@ -13,7 +13,7 @@
 // Changes to the inherited environment: a value sets, none removes.
 using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
-struct ProcessSpec {
+struct ProcessLaunch {
   std::string program;            // a path
   std::vector<std::string> args;  // the words after the program's name
   std::string dir;                // where it runs
@@ -36,6 +36,6 @@ struct ProcessResult {
 
 // A program that cannot be started gives status 127 on POSIX; on Windows
 // it throws std::runtime_error.
-ProcessResult RunProcess(const ProcessSpec& spec);
+ProcessResult RunProcess(const ProcessLaunch& launch);
 
 #endif  // ZUNDREL_TESTS_PROCESS_RUNNER_H_

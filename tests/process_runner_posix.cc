@@ -34,11 +34,11 @@ std::string ContentsAndClose(FILE* f) {
 
 }  // namespace
 
-ProcessResult RunProcess(const ProcessSpec& spec) {
+ProcessResult RunProcess(const ProcessLaunch& launch) {
   // Everything the child needs is made before the fork: between fork and
-  // exec only async-signal-safe calls are made (and the spec's in_child).
-  std::vector<std::string> words = spec.args;
-  words.insert(words.begin(), spec.program);
+  // exec only async-signal-safe calls are made (and the launch's in_child hook).
+  std::vector<std::string> words = launch.args;
+  words.insert(words.begin(), launch.program);
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -47,17 +47,17 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
     std::string setting = *e;
     std::string name = setting.substr(0, setting.find('='));
     bool changed = false;
-    for (const auto& [n, v] : spec.env) changed = changed || n == name;
+    for (const auto& [n, v] : launch.env) changed = changed || n == name;
     if (!changed) settings.push_back(setting);
   }
-  for (const auto& [name, value] : spec.env)
+  for (const auto& [name, value] : launch.env)
     if (value) settings.push_back(name + "=" + *value);
   std::vector<char*> envp;
   for (std::string& s : settings) envp.push_back(s.data());
   envp.push_back(nullptr);
 
-  FILE* input = spec.input ? Scratch(*spec.input) : nullptr;
-  FILE* error = spec.split_error ? Scratch("") : nullptr;
+  FILE* input = launch.input ? Scratch(*launch.input) : nullptr;
+  FILE* error = launch.split_error ? Scratch("") : nullptr;
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   // Whatever the test has printed goes out once, before the child gets a
@@ -68,12 +68,12 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
-    if (chdir(spec.dir.c_str()) != 0) _exit(126);
+    if (chdir(launch.dir.c_str()) != 0) _exit(126);
     int in_fd = input ? fileno(input) : open("/dev/null", O_RDONLY);
     int err_fd = error ? fileno(error) : pipe_fds[1];
     if (in_fd < 0 || dup2(in_fd, 0) < 0 || dup2(pipe_fds[1], 1) < 0 || dup2(err_fd, 2) < 0)
       _exit(126);
-    if (spec.in_child) spec.in_child();
+    if (launch.in_child) launch.in_child();
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -13,9 +13,9 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
                               static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-// The inherited environment with the spec's changes, as CreateProcessW
+// The inherited environment with the launch's changes, as CreateProcessW
 // takes it: "NAME=value" strings, each ended by a NUL, then one more NUL.
-std::wstring EnvironmentBlock(const ProcessSpec& spec) {
+std::wstring EnvironmentBlock(const ProcessLaunch& launch) {
   std::wstring block;
   wchar_t* inherited = GetEnvironmentStringsW();
   for (const wchar_t* p = inherited; p && *p; p += wcslen(p) + 1) {
@@ -23,11 +23,11 @@ std::wstring EnvironmentBlock(const ProcessSpec& spec) {
     // Names starting with "=" are the drives' current folders.
     std::wstring name = setting.substr(0, setting.find(L'=', 1));
     bool changed = false;
-    for (const auto& [n, v] : spec.env) changed = changed || SameName(WideFromUtf8(n), name);
+    for (const auto& [n, v] : launch.env) changed = changed || SameName(WideFromUtf8(n), name);
     if (!changed) block += setting + L'\0';
   }
   if (inherited) FreeEnvironmentStringsW(inherited);
-  for (const auto& [name, value] : spec.env)
+  for (const auto& [name, value] : launch.env)
     if (value) block += WideFromUtf8(name) + L"=" + WideFromUtf8(*value) + L'\0';
   block += L'\0';
   return block;
@@ -85,22 +85,22 @@ std::string ContentsAndClose(HANDLE file) {
 
 }  // namespace
 
-ProcessResult RunProcess(const ProcessSpec& spec) {
+ProcessResult RunProcess(const ProcessLaunch& launch) {
   ConnectToDesktopQuietly();
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE read_end = nullptr, write_end = nullptr;
   if (!CreatePipe(&read_end, &write_end, &inherit, 0)) throw std::runtime_error("CreatePipe");
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  HANDLE input = spec.input ? ScratchFile(*spec.input, &inherit)
+  HANDLE input = launch.input ? ScratchFile(*launch.input, &inherit)
                             : CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                           &inherit, OPEN_EXISTING, 0, nullptr);
-  HANDLE error = spec.split_error ? ScratchFile("", &inherit) : write_end;
+  HANDLE error = launch.split_error ? ScratchFile("", &inherit) : write_end;
 
-  std::vector<std::wstring> words{WideFromUtf8(spec.program)};
-  for (const std::string& a : spec.args) words.push_back(WideFromUtf8(a));
+  std::vector<std::wstring> words{WideFromUtf8(launch.program)};
+  for (const std::string& a : launch.args) words.push_back(WideFromUtf8(a));
   std::wstring line = BuildCommandLine(words);
-  std::wstring environment = EnvironmentBlock(spec);
-  std::wstring dir = WideFromUtf8(spec.dir);
+  std::wstring environment = EnvironmentBlock(launch);
+  std::wstring dir = WideFromUtf8(launch.dir);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -115,9 +115,9 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   CloseHandle(write_end);
   if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
   if (!started) {
-    if (spec.split_error) CloseHandle(error);
+    if (launch.split_error) CloseHandle(error);
     CloseHandle(read_end);
-    throw std::runtime_error("cannot start " + spec.program + ": error " +
+    throw std::runtime_error("cannot start " + launch.program + ": error " +
                              std::to_string(start_error));
   }
   CloseHandle(process.hThread);
@@ -132,11 +132,11 @@ ProcessResult RunProcess(const ProcessSpec& spec) {
   if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
       !GetExitCodeProcess(process.hProcess, &status)) {
     CloseHandle(process.hProcess);
-    if (spec.split_error) CloseHandle(error);
-    throw std::runtime_error("cannot wait for " + spec.program);
+    if (launch.split_error) CloseHandle(error);
+    throw std::runtime_error("cannot wait for " + launch.program);
   }
   CloseHandle(process.hProcess);
-  if (spec.split_error) result.error = ContentsAndClose(error);
+  if (launch.split_error) result.error = ContentsAndClose(error);
   result.status = static_cast<int>(status);
   return result;
 }

@@ -24,7 +24,7 @@ constexpr size_t kListingColumns = 80;
 // margins. `creation_date` ("YYYY-MM-DDThh:mm:ss", UTC, or empty for
 // cairo's own) is the document's date: with a fixed date the same stream
 // gives the same bytes.
-// Returns false, with the reason in `reason` and `pdf` unspecified, when
+// Returns false, with the reason in `reason` and `pdf` not to be used, when
 // cairo, fontconfig or the font is missing or cairo fails.
 bool RenderListingPdf(const std::string& stream, PaperSize paper,
                       const std::string& creation_date, std::string& pdf,
