@@ -26,12 +26,7 @@ std::string Formatted(int w) {
 // the printer stream to it.
 TEST(EndToEnd, PrinterCommandSharesTheOutput) {
   using namespace printout;
-  Model m;
-  m.date = "12/23/26";  // the epoch below
-  const std::string expected =
-      Printed(m.Header(1) + Lines{"  FOR i = 1 TO 3", "    PRINT i", "  NEXT i"} + Model::Closing(54) +
-              m.ContentsHeader(1) + Lines{Entry("PROG.BAS", 1), " "} + Lines(52, "") +
-              Lines{kRule, kFooter, "\f"});
+  const std::string expected = ThreeLineListing("12/23/26");  // the epoch below
   TempDir dir;
   dir.Write("PROG.BAS", kSource);
   BinaryResult r = RunZundrel(dir.path, {"PROG", "2", "/P"},

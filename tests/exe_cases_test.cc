@@ -233,12 +233,7 @@ TEST(Exe, UsageAndHelpAsRedirectedText) {
 
 TEST(Exe, PrintsToAFileOrACommand) {
   using namespace printout;
-  Model m;
-  m.date = "12/23/26";  // the epoch below
-  const std::string expected =
-      Printed(m.Header(1) + Lines{"  FOR i = 1 TO 3", "    PRINT i", "  NEXT i"} + Model::Closing(54) +
-              m.ContentsHeader(1) + Lines{Entry("PROG.BAS", 1), " "} + Lines(52, "") +
-              Lines{kRule, kFooter, "\f"});
+  const std::string expected = ThreeLineListing("12/23/26");  // the epoch below
   const std::pair<std::string, std::optional<std::string>> date{"SOURCE_DATE_EPOCH", "1798000000"};
   {
     ScratchFolder dir;
@@ -256,7 +251,7 @@ TEST(Exe, PrintsToAFileOrACommand) {
     dir.Write("PROG.BAS", kSource);
     const std::string job = dir.PathOf("job.prn");
     BinaryResult r = RunExe(dir, {"PROG", "2", "/P"},
-                          {{"ZUNDREL_PRINTER", "|" + std::string(ZUNDREL_PRINTER_SINK) + "  " + job +
+                          {{"ZUNDREL_PRINTER", std::string("|") + ZUNDREL_PRINTER_SINK + "  " + job +
                                                    " a\"b  c\\ \\\\\"d"},
                            date});
     EXPECT_EQ(r.status, 0) << r.output;
@@ -278,7 +273,7 @@ TEST(Exe, PrintsToAFileOrACommand) {
 
 TEST(Exe, FailingPrinterIsADeviceFault) {
   for (const std::string& setting :
-       {"|" + std::string(ZUNDREL_PRINTER_SINK), std::string("|/nonexistent/printer -x")}) {
+       {std::string("|") + ZUNDREL_PRINTER_SINK, std::string("|/nonexistent/printer -x")}) {
     ScratchFolder dir;
     dir.Write("PROG.BAS", kSource);
     BinaryResult r = RunExe(dir, {"PROG", "/P"}, {{"ZUNDREL_PRINTER", setting}});

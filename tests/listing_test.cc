@@ -197,11 +197,7 @@ TEST(Listing, WholeRunPrintsAfterTheSwap) {
   run.fake.files.Put("PROG.BAS", "FOR i = 1 TO 3\r\nPRINT i\r\nNEXT i\r\n");
   run.fake.terminal.keep_frames = true;
   EXPECT_EQ(run.Run("PROG 2 /P"), 0);
-  Model m;
-  EXPECT_EQ(run.fake.printer.bytes,
-            Printed(m.Header(1) + Lines{"  FOR i = 1 TO 3", "    PRINT i", "  NEXT i"} +
-                    Model::Closing(54) + m.ContentsHeader(1) + Lines{Entry("PROG.BAS", 1), " "} +
-                    Lines(52, "") + Lines{kRule, kFooter, "\f"}));
+  EXPECT_EQ(run.fake.printer.bytes, ThreeLineListing(Model().date));
   EXPECT_FALSE(run.fake.files.Has("PROG.TOC"));
   EXPECT_EQ(run.Rows(), Lines(25));
 }

@@ -65,6 +65,17 @@ inline std::string Printed(const Lines& texts) {
   return out;
 }
 
+// What the printer receives for the three-line test program FOR, PRINT,
+// NEXT laid out with 2 blanks a level, printed on `date` (MM/DD/YY): one
+// listing page, one contents page with its entry, the closing form feed.
+inline std::string ThreeLineListing(const std::string& date) {
+  Model m;
+  m.date = date;
+  return Printed(m.Header(1) + Lines{"  FOR i = 1 TO 3", "    PRINT i", "  NEXT i"} + Model::Closing(54) +
+                 m.ContentsHeader(1) + Lines{Entry("PROG.BAS", 1), " "} + Lines(52, "") +
+                 Lines{kRule, kFooter, "\f"});
+}
+
 }  // namespace printout
 
 #endif  // ZUNDREL_TESTS_PRINTOUT_MODEL_H_

@@ -74,32 +74,20 @@ LineReindenter::Placement LineReindenter::Place(const ClassifiedLine& line) cons
   const LineParts& parts = line.parts;
   const long w = width_;
   const long L = level_;
+  const long change = LevelChange(line);
+  if (L + change > 32767) throw FormatError{FormatError::kOverflow};
   long blanks;
-  int16_t new_level = level_;
   if (parts.code.empty()) {
     blanks = Blanks(w, L);
     if (blanks + kCommentLineExtra > 32767) throw FormatError{FormatError::kOverflow};
     blanks += kCommentLineExtra;
   } else {
-    switch (line.kind) {
-      case StatementClass::kContinuation:
-        blanks = Blanks(w, L);
-        break;
-      case StatementClass::kCloser:
-        blanks = Blanks(w, L);
-        new_level = static_cast<int16_t>(L - 1);
-        break;
-      case StatementClass::kOpener:
-        if (L + 1 > 32767) throw FormatError{FormatError::kOverflow};
-        blanks = Blanks(w, L + 1);
-        new_level = static_cast<int16_t>(L + 1);
-        break;
-      case StatementClass::kPlain:
-      default:
-        blanks = Blanks(w, L + 1);
-        break;
-    }
+    // A continuation and a closer stand at the block's level, an opener
+    // at the level it opens, any other statement one level in.
+    const bool at_level = line.kind == StatementClass::kContinuation || line.kind == StatementClass::kCloser;
+    blanks = Blanks(w, at_level ? L : L + 1);
   }
+  const int16_t new_level = static_cast<int16_t>(L + change);
 
   long length = blanks + static_cast<long>(parts.code.size());
   long gap = 0;
