@@ -47,7 +47,12 @@ rm -f "$build/wine-console/ctest-results.xml" "$build/ctest-results.xml"
 (cd "$build/wine-console" && ctest --output-on-failure --timeout 300 \
   --output-junit "$root/$build/wine-console/ctest-results.xml") || status=1
 scripts/skipped-tests.sh "$build/wine-console/ctest-results.xml" || status=1
+# Now and then (about one run in eight here) Wine fails to start a test
+# process at all: it ends at once, printing nothing. A test that fails is
+# run once more, and both results stay in the log; one that fails twice
+# fails the run.
 (cd "$build" && ctest -j "$(nproc)" --output-on-failure --timeout 600 -E '^WindowsOnly[.]' \
+  --repeat until-pass:2 \
   --output-junit "$root/$build/ctest-results.xml") || status=1
 scripts/skipped-tests.sh "$build/ctest-results.xml" || status=1
 echo "Untested under Wine (only Windows itself can show them):"
