@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/host_date.h"
-#include "platform/host/host_machine.h"
-#include "platform/host/posix_file_system.h"
-#include "platform/host/posix_std_streams.h"
-#include "platform/host/printer_destination.h"
-#include "platform/host/signal_free_thread.h"
-#include "platform/host/tty_terminal.h"
+#include "host/posix/host_date.h"
+#include "host/posix/host_machine.h"
+#include "host/posix/posix_file_system.h"
+#include "host/posix/posix_std_streams.h"
+#include "host/posix/printer_destination.h"
+#include "host/posix/signal_free_thread.h"
+#include "host/posix/tty_terminal.h"
 
 namespace host_wiring {
 

@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/windows/console_interruptions.h"
-#include "platform/windows/console_terminal.h"
-#include "platform/windows/environment.h"
-#include "platform/windows/process_command_line.h"
-#include "platform/windows/wide_text.h"
-#include "platform/windows/windows_date.h"
-#include "platform/windows/windows_file_system.h"
-#include "platform/windows/windows_std_streams.h"
-#include "platform/windows/windows_printer.h"
+#include "host/windows/console_interruptions.h"
+#include "host/windows/console_terminal.h"
+#include "host/windows/environment.h"
+#include "host/windows/process_command_line.h"
+#include "host/windows/wide_text.h"
+#include "host/windows/windows_date.h"
+#include "host/windows/windows_file_system.h"
+#include "host/windows/windows_printer.h"
+#include "host/windows/windows_std_streams.h"
 
 namespace host_wiring {
 

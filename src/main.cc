@@ -11,10 +11,10 @@
 #include "host_wiring_posix.h"
 #endif
 
+#include "dos/command_tail.h"
+#include "dos/dos.h"
 #include "driver/run.h"
-#include "platform/command_tail.h"
-#include "platform/dos.h"
-#include "platform/machine.h"
+#include "host/machine.h"
 #include "tool/tool_command_line.h"
 #include "tool/tool_run.h"
 

@@ -1,6 +1,6 @@
 #include "driver/command_line.h"
 
-#include "platform/basic_number.h"
+#include "base/basic_number.h"
 #include "driver/word_helpers.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "driver/file_swap.h"
 
-#include "platform/dos.h"
-#include "platform/interruptions.h"
-#include "platform/run_error.h"
+#include "base/run_error.h"
+#include "dos/dos.h"
+#include "host/interruptions.h"
 
 void SwapFiles(Dos& dos, const std::string& name) {
   CloseAllFiles(dos);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/run_error.h"
+#include "base/text_reader.h"
+#include "dos/dos.h"
 #include "driver/line_pipeline.h"
 #include "indent/format_error.h"
-#include "platform/dos.h"
-#include "platform/run_error.h"
-#include "platform/text_reader.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "host/screen.h"
 #include "indent/format_error.h"
-#include "platform/screen.h"
 
 const char* const kNestingErrorMarker =
     "'<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Nesting Error Detected!";

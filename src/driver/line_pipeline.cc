@@ -4,8 +4,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/run_error.h"
-#include "platform/text_reader.h"
+#include "base/run_error.h"
+#include "base/text_reader.h"
 
 namespace {
 

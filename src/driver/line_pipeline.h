@@ -14,8 +14,8 @@
 #include "driver/line_layout.h"
 #include "indent/line_reindenter.h"
 
-#include "platform/line_source.h"
-#include "platform/thread_starter.h"
+#include "base/line_source.h"
+#include "host/thread_starter.h"
 
 // The source's lines for the pass, laid out in batches a few ahead of the
 // one being put out: read on a thread of their own, then classified and

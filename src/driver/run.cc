@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "base/run_error.h"
+#include "dos/dos.h"
 #include "driver/command_line.h"
 #include "driver/file_swap.h"
 #include "driver/format_pass.h"
 #include "driver/run_end.h"
 #include "listing/listing_printer.h"
-#include "platform/dos.h"
-#include "platform/run_error.h"
 #include "screen/fixed_screens.h"
 #include "screen/screen_primitives.h"
 

@@ -1,8 +1,8 @@
 #include "driver/run_end.h"
 
-#include "platform/dos.h"
-#include "platform/fatal_report.h"
-#include "platform/run_error.h"
+#include "base/run_error.h"
+#include "dos/dos.h"
+#include "dos/fatal_report.h"
 
 int EndRun(Dos& dos) {
   dos.console.ClearWholeScreen();

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_scan.h"
 #include "indent/name_characters.h"
-#include "platform/byte_scan.h"
 
 namespace {
 

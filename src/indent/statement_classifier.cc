@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "base/ascii_case.h"
+#include "base/byte_scan.h"
 #include "indent/name_characters.h"
-#include "platform/ascii_case.h"
-#include "platform/byte_scan.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "dos/dos.h"
+#include "dos/number_text.h"
 #include "listing/page_layout.h"
 #include "listing/table_of_contents.h"
-#include "platform/dos.h"
-#include "platform/number_text.h"
 #include "screen/screen_primitives.h"
 
 namespace {

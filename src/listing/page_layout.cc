@@ -1,7 +1,7 @@
 #include "listing/page_layout.h"
 
-#include "platform/dos.h"
-#include "platform/number_text.h"
+#include "dos/dos.h"
+#include "dos/number_text.h"
 
 const char* const kPrinterRule =
     "-------------------------------------------------------------------------"

@@ -1,8 +1,8 @@
 #include "listing/table_of_contents.h"
 
+#include "dos/dos.h"
+#include "dos/number_text.h"
 #include "listing/page_layout.h"
-#include "platform/dos.h"
-#include "platform/number_text.h"
 
 const char* const kTocSeparatorLine = " ";
 

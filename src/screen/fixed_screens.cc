@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "dos/console.h"
 #include "screen/screen_primitives.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "screen/screen_primitives.h"
 
-#include "platform/console.h"
-#include "platform/run_error.h"
+#include "base/run_error.h"
+#include "dos/console.h"
 
 namespace {
 

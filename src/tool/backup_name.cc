@@ -1,9 +1,9 @@
 #include "tool/backup_name.h"
 
-#include "platform/ascii_case.h"
-#include "platform/dos_names.h"
-#include "platform/file_system.h"
-#include "platform/run_error.h"
+#include "base/ascii_case.h"
+#include "base/path_pieces.h"
+#include "base/run_error.h"
+#include "host/file_system.h"
 
 std::string BackupPathOf(FileSystem& files, const std::string& path) {
   const std::string dir = DirectoryOf(path);

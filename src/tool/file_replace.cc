@@ -3,9 +3,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/dos_names.h"
-#include "platform/file_system.h"
-#include "platform/run_error.h"
+#include "base/path_pieces.h"
+#include "base/run_error.h"
+#include "host/file_system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "host/file_system.h"
 
 // A replacement that could not be made; the file is as it was.
 struct ReplaceFailure {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/ascii_case.h"
-#include "platform/dos_names.h"
-#include "platform/file_system.h"
-#include "platform/run_error.h"
+#include "base/ascii_case.h"
+#include "base/path_pieces.h"
+#include "base/run_error.h"
+#include "host/file_system.h"
 #include "tool/tool_messages.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "tool/tool_command_line.h"
 
-#include "platform/basic_number.h"
-#include "platform/run_error.h"
+#include "base/basic_number.h"
+#include "base/run_error.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "tool/tool_format.h"
 
+#include "base/run_error.h"
+#include "base/text_reader.h"
 #include "indent/format_error.h"
 #include "indent/line_reindenter.h"
-#include "platform/run_error.h"
-#include "platform/text_reader.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tool/tool_messages.h"
 
-#include "platform/run_error.h"
+#include "base/run_error.h"
 
 std::string HostErrorMessage(int run_error) {
   switch (run_error) {

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "platform/file_system.h"
-#include "platform/run_error.h"
-#include "platform/std_streams.h"
+#include "base/run_error.h"
+#include "host/file_system.h"
+#include "host/std_streams.h"
 #include "tool/backup_name.h"
 #include "tool/file_replace.h"
 #include "tool/source_walk.h"

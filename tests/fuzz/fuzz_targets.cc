@@ -2,20 +2,20 @@
 
 #include <string_view>
 
+#include "base/run_error.h"
+#include "base/text_reader.h"
+#include "dos/dos.h"
 #include "driver/command_line.h"
 #include "driver/run.h"
-#include "platform/dos.h"
-#include "platform/fake/fake_machine.h"
-#include "platform/run_error.h"
-#include "platform/text_reader.h"
-#include "text_kept.h"
+#include "fakes/fake_machine.h"
+#include "support/text_kept.h"
 
 std::string FuzzTextReader(const uint8_t* data, size_t size) {
   MemoryFileSystem files;
   files.Put("F", std::string(reinterpret_cast<const char*>(data), size));
-  TextReader reader(files, files.OpenRead("F"));
+  TextReader reader(ReadsFrom(files, files.OpenRead("F")));
   // A second reader gives each line as a view; both must agree.
-  TextReader viewer(files, files.OpenRead("F"));
+  TextReader viewer(ReadsFrom(files, files.OpenRead("F")));
   std::string line;
   size_t lines = 0;
   while (!reader.AtEnd()) {

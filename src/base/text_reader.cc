@@ -1,0 +1,115 @@
+#include "base/text_reader.h"
+
+#include <utility>
+
+#include "base/byte_scan.h"
+#include "base/run_error.h"
+
+namespace {
+constexpr size_t kBlock = 1 << 16;
+}
+
+TextReader::TextReader(ReadBytes read) : read_(std::move(read)), buffer_(kBlock) {}
+
+TextReader::TextReader(std::string_view bytes)
+    : buffer_(bytes.begin(), bytes.end()),
+      length_(bytes.size()), physical_end_(true) {}
+
+bool TextReader::Fill() {
+  if (physical_end_) return false;
+  position_ = 0;
+  length_ = read_(buffer_.data(), buffer_.size());
+  if (length_ == 0) physical_end_ = true;
+  return length_ != 0;
+}
+
+int TextReader::Peek() {
+  for (;;) {
+    if (position_ == length_ && !Fill()) return -1;
+    unsigned char c = static_cast<unsigned char>(buffer_[position_]);
+    if (c != 0) return c;
+    ++position_;
+  }
+}
+
+bool TextReader::AtEnd() {
+  if (position_ < length_ && static_cast<unsigned char>(buffer_[position_]) > 26)
+    return false;
+  int c = Peek();
+  return c == -1 || c == 26;
+}
+
+void TextReader::ReadLine(std::string& line) {
+  if (AtEnd()) throw RunError{kInputPastEndOfFile};
+  line.clear();
+  for (;;) {
+    if (position_ == length_ && !Fill()) return;
+    const char* data = buffer_.data();
+    size_t start = position_;
+    size_t i = start;
+    // Ordinary characters are copied in runs; only the four special
+    // codes stop the run.
+    i += byte_scan::FindAnyOf4(data + i, length_ - i, '\r', '\n', '\0', '\x1a');
+    if (line.size() + (i - start) > kLongestLine)
+      throw RunError{kOutOfStringSpace};
+    line.append(data + start, i - start);
+    position_ = i;
+    if (i == length_) continue;
+    unsigned char c = static_cast<unsigned char>(data[i]);
+    if (c == 0) {
+      ++position_;
+      continue;
+    }
+    if (c == 26) return;  // the end mark stays, so AtEnd() sees it
+    ++position_;
+    if (c == 13 && Peek() == 10) ++position_;
+    return;
+  }
+}
+
+std::string_view TextReader::NextLine() {
+  if (position_ < length_) {
+    const char* data = buffer_.data();
+    const size_t start = position_;
+    const size_t i =
+        start + byte_scan::FindAnyOf4(data + start, length_ - start, '\r', '\n', '\0', '\x1a');
+    // A line end with its partner, if any, in the block, and no NUL that
+    // could stand between CR and LF: no copy needed.
+    if (i < length_ && i - start <= kLongestLine &&
+        (data[i] == '\n' || (data[i] == '\r' && i + 1 < length_ && data[i + 1] != '\0'))) {
+      position_ = i + 1;
+      if (data[i] == '\r' && data[i + 1] == '\n') ++position_;
+      return std::string_view(data + start, i - start);
+    }
+  }
+  ReadLine(held_);
+  return held_;
+}
+
+void TextReader::TakeRestAfterEndMark(
+    const std::function<void(const char*, size_t)>& sink) {
+  if (Peek() != 26) return;
+  // Only Ctrl-Z characters so far; they are held back until something
+  // else shows that the tail must be kept.
+  size_t held_marks = 0;
+  bool keeping = false;
+  for (;;) {
+    if (position_ == length_ && !Fill()) return;
+    const char* data = buffer_.data() + position_;
+    size_t n = length_ - position_;
+    position_ = length_;
+    if (keeping) {
+      sink(data, n);
+      continue;
+    }
+    size_t i = 0;
+    while (i < n && data[i] == 26) ++i;
+    held_marks += i;
+    if (i < n) {
+      keeping = true;
+      std::string marks(held_marks, '\x1a');
+      sink(marks.data(), marks.size());
+      sink(data + i, n - i);
+    }
+  }
+}

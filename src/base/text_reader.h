@@ -1,0 +1,57 @@
+#ifndef ZUNDREL_BASE_TEXT_READER_H_
+#define ZUNDREL_BASE_TEXT_READER_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/line_source.h"
+
+// Cuts a file into lines by the text-line format: CR, CR LF and a bare LF
+// each end a line, NULs are dropped, the first Ctrl-Z (26) ends the text.
+// Reads the file in large blocks and holds one line at a time.
+class TextReader final : public LineSource {
+ public:
+  static constexpr size_t kLongestLine = 32767;
+  // Fills `buffer` with up to `size` further bytes of the file and returns
+  // how many; 0 at its end. Failures are thrown as RunError.
+  using ReadBytes = std::function<size_t(char* buffer, size_t size)>;
+
+  explicit TextReader(ReadBytes read);
+  // Reads bytes already in memory, by the same rules.
+  explicit TextReader(std::string_view bytes);
+
+  // Of a reader over bytes in memory: how many of them were taken so far
+  // (lines, their ends and the NULs passed over).
+  size_t Taken() const { return position_; }
+
+  // The next line without its line end. RunError 62 when no line is left,
+  // 14 when the line is longer than the program can hold.
+  void ReadLine(std::string& line);
+  // The same line as a view, valid until the file is read again. Most
+  // lines lie whole in the block read last and are not copied at all.
+  std::string_view NextLine() override;
+  // True when no character is left or a Ctrl-Z is next.
+  bool AtEnd() override;
+  // When the text ended at a Ctrl-Z that is followed by anything other than
+  // further Ctrl-Z characters, hands `sink` the bytes from that Ctrl-Z to
+  // the end of the file, unchanged. Otherwise hands it nothing.
+  void TakeRestAfterEndMark(
+      const std::function<void(const char*, size_t)>& sink);
+
+ private:
+  bool Fill();
+  // The next character with NULs skipped, or -1 at the physical end.
+  int Peek();
+
+  ReadBytes read_;  // none for bytes in memory
+  std::vector<char> buffer_;
+  size_t position_ = 0;
+  size_t length_ = 0;
+  bool physical_end_ = false;
+  std::string held_;  // a line that did not lie whole in one block
+};
+
+#endif  // ZUNDREL_BASE_TEXT_READER_H_

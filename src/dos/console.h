@@ -1,0 +1,60 @@
+#ifndef ZUNDREL_DOS_CONSOLE_H_
+#define ZUNDREL_DOS_CONSOLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/screen.h"
+
+class Terminal;
+
+// The PC's text screen, keyboard and speaker. The screen keeps the PC's
+// rules (cursor, scrolling window, wrapping) and is shown on the host's
+// terminal as it changes. Raises RunError for positions the screen refuses.
+class Console {
+ public:
+  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+
+  void ClearScreen();
+  void ClearWholeScreen();
+  void ClearTextWindow();
+  void SetTextWindow(int top, int bottom);
+  void MoveCursor(int row, int column);
+  void WriteText(std::string_view text);
+  void WriteLine(std::string_view text);
+  // WriteLine for lines[from] to lines[to - 1], in order; `not_plain`
+  // lists, ascending, the indices of the lines that are not plain rows
+  // (Screen::IsPlainRow). A run of plain rows costs no more than the
+  // window's height of them.
+  void WriteLines(std::span<const std::string_view> lines, std::span<const uint32_t> not_plain,
+                  size_t from, size_t to);
+  // One waiting key as text, consumed; empty when none is waiting.
+  std::string PollKey();
+  // Blocks until a key is waiting, so that a caller polling for one need
+  // not spin.
+  void WaitForKey();
+  // Empties the keyboard buffer; bounded, as input that has ended answers
+  // every poll.
+  void DiscardWaitingKeys();
+  void PlayTone(int frequency, int ticks);
+  void Beep();
+  // Waits; the terminal may show the screen meanwhile.
+  void Pause(int milliseconds);
+  // True when keyboard and display are both the console.
+  bool IsConsole();
+  // Shows the screen as it stands, for the end of the program. Never throws.
+  void ShowFinalScreen();
+
+  const Screen& screen() const { return screen_; }
+
+ private:
+  void ScreenChanged();
+
+  Terminal& terminal_;
+  Screen screen_;
+};
+
+#endif  // ZUNDREL_DOS_CONSOLE_H_

@@ -1,0 +1,264 @@
+#include "dos/dos_files.h"
+
+#include "base/path_pieces.h"
+
+#include "base/run_error.h"
+#include "base/text_reader.h"
+#include "dos/text_writer.h"
+#include "host/file_system.h"
+
+struct DosFiles::OpenFile {
+  std::string host_path;
+  int handle = -1;
+  std::unique_ptr<TextReader> reader;  // set when open for reading
+  std::unique_ptr<TextWriter> writer;  // set when open for writing
+};
+
+DosFiles::DosFiles(FileSystem& files) : files_(files) {}
+
+DosFiles::~DosFiles() {
+  CloseAll();
+  ReleaseLock();
+}
+
+DosFiles::OpenFile& DosFiles::Slot(int file_number) {
+  if (file_number < 1 || file_number > kHighestFileNumber ||
+      !open_[file_number])
+    throw RunError{kBadFileNameOrNumber};
+  return *open_[file_number];
+}
+
+void DosFiles::CheckSlotFree(int file_number) const {
+  if (file_number < 1 || file_number > kHighestFileNumber)
+    throw RunError{kBadFileNameOrNumber};
+  if (open_[file_number]) throw RunError{kFileAlreadyOpen};
+}
+
+DosFiles::OpenFile& DosFiles::FillSlot(int file_number, const std::string& host_path, int handle) {
+  open_[file_number] = std::make_unique<OpenFile>();
+  OpenFile& file = *open_[file_number];
+  file.host_path = host_path;
+  file.handle = handle;
+  return file;
+}
+
+bool DosFiles::IsOpen(const std::string& host_path) const {
+  for (const auto& file : open_)
+    if (file && file->host_path == host_path) return true;
+  return false;
+}
+
+void DosFiles::OpenForReading(const std::string& name, int file_number) {
+  // Checked before the host file is opened, so a refusal leaks no handle.
+  CheckSlotFree(file_number);
+  if (HasWildcards(name)) throw RunError{kBadFileName};
+  std::string path = ResolveDosName(files_, name, spelling_);
+  int handle = files_.OpenRead(path);
+  OpenFile& file = FillSlot(file_number, path, handle);
+  file.reader = std::make_unique<TextReader>(ReadsFrom(files_, handle));
+  spelling_ = SpellingOf(path);
+}
+
+void DosFiles::LockForRun(int file_number) {
+  OpenFile& file = Slot(file_number);
+  ReleaseLock();
+  const FileSystem::Identity opened = files_.IdentityOf(file.handle);
+  lock_ = files_.Lock(file.host_path);
+  if (lock_ < 0) throw RunError{kPermissionDenied};
+  // Another run may have replaced the file between the open and the lock.
+  if (files_.IdentityOfPath(file.host_path) != opened) {
+    ReleaseLock();
+    throw RunError{kPermissionDenied};
+  }
+  locked_ = opened;
+}
+
+void DosFiles::CheckLockedFileUnchanged(const std::string& name) {
+  const std::string path = ResolveDosName(files_, name, spelling_);
+  if (files_.KindOf(path) != FileSystem::Kind::kFile || files_.IdentityOfPath(path) != locked_)
+    throw RunError{kPathFileAccessError};
+}
+
+void DosFiles::ReleaseLock() {
+  if (lock_ < 0) return;
+  files_.Unlock(lock_);
+  lock_ = -1;
+}
+
+void DosFiles::OpenForWriting(const std::string& name, int file_number) {
+  CheckSlotFree(file_number);
+  if (HasWildcards(name)) throw RunError{kBadFileName};
+  std::string path = ResolveDosName(files_, name, spelling_);
+  if (IsOpen(path)) throw RunError{kFileAlreadyOpen};
+  FileSystem::Kind kind = files_.KindOf(path);
+  if (kind == FileSystem::Kind::kDirectory) throw RunError{kPathFileAccessError};
+  if (kind == FileSystem::Kind::kFile && !files_.IsWritable(path))
+    throw RunError{kPathFileAccessError};
+  int handle = files_.Create(path);
+  OpenFile& file = FillSlot(file_number, path, handle);
+  file.writer = std::make_unique<TextWriter>(files_, handle);
+}
+
+std::string DosFiles::ReadLine(int file_number) {
+  return std::string(Reader(file_number).NextLine());
+}
+
+TextReader& DosFiles::Reader(int file_number) {
+  OpenFile& file = Slot(file_number);
+  if (!file.reader) throw RunError{kInputPastEndOfFile};
+  return *file.reader;
+}
+
+void DosFiles::Write(int file_number, std::string_view text) {
+  OpenFile& file = Slot(file_number);
+  if (!file.writer) throw RunError{kBadFileMode};
+  file.writer->Write(text);
+}
+
+void DosFiles::WriteLine(int file_number, std::string_view text) {
+  OpenFile& file = Slot(file_number);
+  if (!file.writer) throw RunError{kBadFileMode};
+  file.writer->WriteLine(text);
+}
+
+void DosFiles::WriteLines(int file_number, std::string_view lines,
+                          const std::function<void(size_t)>& before_block) {
+  OpenFile& file = Slot(file_number);
+  if (!file.writer) throw RunError{kBadFileMode};
+  file.writer->WriteLines(lines, before_block);
+}
+
+bool DosFiles::AtEndOfFile(int file_number) {
+  OpenFile& file = Slot(file_number);
+  if (!file.reader) throw RunError{kBadFileMode};
+  return file.reader->AtEnd();
+}
+
+void DosFiles::CopyRestAfterEndMark(int from, int to) {
+  OpenFile& source = Slot(from);
+  OpenFile& target = Slot(to);
+  if (!source.reader || !target.writer) throw RunError{kBadFileMode};
+  TextWriter& writer = *target.writer;
+  source.reader->TakeRestAfterEndMark(
+      [&writer](const char* data, size_t size) { writer.WriteRaw(data, size); });
+}
+
+void DosFiles::CloseOpenFile(OpenFile& file) {
+  // The handle is given back whatever happens, as DOS frees it.
+  int handle = file.handle;
+  try {
+    if (file.writer) {
+      file.writer->Flush();
+      files_.Sync(handle);
+    }
+  } catch (...) {
+    try {
+      files_.Close(handle);
+    } catch (...) {
+    }
+    throw;
+  }
+  files_.Close(handle);
+}
+
+void DosFiles::Close(int file_number) {
+  Slot(file_number);  // raises for a file number that is not open
+  std::unique_ptr<OpenFile> owned = std::move(open_[file_number]);
+  CloseOpenFile(*owned);
+}
+
+int DosFiles::CloseAll() {
+  // Everything is closed even when something fails; the first failure counts.
+  int first = 0;
+  for (auto& slot : open_) {
+    if (!slot) continue;
+    std::unique_ptr<OpenFile> owned = std::move(slot);
+    try {
+      CloseOpenFile(*owned);
+    } catch (const RunError& e) {
+      if (!first) first = e.number;
+    }
+  }
+  return first;
+}
+
+void DosFiles::RaiseMissing(const std::string& host_path) {
+  std::string dir = DirectoryOf(host_path);
+  if (!dir.empty() && files_.KindOf(dir) != FileSystem::Kind::kDirectory)
+    throw RunError{kPathNotFound};
+  throw RunError{kFileNotFound};
+}
+
+void DosFiles::Delete(const std::string& name) {
+  FileSystem& fs = files_;
+  std::string path = ResolveDosName(fs, name, spelling_);
+  std::vector<std::string> victims;
+  if (HasWildcards(LastComponent(path))) {
+    std::string dir = DirectoryOf(path);
+    std::string pattern = LastComponent(path);
+    for (const std::string& entry : fs.ListDirectory(dir)) {
+      std::string candidate = JoinPath(dir, entry);
+      if (MatchesWildcard(pattern, entry) &&
+          fs.KindOf(candidate) == FileSystem::Kind::kFile)
+        victims.push_back(candidate);
+    }
+    if (victims.empty()) throw RunError{kFileNotFound};
+  } else {
+    FileSystem::Kind kind = fs.KindOf(path);
+    if (kind == FileSystem::Kind::kMissing) RaiseMissing(path);
+    if (kind == FileSystem::Kind::kDirectory)
+      throw RunError{kPathFileAccessError};
+    victims.push_back(path);
+  }
+  for (const std::string& victim : victims) {
+    if (IsOpen(victim)) throw RunError{kFileAlreadyOpen};
+    // The read-only attribute is ours to honour: a privileged user's
+    // kernel would not refuse.
+    if (!fs.IsWritable(victim)) throw RunError{kPathFileAccessError};
+    fs.Remove(victim);
+  }
+}
+
+void DosFiles::Rename(const std::string& old_name, const std::string& new_name) {
+  FileSystem& fs = files_;
+  if (HasWildcards(old_name) || HasWildcards(new_name))
+    throw RunError{kBadFileName};
+  std::string from = ResolveDosName(fs, old_name, spelling_);
+  if (fs.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
+  if (IsOpen(from)) throw RunError{kFileAlreadyOpen};
+  std::string to = ResolveDosName(fs, new_name, spelling_);
+  if (fs.KindOf(to) != FileSystem::Kind::kMissing)
+    throw RunError{kFileAlreadyExists};
+  fs.RenameNoReplace(from, to);
+  fs.SyncDirectory(DirectoryOf(to));
+  if (DirectoryOf(from) != DirectoryOf(to)) fs.SyncDirectory(DirectoryOf(from));
+}
+
+bool DosFiles::Link(const std::string& old_name, const std::string& new_name) {
+  if (HasWildcards(old_name) || HasWildcards(new_name)) throw RunError{kBadFileName};
+  const std::string from = ResolveDosName(files_, old_name, spelling_);
+  if (files_.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
+  const std::string to = ResolveDosName(files_, new_name, spelling_);
+  if (files_.KindOf(to) != FileSystem::Kind::kMissing) throw RunError{kFileAlreadyExists};
+  if (!files_.Link(from, to)) return false;
+  files_.SyncDirectory(DirectoryOf(to));
+  return true;
+}
+
+void DosFiles::Replace(const std::string& old_name, const std::string& new_name) {
+  if (HasWildcards(old_name) || HasWildcards(new_name)) throw RunError{kBadFileName};
+  const std::string from = ResolveDosName(files_, old_name, spelling_);
+  if (files_.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
+  if (IsOpen(from)) throw RunError{kFileAlreadyOpen};
+  const std::string to = ResolveDosName(files_, new_name, spelling_);
+  files_.RenameReplace(from, to);
+  files_.SyncDirectory(DirectoryOf(to));
+}
+
+void DosFiles::CopyPermissions(const std::string& from, const std::string& to) {
+  FileSystem& fs = files_;
+  try {
+    fs.CopyPermissions(ResolveDosName(fs, from, spelling_), ResolveDosName(fs, to, spelling_));
+  } catch (const RunError&) {
+  }
+}

@@ -1,0 +1,88 @@
+#ifndef ZUNDREL_DOS_DOS_FILES_H_
+#define ZUNDREL_DOS_DOS_FILES_H_
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dos/dos_names.h"
+#include "host/file_system.h"
+
+class TextReader;
+class TextWriter;
+
+// Text files under DOS file numbers and DOS names: a name is matched
+// without regard to letter case, files made beside it keep its spelling,
+// the read-only attribute is honoured. Failures are thrown as RunError
+// with the number DOS would give.
+class DosFiles {
+ public:
+  static constexpr int kHighestFileNumber = 15;
+
+  explicit DosFiles(FileSystem& files);
+  ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  void OpenForReading(const std::string& name, int file_number);
+  // Takes the lock every run takes on a file it will replace, for the
+  // file open for reading as `file_number`, and keeps what that file is.
+  // RunError 70 when another run holds it, or when the name no longer
+  // names the file that was opened. Held until ReleaseLock.
+  void LockForRun(int file_number);
+  // RunError 75 unless `name` still names the locked file, unchanged
+  // since it was opened.
+  void CheckLockedFileUnchanged(const std::string& name);
+  void ReleaseLock();
+  void OpenForWriting(const std::string& name, int file_number);
+  std::string ReadLine(int file_number);
+  // The reader of a file open for reading, for a caller that reads it a
+  // line at a time itself; it stays this table's.
+  TextReader& Reader(int file_number);
+  void Write(int file_number, std::string_view text);
+  void WriteLine(int file_number, std::string_view text);
+  // Lines, each ending in CR LF, as WriteLine would write them one by one;
+  // `before_block` is told, before each block goes to the file, how many
+  // bytes of `lines` have been taken.
+  void WriteLines(int file_number, std::string_view lines,
+                  const std::function<void(size_t)>& before_block);
+  bool AtEndOfFile(int file_number);
+  // Appends to `to` what follows the Ctrl-Z that ended `from`, when that is
+  // more than further Ctrl-Z characters.
+  void CopyRestAfterEndMark(int from, int to);
+  void Close(int file_number);
+  // Closes every file even when one fails; returns the first failure's
+  // number, or 0.
+  int CloseAll();
+
+  void Delete(const std::string& name);
+  void Rename(const std::string& old_name, const std::string& new_name);
+  // Gives the file `old_name` the second name `new_name`, which must be
+  // free (RunError 58). False, with nothing done, where the disk has no
+  // hard links.
+  bool Link(const std::string& old_name, const std::string& new_name);
+  // Renames `old_name` over `new_name` in one atomic step.
+  void Replace(const std::string& old_name, const std::string& new_name);
+  // Gives file `to` the host permissions of file `from`; best effort, as
+  // DOS has nothing of the kind to fail.
+  void CopyPermissions(const std::string& from, const std::string& to);
+
+ private:
+  struct OpenFile;
+  OpenFile& Slot(int file_number);
+  void CheckSlotFree(int file_number) const;
+  OpenFile& FillSlot(int file_number, const std::string& host_path, int handle);
+  [[noreturn]] void RaiseMissing(const std::string& host_path);
+  bool IsOpen(const std::string& host_path) const;
+  void CloseOpenFile(OpenFile& file);
+
+  FileSystem& files_;
+  int lock_ = -1;
+  FileSystem::Identity locked_;
+  std::array<std::unique_ptr<OpenFile>, kHighestFileNumber + 1> open_;
+  Spelling spelling_;
+};
+
+#endif  // ZUNDREL_DOS_DOS_FILES_H_

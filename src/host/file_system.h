@@ -1,0 +1,86 @@
+#ifndef ZUNDREL_HOST_FILE_SYSTEM_H_
+#define ZUNDREL_HOST_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The host's files, addressed by host paths ("dir/sub/name"). Every failure
+// is thrown as a RunError carrying the number that DOS would have given.
+// A real implementation works on the disk; an in-memory one lets tests
+// inject faults into any operation. Like the kernel, an implementation
+// takes calls on different handles from different threads at once.
+class FileSystem {
+ public:
+  // kLink and kOther (a device, a pipe, a socket) only from KindOfEntry:
+  // KindOf follows symbolic links and calls all that is no folder a file.
+  enum class Kind { kMissing, kFile, kDirectory, kLink, kOther };
+
+  // Which file a name or handle stands for, and in which state: two
+  // identities are equal only for the same file with the same size and
+  // modification time.
+  struct Identity {
+    uint64_t device = 0;
+    uint64_t file = 0;
+    uint64_t size = 0;
+    int64_t modified = 0;
+    bool operator==(const Identity&) const = default;
+  };
+
+  virtual ~FileSystem() = default;
+
+  // Names in a directory ("" is the current directory).
+  virtual std::vector<std::string> ListDirectory(const std::string& dir) = 0;
+  virtual Kind KindOf(const std::string& path) = 0;
+  // The entry itself: kLink for a symbolic link, which is not followed.
+  virtual Kind KindOfEntry(const std::string& path) = 0;
+  // The path of the file that `path` leads to through symbolic links
+  // (`path` itself when it is no link). RunError when a link leads nowhere.
+  virtual std::string ResolveLinks(const std::string& path) = 0;
+  // False for a file without write permission: the read-only attribute.
+  virtual bool IsWritable(const std::string& path) = 0;
+
+  virtual int OpenRead(const std::string& path) = 0;
+  // Creates the file, or empties an existing one.
+  virtual int Create(const std::string& path) = 0;
+  // Creates a file that did not exist: run error 58 when the name is taken.
+  virtual int CreateNew(const std::string& path) = 0;
+  // Returns 0 at the end of the file.
+  virtual size_t Read(int handle, char* buffer, size_t size) = 0;
+  virtual void Write(int handle, const char* data, size_t size) = 0;
+  // Makes what was written durable.
+  virtual void Sync(int handle) = 0;
+  virtual void Close(int handle) = 0;
+  virtual Identity IdentityOf(int handle) = 0;
+  virtual Identity IdentityOfPath(const std::string& path) = 0;
+
+  // An exclusive lock on the file, held until Unlock, that every run takes
+  // before it changes the file; -1 when another holds it.
+  virtual int Lock(const std::string& path) = 0;
+  virtual void Unlock(int lock) = 0;
+
+  virtual void Remove(const std::string& path) = 0;
+  // Never replaces an existing `to`; atomic.
+  virtual void RenameNoReplace(const std::string& from,
+                               const std::string& to) = 0;
+  // A second name `to` for the file `from`; never replaces an existing
+  // `to`. False, with nothing done, where the file system has no hard links.
+  virtual bool Link(const std::string& from, const std::string& to) = 0;
+  // Replaces an existing `to` (a file); atomic.
+  virtual void RenameReplace(const std::string& from,
+                             const std::string& to) = 0;
+  // Makes the renames in a directory durable.
+  virtual void SyncDirectory(const std::string& dir) = 0;
+  // Gives `to` the permissions of `from`, so a formatted file keeps those
+  // of the source. Best effort.
+  virtual void CopyPermissions(const std::string& from,
+                               const std::string& to) = 0;
+};
+
+// What a TextReader reads: the bytes of an open file, block by block.
+inline auto ReadsFrom(FileSystem& files, int handle) {
+  return [&files, handle](char* buffer, size_t size) { return files.Read(handle, buffer, size); };
+}
+
+#endif  // ZUNDREL_HOST_FILE_SYSTEM_H_

@@ -1,0 +1,50 @@
+#ifndef ZUNDREL_HOST_POSIX_BACKGROUND_WRITER_H_
+#define ZUNDREL_HOST_POSIX_BACKGROUND_WRITER_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/posix/background_sync.h"
+
+// Hands a file's blocks to the kernel on a thread of its own, so that the
+// program goes on while the kernel copies them, and has them flushed to
+// the disk every few megabytes. At most two blocks wait at any time. After
+// a write fails nothing more is written, and every later call reports it.
+class BackgroundWriter {
+ public:
+  explicit BackgroundWriter(int fd);
+  ~BackgroundWriter();
+  BackgroundWriter(const BackgroundWriter&) = delete;
+  BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+  // Queues a copy of the bytes, waiting while two blocks already wait.
+  // The errno of a write that failed earlier, or 0.
+  int Write(const char* data, size_t size);
+  // Waits until everything queued is written and flushed as far as asked;
+  // the first errno of a write or flush, or 0. Nothing is queued after it.
+  int Finish();
+
+ private:
+  void Loop();
+
+  static constexpr size_t kWaiting = 2;
+
+  int fd_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> waiting_;  // oldest first
+  std::vector<std::string> spare_;    // emptied blocks, kept for reuse
+  bool stopping_ = false;
+  int error_ = 0;
+  size_t unsynced_ = 0;  // bytes written since the last flush was asked for
+  std::unique_ptr<BackgroundSync> sync_;
+  bool without_sync_ = false;  // its thread could not be started
+  std::thread thread_;
+};
+
+#endif  // ZUNDREL_HOST_POSIX_BACKGROUND_WRITER_H_

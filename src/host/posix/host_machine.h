@@ -1,0 +1,25 @@
+#ifndef ZUNDREL_HOST_POSIX_HOST_MACHINE_H_
+#define ZUNDREL_HOST_POSIX_HOST_MACHINE_H_
+
+#include <signal.h>
+
+#include "host/interruptions.h"
+
+// Restores the terminal on the signals that end the program, then lets
+// each end it as it would; a printer command that ends early cannot kill
+// the program mid-write.
+void InstallSignalHandlers();
+
+// SIGINT, SIGTERM and SIGHUP held back on the calling thread (the program's
+// other threads take no signals), then taken as they would have been.
+class HostInterruptions : public Interruptions {
+ public:
+  void Hold() override;
+  void Release() override;
+
+ private:
+  sigset_t before_;
+  int depth_ = 0;
+};
+
+#endif  // ZUNDREL_HOST_POSIX_HOST_MACHINE_H_

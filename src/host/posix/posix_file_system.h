@@ -1,0 +1,36 @@
+#ifndef ZUNDREL_HOST_POSIX_POSIX_FILE_SYSTEM_H_
+#define ZUNDREL_HOST_POSIX_POSIX_FILE_SYSTEM_H_
+
+#include "host/file_system.h"
+
+// The host's disk through POSIX calls, errno mapped onto DOS run errors.
+class PosixFileSystem : public FileSystem {
+ public:
+  std::vector<std::string> ListDirectory(const std::string& dir) override;
+  Kind KindOf(const std::string& path) override;
+  Kind KindOfEntry(const std::string& path) override;
+  std::string ResolveLinks(const std::string& path) override;
+  bool IsWritable(const std::string& path) override;
+  int OpenRead(const std::string& path) override;
+  int Create(const std::string& path) override;
+  int CreateNew(const std::string& path) override;
+  size_t Read(int handle, char* buffer, size_t size) override;
+  void Write(int handle, const char* data, size_t size) override;
+  void Sync(int handle) override;
+  void Close(int handle) override;
+  Identity IdentityOf(int handle) override;
+  Identity IdentityOfPath(const std::string& path) override;
+  int Lock(const std::string& path) override;
+  void Unlock(int lock) override;
+  void Remove(const std::string& path) override;
+  void RenameNoReplace(const std::string& from, const std::string& to) override;
+  bool Link(const std::string& from, const std::string& to) override;
+  void RenameReplace(const std::string& from, const std::string& to) override;
+  void SyncDirectory(const std::string& dir) override;
+  void CopyPermissions(const std::string& from, const std::string& to) override;
+};
+
+// The run error DOS would give for an errno of the host.
+int RunErrorForErrno(int error);
+
+#endif  // ZUNDREL_HOST_POSIX_POSIX_FILE_SYSTEM_H_

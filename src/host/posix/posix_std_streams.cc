@@ -1,0 +1,32 @@
+#include "host/posix/posix_std_streams.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include "base/run_error.h"
+#include "host/posix/posix_file_system.h"
+#include "host/posix/write_all.h"
+
+std::string PosixStdStreams::ReadAllInput() {
+  std::string bytes;
+  char block[1 << 16];
+  for (;;) {
+    ssize_t n = read(0, block, sizeof block);
+    if (n > 0) {
+      bytes.append(block, static_cast<size_t>(n));
+    } else if (n == 0) {
+      return bytes;
+    } else if (errno != EINTR) {
+      throw RunError{RunErrorForErrno(errno)};
+    }
+  }
+}
+
+void PosixStdStreams::WriteOutput(std::string_view bytes) {
+  if (int error = WriteAll(1, bytes.data(), bytes.size()))
+    throw RunError{RunErrorForErrno(error)};
+}
+
+void PosixStdStreams::WriteError(std::string_view bytes) {
+  WriteAll(2, bytes.data(), bytes.size());
+}

@@ -1,0 +1,437 @@
+#include "host/windows/windows_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "base/run_error.h"
+#include "host/windows/wide_text.h"
+
+namespace {
+
+// A name with a NUL inside would name another file once Win32 stops at it.
+std::wstring HostPath(const std::string& path) {
+  if (path.find('\0') != std::string::npos) throw RunError{kBadFileName};
+  return WideFromUtf8(path.empty() ? std::string(".") : path);
+}
+
+[[noreturn]] void Fail(DWORD error) { throw RunError{RunErrorForWin32(error)}; }
+[[noreturn]] void FailLast() { Fail(GetLastError()); }
+
+// A symbolic link or a junction: a name that stands for another.
+bool IsLinkEntry(const std::wstring& path, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW(path.c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+         entry.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
+// Opened for its attributes only: folders too, and without getting in the
+// way of anyone who reads, writes, renames or deletes it.
+HANDLE OpenForAttributes(const std::wstring& path) {
+  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The lock's byte: far beyond the end of any file, where nobody reads or
+// writes, since a byte-range lock on Windows stops others' reads too.
+constexpr DWORD kLockOffsetLow = 0xFFFFFFFEu;
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFFu;
+
+// Constants of FileRenameInfoEx, missing from older headers.
+constexpr int kFileRenameInfoEx = 22;
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+// The rename that replaces a file other programs still hold open (as our
+// own lock does): the old file loses its name at once. Windows 10 1607
+// and later; false where the system does not have it.
+bool RenameReplacingOpenFile(const std::wstring& from, const std::wstring& to) {
+  HANDLE file = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  // FILE_RENAME_INFO: flags (DWORD), root directory, name length, name.
+  const size_t name_offset = offsetof(FILE_RENAME_INFO, FileName);
+  std::vector<unsigned char> info(name_offset + (to.size() + 1) * sizeof(wchar_t), 0);
+  const DWORD flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+  std::memcpy(info.data(), &flags, sizeof flags);
+  const DWORD length = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::memcpy(info.data() + offsetof(FILE_RENAME_INFO, FileNameLength), &length, sizeof length);
+  std::memcpy(info.data() + name_offset, to.c_str(), to.size() * sizeof(wchar_t));
+  const BOOL renamed = SetFileInformationByHandle(
+      file, static_cast<FILE_INFO_BY_HANDLE_CLASS>(kFileRenameInfoEx), info.data(),
+      static_cast<DWORD>(info.size()));
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  SetLastError(error);
+  return renamed != 0;
+}
+
+constexpr DWORD kCopiedAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+}  // namespace
+
+int RunErrorForWin32(unsigned long error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: return kFileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY: return kPathNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_CURRENT_DIRECTORY:
+    case ERROR_CANNOT_MAKE: return kPathFileAccessError;
+    // Another program holds the file: DOS's share violation.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT: return kPermissionDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+    case 1295:  // ERROR_DISK_QUOTA_EXCEEDED, missing from older headers
+      return kDiskFull;
+    case ERROR_TOO_MANY_OPEN_FILES: return kTooManyFiles;
+    case ERROR_NOT_SAME_DEVICE: return kRenameAcrossDisks;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_DIR_NOT_EMPTY: return kFileAlreadyExists;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_PARAMETER: return kBadFileName;
+    case ERROR_BUSY:
+    case ERROR_USER_MAPPED_FILE: return kFileAlreadyOpen;
+    case ERROR_NOT_READY: return kDiskNotReady;
+    case ERROR_CRC:
+    case ERROR_SECTOR_NOT_FOUND: return kDiskMediaError;
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_BAD_UNIT:
+    case ERROR_BAD_DEVICE: return kDeviceUnavailable;
+    case ERROR_SEM_TIMEOUT: return kDeviceTimeout;
+    default: return kDeviceIoError;
+  }
+}
+
+WindowsFileSystem::~WindowsFileSystem() {
+  for (auto& [number, handle] : handles_) CloseHandle(handle);
+}
+
+void* WindowsFileSystem::HandleOf(int handle) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) throw RunError{kBadFileNameOrNumber};
+  return it->second;
+}
+
+int WindowsFileSystem::Keep(void* handle) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  int number = next_++;
+  handles_[number] = handle;
+  return number;
+}
+
+std::vector<std::string> WindowsFileSystem::ListDirectory(const std::string& dir) {
+  std::wstring pattern = HostPath(dir) + L"\\*";
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    // A folder that is missing, or no folder, is "Path not found".
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_DIRECTORY) error = ERROR_PATH_NOT_FOUND;
+    Fail(error);
+  }
+  std::vector<std::string> names;
+  do {
+    std::wstring name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(Utf8FromWide(name));
+  } while (FindNextFileW(find, &entry));
+  DWORD error = GetLastError();
+  FindClose(find);
+  if (error != ERROR_NO_MORE_FILES) Fail(error);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+FileSystem::Kind WindowsFileSystem::KindOf(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(HostPath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::kMissing;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::kDirectory : Kind::kFile;
+}
+
+FileSystem::Kind WindowsFileSystem::KindOfEntry(const std::string& path) {
+  const std::wstring wide = HostPath(path);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::kMissing;
+  if (IsLinkEntry(wide, attributes)) return Kind::kLink;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::kDirectory : Kind::kFile;
+}
+
+std::string WindowsFileSystem::ResolveLinks(const std::string& path) {
+  const std::wstring wide = HostPath(path);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) FailLast();
+  if (!IsLinkEntry(wide, attributes)) return path;
+  HANDLE file = OpenForAttributes(wide);
+  if (file == INVALID_HANDLE_VALUE) FailLast();
+  std::wstring final_path(MAX_PATH, L'\0');
+  DWORD length = 0;
+  for (;;) {
+    length = GetFinalPathNameByHandleW(file, final_path.data(),
+                                       static_cast<DWORD>(final_path.size()), FILE_NAME_NORMALIZED);
+    if (length == 0 || length < final_path.size()) break;
+    final_path.assign(length + 1, L'\0');
+  }
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  if (length == 0) Fail(error);
+  final_path.resize(length);
+  // "\\?\C:\dir\name" for a drive, "\\?\UNC\server\share" for a share.
+  if (final_path.rfind(L"\\\\?\\UNC\\", 0) == 0)
+    final_path = L"\\" + final_path.substr(7);
+  else if (final_path.rfind(L"\\\\?\\", 0) == 0)
+    final_path = final_path.substr(4);
+  return Utf8FromWide(final_path);
+}
+
+bool WindowsFileSystem::IsWritable(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(HostPath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  return (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+int WindowsFileSystem::OpenRead(const std::string& path) {
+  // Others may go on reading and writing it, as on DOS without SHARE. A
+  // folder cannot be opened this way: "Path/File access error".
+  HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) FailLast();
+  return Keep(file);
+}
+
+int WindowsFileSystem::Create(const std::string& path) {
+  // Nobody else writes it while it is being written.
+  HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) FailLast();
+  return Keep(file);
+}
+
+int WindowsFileSystem::CreateNew(const std::string& path) {
+  // Fails when the name is taken, by a file or by a link to one.
+  HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) FailLast();
+  return Keep(file);
+}
+
+size_t WindowsFileSystem::Read(int handle, char* buffer, size_t size) {
+  DWORD wanted = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+  DWORD got = 0;
+  if (!ReadFile(HandleOf(handle), buffer, wanted, &got, nullptr)) {
+    DWORD error = GetLastError();
+    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
+    Fail(error);
+  }
+  return got;
+}
+
+void WindowsFileSystem::Write(int handle, const char* data, size_t size) {
+  HANDLE file = HandleOf(handle);
+  while (size > 0) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, data, chunk, &written, nullptr)) FailLast();
+    if (written == 0) Fail(ERROR_DISK_FULL);
+    data += written;
+    size -= written;
+  }
+}
+
+void WindowsFileSystem::Sync(int handle) {
+  if (FlushFileBuffers(HandleOf(handle))) return;
+  DWORD error = GetLastError();
+  // A device or pipe has nothing to flush.
+  if (error == ERROR_INVALID_HANDLE || error == ERROR_INVALID_FUNCTION) return;
+  Fail(error);
+}
+
+void WindowsFileSystem::Close(int handle) {
+  HANDLE file = HandleOf(handle);
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    handles_.erase(handle);
+  }
+  if (!CloseHandle(file)) FailLast();
+}
+
+FileSystem::Identity WindowsFileSystem::IdentityOf(int handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(HandleOf(handle), &info)) FailLast();
+  Identity id;
+  id.device = info.dwVolumeSerialNumber;
+  id.file = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  id.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  id.modified = static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                     info.ftLastWriteTime.dwLowDateTime);
+  return id;
+}
+
+FileSystem::Identity WindowsFileSystem::IdentityOfPath(const std::string& path) {
+  HANDLE file = OpenForAttributes(HostPath(path));
+  if (file == INVALID_HANDLE_VALUE) FailLast();
+  const int number = Keep(file);
+  try {
+    Identity id = IdentityOf(number);
+    Close(number);
+    return id;
+  } catch (const RunError&) {
+    Close(number);
+    throw;
+  }
+}
+
+int WindowsFileSystem::Lock(const std::string& path) {
+  // Shared with everyone, so that the file can still be read, replaced
+  // and renamed; the lock goes with the handle, however the run ends.
+  HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) FailLast();
+  OVERLAPPED at{};
+  at.Offset = kLockOffsetLow;
+  at.OffsetHigh = kLockOffsetHigh;
+  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    const int number = Keep(file);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(file, &info)) {
+      std::lock_guard<std::mutex> guard(mutex_);
+      locks_[number] = {info.dwVolumeSerialNumber,
+                        (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    }
+    return number;
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+    CloseHandle(file);
+    return -1;
+  }
+  // A file system without locks (some network shares) cannot share the
+  // file with another run either way; the run goes on without one.
+  if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) return Keep(file);
+  CloseHandle(file);
+  Fail(error);
+}
+
+void WindowsFileSystem::Unlock(int lock) {
+  if (lock < 0) return;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    locks_.erase(lock);
+    if (handles_.count(lock) == 0) return;  // given back for a rename
+  }
+  try {
+    Close(lock);  // closing the handle gives the lock back
+  } catch (const RunError&) {
+  }
+}
+
+bool WindowsFileSystem::ReleaseLocksOn(const std::string& path) {
+  HANDLE file = OpenForAttributes(HostPath(path));
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!known) return false;
+  const std::pair<uint64_t, uint64_t> key{
+      info.dwVolumeSerialNumber,
+      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  bool released = false;
+  std::lock_guard<std::mutex> guard(mutex_);
+  for (auto it = locks_.begin(); it != locks_.end();) {
+    if (it->second != key) {
+      ++it;
+      continue;
+    }
+    auto handle = handles_.find(it->first);
+    if (handle != handles_.end()) {
+      CloseHandle(handle->second);
+      handles_.erase(handle);
+      released = true;
+    }
+    it = locks_.erase(it);
+  }
+  return released;
+}
+
+void WindowsFileSystem::Remove(const std::string& path) {
+  // DeleteFileW refuses a read-only file, as DOS did.
+  if (!DeleteFileW(HostPath(path).c_str())) FailLast();
+}
+
+void WindowsFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING an existing `to` is an error; write
+  // through, so the new names are on the disk when the call returns.
+  if (!MoveFileExW(HostPath(from).c_str(), HostPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
+    FailLast();
+}
+
+bool WindowsFileSystem::Link(const std::string& from, const std::string& to) {
+  const std::wstring target = HostPath(to);
+  if (CreateHardLinkW(target.c_str(), HostPath(from).c_str(), nullptr)) return true;
+  const DWORD error = GetLastError();
+  // FAT and exFAT, and shares without links: a free name means "no links
+  // here"; a taken one is the error it is.
+  if ((error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) &&
+      GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)
+    return false;
+  Fail(error);
+}
+
+void WindowsFileSystem::RenameReplace(const std::string& from, const std::string& to) {
+  const std::wstring source = HostPath(from), target = HostPath(to);
+  if (MoveFileExW(source.c_str(), target.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return;
+  DWORD error = GetLastError();
+  // A target that a handle holds open cannot be replaced by the classic
+  // rename, not even with FILE_SHARE_DELETE. The run's own lock on it is
+  // given back first (the file is complete and checked by now); another
+  // program's handle leaves the POSIX-style rename, where the system has
+  // it (Windows 10 1607 and later; not Wine 8).
+  const bool open_elsewhere = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+  if (open_elsewhere && ReleaseLocksOn(to)) {
+    if (MoveFileExW(source.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return;
+    error = GetLastError();
+  }
+  if (open_elsewhere &&
+      (GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY) == 0 &&
+      RenameReplacingOpenFile(source, target))
+    return;  // atomic, but not written through as MoveFileExW's is
+  Fail(error);
+}
+
+void WindowsFileSystem::SyncDirectory(const std::string&) {
+  // Nothing to do: the renames were written through.
+}
+
+void WindowsFileSystem::CopyPermissions(const std::string& from, const std::string& to) {
+  DWORD source = GetFileAttributesW(HostPath(from).c_str());
+  DWORD target = GetFileAttributesW(HostPath(to).c_str());
+  if (source == INVALID_FILE_ATTRIBUTES || target == INVALID_FILE_ATTRIBUTES) return;
+  DWORD wanted = (target & ~kCopiedAttributes) | (source & kCopiedAttributes);
+  if (wanted != target) SetFileAttributesW(HostPath(to).c_str(), wanted);
+}

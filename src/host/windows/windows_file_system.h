@@ -1,0 +1,64 @@
+#ifndef ZUNDREL_HOST_WINDOWS_WINDOWS_FILE_SYSTEM_H_
+#define ZUNDREL_HOST_WINDOWS_WINDOWS_FILE_SYSTEM_H_
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "host/file_system.h"
+
+// The disk through Win32 calls with wide-character paths, Win32 errors
+// mapped onto DOS run errors. Names already match without regard to case.
+// Symbolic links and junctions are the links; the lock is a byte-range
+// lock far beyond any file's end, so that it keeps other runs out without
+// stopping anyone's reads and writes.
+class WindowsFileSystem : public FileSystem {
+ public:
+  WindowsFileSystem() = default;
+  ~WindowsFileSystem() override;
+  WindowsFileSystem(const WindowsFileSystem&) = delete;
+  WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
+
+  std::vector<std::string> ListDirectory(const std::string& dir) override;
+  Kind KindOf(const std::string& path) override;
+  Kind KindOfEntry(const std::string& path) override;
+  std::string ResolveLinks(const std::string& path) override;
+  bool IsWritable(const std::string& path) override;
+  int OpenRead(const std::string& path) override;
+  int Create(const std::string& path) override;
+  int CreateNew(const std::string& path) override;
+  size_t Read(int handle, char* buffer, size_t size) override;
+  void Write(int handle, const char* data, size_t size) override;
+  void Sync(int handle) override;
+  void Close(int handle) override;
+  Identity IdentityOf(int handle) override;
+  Identity IdentityOfPath(const std::string& path) override;
+  int Lock(const std::string& path) override;
+  void Unlock(int lock) override;
+  void Remove(const std::string& path) override;
+  void RenameNoReplace(const std::string& from, const std::string& to) override;
+  bool Link(const std::string& from, const std::string& to) override;
+  void RenameReplace(const std::string& from, const std::string& to) override;
+  void SyncDirectory(const std::string& dir) override;
+  void CopyPermissions(const std::string& from, const std::string& to) override;
+
+ private:
+  // Win32 handles (HANDLE) by the numbers handed out.
+  void* HandleOf(int handle) const;
+  int Keep(void* handle);
+  // Gives back the locks this run holds on the file at `path`: Windows
+  // cannot replace a file that a handle, a lock's among them, holds open.
+  bool ReleaseLocksOn(const std::string& path);
+
+  // Calls on different handles come from different threads.
+  mutable std::mutex mutex_;
+  std::map<int, void*> handles_;
+  // The locks' handles and which file each is on (volume, file index).
+  std::map<int, std::pair<uint64_t, uint64_t>> locks_;
+  int next_ = 1;
+};
+
+// The run error DOS would give for a Win32 error code.
+int RunErrorForWin32(unsigned long error);
+
+#endif  // ZUNDREL_HOST_WINDOWS_WINDOWS_FILE_SYSTEM_H_

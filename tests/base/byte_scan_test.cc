@@ -1,0 +1,50 @@
+#include "base/byte_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+// The wide scans against plain loops, on short texts where the vector
+// windows, the overlapping last window and the tails all come into play.
+TEST(ByteScan, AgreesWithPlainLoops) {
+  ASSERT_EQ(byte_scan::LeadingBlanks("        x", 9), 8u);
+  std::mt19937 random(1);
+  const std::string alphabet = std::string("abR EM\"':,\r\n\x1a\t    ", 19) + '\0';
+  for (int round = 0; round < 100000; ++round) {
+    std::string text;
+    for (size_t i = random() % 70; i > 0; --i) text += alphabet[random() % alphabet.size()];
+    // A view that starts anywhere, so its end is not aligned.
+    size_t start = text.empty() ? 0 : random() % (text.size() + 1);
+    const char* p = text.data() + start;
+    const size_t n = text.size() - start;
+
+    size_t below = 0;
+    while (below < n && static_cast<unsigned char>(p[below]) >= 32) ++below;
+    ASSERT_EQ(byte_scan::FindBelow(p, n, 32), below) << text;
+
+    size_t line_end = 0;
+    while (line_end < n && p[line_end] != '\r' && p[line_end] != '\n' && p[line_end] != '\0' &&
+           p[line_end] != '\x1a')
+      ++line_end;
+    ASSERT_EQ(byte_scan::FindAnyOf4(p, n, '\r', '\n', '\0', '\x1a'), line_end) << text;
+
+    size_t separator = 0;
+    while (separator < n && p[separator] != '"' && p[separator] != ':' && p[separator] != ',')
+      ++separator;
+    ASSERT_EQ(byte_scan::FindAnyOf(p, n, '"', ':', ','), separator) << text;
+
+    size_t blanks = 0;
+    while (blanks < n && p[blanks] == ' ') ++blanks;
+    ASSERT_EQ(byte_scan::LeadingBlanks(p, n), blanks) << text;
+
+    size_t candidate = 0;
+    for (; candidate < n; ++candidate) {
+      if (p[candidate] == '"' || p[candidate] == '\'') break;
+      if (p[candidate] == 'R' && candidate + 2 < n && p[candidate + 1] == 'E' &&
+          p[candidate + 2] == 'M')
+        break;
+    }
+    ASSERT_EQ(byte_scan::FindCommentCandidate(p, n), candidate) << text;
+  }
+}

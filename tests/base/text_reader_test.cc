@@ -1,0 +1,122 @@
+#include "base/text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "base/run_error.h"
+#include "fakes/memory_file_system.h"
+
+namespace {
+
+// The lines of a file and whether a tail followed its Ctrl-Z.
+struct Read {
+  std::vector<std::string> lines;
+  std::string rest;
+};
+
+Read ReadAllWith(const std::string& data, bool views) {
+  MemoryFileSystem fs;
+  fs.Put("F", data);
+  TextReader reader(ReadsFrom(fs, fs.OpenRead("F")));
+  Read result;
+  std::string line;
+  while (!reader.AtEnd()) {
+    if (views) {
+      result.lines.emplace_back(reader.NextLine());
+    } else {
+      reader.ReadLine(line);
+      result.lines.push_back(line);
+    }
+  }
+  reader.TakeRestAfterEndMark(
+      [&](const char* d, size_t n) { result.rest.append(d, n); });
+  return result;
+}
+
+// Read both ways, which must agree: copied into a string, and as views
+// into the reader's block where the line lies whole in it.
+Read ReadAll(const std::string& data) {
+  Read copied = ReadAllWith(data, false);
+  Read viewed = ReadAllWith(data, true);
+  EXPECT_EQ(viewed.lines, copied.lines);
+  EXPECT_EQ(viewed.rest, copied.rest);
+  return copied;
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(TextReader, LineEnds) {
+  struct Case {
+    std::string data;
+    Lines lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\n\nb", {"a", "", "b"}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"last", {"last"}},
+      {"x\r\n\r\n", {"x", ""}},
+      {std::string("a\0b\r\n\0", 7), {"ab"}},
+      {"a\r\nb\x1a\r\nc", {"a", "b"}},
+      {"a\r\n\x1a", {"a"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAll(c.data).lines, c.lines) << c.data;
+}
+
+TEST(TextReader, KeepsWhatFollowsAnEndMark) {
+  EXPECT_EQ(ReadAll("a\r\n\x1a\x1a\x1a").rest, "");
+  EXPECT_EQ(ReadAll("a\r\n\x1a").rest, "");
+  EXPECT_EQ(ReadAll("a\r\n\x1a\x1amore\r\n").rest, "\x1a\x1amore\r\n");
+  EXPECT_EQ(ReadAll("a\r\n").rest, "");
+}
+
+TEST(TextReader, EmptyFileHasNoLine) {
+  for (const std::string& data : {std::string(""), std::string("\x1a" "abc")}) {
+    MemoryFileSystem fs;
+    fs.Put("F", data);
+    TextReader reader(ReadsFrom(fs, fs.OpenRead("F")));
+    EXPECT_TRUE(reader.AtEnd());
+    std::string line;
+    try {
+      reader.ReadLine(line);
+      ADD_FAILURE();
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number, kInputPastEndOfFile);
+    }
+  }
+}
+
+TEST(TextReader, LongLinesAcrossBlocks) {
+  std::string longest(32767, 'x');
+  Read r = ReadAll("a\r\n" + longest + "\r\nb");
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[1], longest);
+  // A CR LF split across the 64 KiB block boundary is one line end.
+  std::string data;
+  for (int i = 0; i < 655; ++i) data += std::string(99, 'y') + "\n";
+  data += std::string(35, 'y') + "\r\nz";
+  ASSERT_EQ(data[65535], '\r');
+  Read split = ReadAll(data);
+  ASSERT_EQ(split.lines.size(), 657u);
+  EXPECT_EQ(split.lines[655], std::string(35, 'y'));
+  EXPECT_EQ(split.lines[656], "z");
+  // A CR at the end of a block with NULs and an LF after it in the next.
+  data[65535] = '\r';
+  data.insert(65536, std::string("\0\0", 2));
+  Read nuls = ReadAll(data);
+  ASSERT_EQ(nuls.lines.size(), 657u);
+  EXPECT_EQ(nuls.lines[656], "z");
+
+  MemoryFileSystem fs;
+  fs.Put("F", longest + "x");
+  TextReader reader(ReadsFrom(fs, fs.OpenRead("F")));
+  try {
+    reader.NextLine();
+    ADD_FAILURE();
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.number, kOutOfStringSpace);
+  }
+}

@@ -1,0 +1,57 @@
+// Text files through the DOS services on the fake machine.
+#include "dos/dos.h"
+
+#include <gtest/gtest.h>
+
+#include "base/run_error.h"
+#include "fakes/fake_machine.h"
+
+TEST(DosFiles, RefusedFileNumbersOpenNothing) {
+  FakeMachine fake;
+  fake.files.Put("IN.TXT", "line\r\n");
+  Dos dos(fake.machine());
+  for (int bad : {0, 16, -1}) {
+    try {
+      dos.files.OpenForReading("IN.TXT", bad);
+      ADD_FAILURE() << bad;
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number, kBadFileNameOrNumber);
+    }
+  }
+  dos.files.OpenForReading("IN.TXT", 1);
+  try {
+    dos.files.OpenForWriting("OTHER.TXT", 1);
+    ADD_FAILURE();
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.number, kFileAlreadyOpen);
+  }
+  // Only the one good opening reached the file system (listing the folder
+  // for the name's spelling opens nothing).
+  std::vector<std::string> opened = fake.files.log;
+  std::erase_if(opened, [](const std::string& op) { return op.rfind("list ", 0) == 0; });
+  EXPECT_EQ(opened, std::vector<std::string>{"open IN.TXT"});
+  EXPECT_FALSE(fake.files.Has("OTHER.TXT"));
+}
+
+TEST(DosFiles, DeleteFileTakesWildcards) {
+  FakeMachine fake;
+  for (const char* name : {"A1.BAK", "a2.bak", "B.BAK", "A3.BAS"}) fake.files.Put(name, "x");
+  Dos dos(fake.machine());
+  dos.files.Delete("A?.BAK");
+  EXPECT_FALSE(fake.files.Has("A1.BAK"));
+  EXPECT_FALSE(fake.files.Has("a2.bak"));
+  EXPECT_TRUE(fake.files.Has("B.BAK"));
+  EXPECT_TRUE(fake.files.Has("A3.BAS"));
+  fake.files.Put("R.BAK", "x", /*writable=*/false);
+  for (auto [pattern, error] : {std::pair<const char*, int>{"Z*", kFileNotFound},
+                                {"R.*", kPathFileAccessError},
+                                {"NODIR\\X.BAK", kPathNotFound}}) {
+    try {
+      dos.files.Delete(pattern);
+      ADD_FAILURE() << pattern;
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number, error) << pattern;
+    }
+  }
+  EXPECT_TRUE(fake.files.Has("R.BAK"));
+}

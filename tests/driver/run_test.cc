@@ -1,0 +1,243 @@
+// Whole runs of the program on the fake machine: every way a run ends.
+#include "driver/run.h"
+
+#include <gtest/gtest.h>
+
+#include "base/run_error.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kRule(79, '-');
+
+// The pass screen around the lines left in its window (rows 3 to 21).
+Lines PassScreen(const Lines& window, const Lines& below = {}) {
+  std::vector<Placed> placed = {{2, 1, kRule}, {22, 1, kRule}, {23, 35, "By Tessivar"}};
+  for (size_t i = 0; i < window.size(); ++i)
+    placed.push_back({static_cast<int>(3 + i), 1, window[i]});
+  for (size_t i = 0; i < below.size(); ++i)
+    placed.push_back({static_cast<int>(3 + window.size() + i), 1, below[i]});
+  return ScreenOf(placed);
+}
+
+std::string Report(const std::string& message, const std::string& at) {
+  return message + " in line 0 of module ZUNDREL  at address " + at;
+}
+
+}  // namespace
+
+TEST(Run, EmptyTailShowsUsageAndTouchesNoFile) {
+  FakeRun run;
+  run.fake.files.Put("PROG.BAS", "x\r\n");
+  EXPECT_EQ(run.Run("   "), 0);
+  EXPECT_NE(run.Rows()[10].find("ZUNDREL"), std::string::npos);
+  EXPECT_EQ(run.fake.files.files.size(), 1u);
+  EXPECT_EQ(run.fake.files.log, Lines{});
+}
+
+TEST(Run, HelpSwitchWinsOverEverything) {
+  for (const char* tail : {"prog /h", "PROG /H /P", "/H"}) {
+    FakeRun run;
+    run.fake.files.Put("PROG.BAS", "x\r\n");
+    EXPECT_EQ(run.Run(tail), 0) << tail;
+    EXPECT_EQ(run.Rows(), Lines(25)) << tail;  // cleared at the end
+    EXPECT_EQ(run.fake.files.Data("PROG.BAS"), "x\r\n");
+    EXPECT_EQ(run.fake.files.log, Lines{}) << tail;
+    EXPECT_EQ(run.fake.terminal.polls, 2) << tail;
+  }
+}
+
+TEST(Run, DirectoriesNamedLikeSwitchesAreNoSwitches) {
+  FakeRun run;
+  run.fake.files.Put("/home/pat/prog.bas", "FOR i = 1 TO 2\r\nNEXT\r\n");
+  EXPECT_EQ(run.Run("/home/pat/prog 2"), 0);
+  EXPECT_EQ(run.fake.files.Data("/home/pat/prog.bas"), "  FOR i = 1 TO 2\r\n  NEXT\r\n");
+  EXPECT_TRUE(run.fake.files.Has("/home/pat/prog.bak"));
+  EXPECT_EQ(run.fake.printer.bytes, "");
+}
+
+TEST(Run, OverflowIsReportedBeforeAnythingIsOpened) {
+  FakeRun run;
+  run.fake.files.Put("PROG.BAS", "x\r\n");
+  EXPECT_EQ(run.Run("PROG 40000"), 1);
+  EXPECT_EQ(run.fake.terminal.streamed,
+            "\r\n" + Report("Overflow", "0000:0004") + "\r\n");
+  EXPECT_EQ(run.fake.files.log, Lines{});
+}
+
+TEST(Run, MissingSourceOrUncreatableWorkFile) {
+  {
+    FakeRun run;
+    EXPECT_EQ(run.Run("PROG"), 1);
+    EXPECT_EQ(run.fake.terminal.streamed, "Error while opening files.\r\n");
+    EXPECT_TRUE(run.fake.files.files.empty());  // no work file
+  }
+  {
+    FakeRun run;
+    run.fake.files.Put("PROG.BAS", "x\r\n");
+    run.fake.files.faults.push_back({"create", "PROG.@$@", kPathFileAccessError});
+    EXPECT_EQ(run.Run("PROG"), 1);
+    EXPECT_EQ(run.fake.terminal.streamed, "Error while opening files.\r\n");
+    EXPECT_EQ(run.fake.files.Data("PROG.BAS"), "x\r\n");
+    EXPECT_EQ(run.fake.files.log.back(), "close PROG.BAS");
+  }
+  {
+    // The base name of "..\SRC\PROG" is the whole word: the file is found.
+    FakeRun run;
+    run.fake.files.Put("../src/Prog.bas", "x\r\n");
+    EXPECT_EQ(run.Run("..\\src\\prog"), 0);
+    EXPECT_TRUE(run.fake.files.Has("../src/Prog.bak"));
+  }
+}
+
+TEST(Run, EmptySourceIsInputPastEndOfFile) {
+  for (const std::string& source : {std::string(""), std::string("\x1aREST")}) {
+    FakeRun run;
+    run.fake.files.Put("PROG.BAS", source);
+    run.fake.files.Put("PROG.BAK", "old");
+    EXPECT_EQ(run.Run("PROG"), 1);
+    EXPECT_EQ(run.fake.files.Data("PROG.@$@"), "");
+    EXPECT_EQ(run.fake.files.Data("PROG.BAS"), source);
+    EXPECT_EQ(run.fake.files.Data("PROG.BAK"), "old");
+    EXPECT_EQ(run.Rows(), PassScreen({"", Report("Input past end of file", "0000:0007")}));
+  }
+}
+
+TEST(Run, ExistingBackupAndWorkFileAreReplaced) {
+  FakeRun run;
+  run.fake.files.Put("PROG.BAS", "x=1\r\n");
+  run.fake.files.Put("PROG.BAK", "older");
+  run.fake.files.Put("PROG.@$@", "stale work");
+  EXPECT_EQ(run.Run("PROG"), 0);
+  EXPECT_EQ(run.fake.files.Data("PROG.BAS"), "    x=1\r\n");
+  EXPECT_EQ(run.fake.files.Data("PROG.BAK"), "x=1\r\n");
+  EXPECT_FALSE(run.fake.files.Has("PROG.@$@"));
+  EXPECT_EQ(run.Rows(), Lines(25));
+}
+
+TEST(Run, ReadOnlyBackupStopsTheSwap) {
+  FakeRun run;
+  run.fake.files.Put("PROG.BAS", "x=1\r\n");
+  run.fake.files.Put("PROG.BAK", "kept", /*writable=*/false);
+  EXPECT_EQ(run.Run("PROG"), 1);
+  EXPECT_EQ(run.fake.files.Data("PROG.BAS"), "x=1\r\n");
+  EXPECT_EQ(run.fake.files.Data("PROG.BAK"), "kept");
+  EXPECT_EQ(run.fake.files.Data("PROG.@$@"), "    x=1\r\n");
+  EXPECT_EQ(run.Rows(), PassScreen({"    x=1", "", Report("File already exists", "0000:0008")}));
+}
+
+TEST(Run, RefusedReplaceLeavesTheSourceInPlace) {
+  FakeRun run;
+  run.fake.files.Put("PROG.BAS", "x=1\r\n");
+  run.fake.files.faults.push_back({"replace", "PROG.@$@", kRenameAcrossDisks});
+  EXPECT_EQ(run.Run("PROG"), 1);
+  EXPECT_EQ(run.fake.files.Data("PROG.BAS"), "x=1\r\n");
+  EXPECT_EQ(run.fake.files.Data("PROG.BAK"), "x=1\r\n");
+  EXPECT_EQ(run.fake.files.Data("PROG.@$@"), "    x=1\r\n");
+}
+
+TEST(Run, RefusedSecondRenameKeepsBothTextsWithoutHardLinks) {
+  FakeRun run;
+  run.fake.files.Put("PROG.BAS", "x=1\r\n");
+  run.fake.files.hard_links = false;
+  run.fake.files.faults.push_back({"rename", "PROG.@$@", kRenameAcrossDisks});
+  EXPECT_EQ(run.Run("PROG"), 1);
+  EXPECT_FALSE(run.fake.files.Has("PROG.BAS"));
+  EXPECT_EQ(run.fake.files.Data("PROG.BAK"), "x=1\r\n");
+  EXPECT_EQ(run.fake.files.Data("PROG.@$@"), "    x=1\r\n");
+}
+
+TEST(Run, DiskFullDuringThePassLeavesTheSource) {
+  FakeRun run;
+  std::string source;
+  for (int i = 0; i < 20000; ++i) source += "x = " + std::to_string(i) + "\r\n";
+  run.fake.files.Put("PROG.BAS", source);
+  run.fake.files.space_left = 100000;
+  EXPECT_EQ(run.Run("PROG"), 1);
+  EXPECT_EQ(run.fake.files.Data("PROG.BAS"), source);
+  EXPECT_FALSE(run.fake.files.Has("PROG.BAK"));
+  EXPECT_EQ(run.fake.files.Data("PROG.@$@").size(), 100000u);
+  // The report's closing line end scrolls the full window once more.
+  EXPECT_EQ(run.Rows()[19], Report("Disk full", "0000:0007"));
+  EXPECT_EQ(run.Rows()[20], "");
+}
+
+TEST(Run, LineEndsNulsAndEndMarks) {
+  struct Case {
+    std::string source, formatted;
+  } cases[] = {
+      {"a\rb\r", "    a\r\n    b\r\n"},
+      {"a\nb\n", "    a\r\n    b\r\n"},
+      {"a\r\nb\nc\rd", "    a\r\n    b\r\n    c\r\n    d\r\n"},
+      {std::string("a\0\r\n\0b", 6), "    a\r\n    b\r\n"},
+      {"a\r\nb\r\n\x1a", "    a\r\n    b\r\n"},
+      {"a\r\n\x1a\x1a", "    a\r\n"},
+      {"a\r\n\x1aold text\r\n", "    a\r\n\x1aold text\r\n"},
+      {"DO\r\n\x1aLOOP", "    DO\r\n'<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Nesting Error Detected!\r\n\x1aLOOP"},
+  };
+  for (const Case& c : cases) {
+    FakeRun run;
+    run.fake.files.Put("PROG.BAS", c.source);
+    EXPECT_EQ(run.Run("PROG"), 0);
+    EXPECT_EQ(run.fake.files.Data("PROG.BAS"), c.formatted) << c.source;
+    EXPECT_EQ(run.fake.files.Data("PROG.BAK"), c.source);
+  }
+}
+
+TEST(Run, PassWindowShowsTheLastLines) {
+  FakeRun run;
+  Lines source, shown;
+  for (int i = 1; i <= 25; ++i) source.push_back("x = " + std::to_string(i));
+  run.fake.files.Put("PROG.BAS", CrLf(source));
+  // Halt the run where it would end, to see the pass screen.
+  run.fake.files.faults.push_back({"remove", "", kFileNotFound});
+  run.fake.files.Put("PROG.BAK", "", /*writable=*/false);
+  EXPECT_EQ(run.Run("PROG"), 1);
+  for (int i = 10; i <= 25; ++i) shown.push_back("    x = " + std::to_string(i));
+  EXPECT_EQ(run.Rows(), PassScreen(shown, {"", Report("File already exists", "0000:0008")}));
+}
+
+TEST(Run, FilesKeepTheSpellingOfTheUsersFile) {
+  FakeRun run;
+  run.fake.files.Put("Src.Old/prog.bas", "x\r\n");
+  run.fake.files.Put("Src.Old/PROG.BAK", "older");
+  EXPECT_EQ(run.Run("src.old\\PROG.txt"), 0);
+  Lines names;
+  for (const auto& [path, file] : run.fake.files.files) names.push_back(path);
+  EXPECT_EQ(names, (Lines{"Src.Old/prog.bak", "Src.Old/prog.bas"}));
+  EXPECT_EQ(run.fake.files.Data("Src.Old/prog.bak"), "x\r\n");
+}
+
+TEST(Run, PrintWithoutPrinter) {
+  FakeRun run;
+  run.fake.printer.present = false;
+  run.fake.files.Put("PROG.BAS", "x\r\n");
+  EXPECT_EQ(run.Run("PROG /P"), 1);
+  EXPECT_EQ(run.fake.files.Data("PROG.BAS"), "    x\r\n");
+  EXPECT_EQ(run.fake.terminal.bells, 1);
+  EXPECT_EQ(run.Rows()[10], std::string(17, ' ') + "\xBA" + std::string(11, ' ') +
+                                "No Printer Installed" + std::string(12, ' ') + "\xBA");
+  EXPECT_EQ(run.Rows()[1], "");  // the pass screen is gone
+}
+
+TEST(Run, FatalReportOnTheConsoleWaitsForAKey) {
+  FakeRun run;
+  run.fake.terminal.console = true;
+  run.fake.terminal.keys = {"", "q"};
+  run.fake.files.Put("PROG.BAS", "");
+  EXPECT_EQ(run.Run("PROG"), 1);
+  EXPECT_EQ(run.Rows(), PassScreen({"", Report("Input past end of file", "0000:0007"), "",
+                                    "Hit any key to return to system"}));
+  EXPECT_EQ(run.dos->console.screen().row, 7);
+  EXPECT_TRUE(run.fake.terminal.keys.empty());
+}
+
+TEST(Run, FatalReportDoesNotHangWhenInputHasEnded) {
+  FakeRun run;
+  run.fake.terminal.console = true;  // keys: none, so every poll finds the end
+  run.fake.files.Put("PROG.BAS", "");
+  EXPECT_EQ(run.Run("PROG"), 1);
+  EXPECT_LT(run.fake.terminal.polls, 1000);
+}

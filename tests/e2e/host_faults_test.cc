@@ -1,0 +1,558 @@
+// Faults, signals and hostile input on the real disk with the real binary.
+// Each case adds a row to docs/reliability-host.md.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "support/binary_runner.h"
+#include "support/doc_table.h"
+#include "support/test_support.h"
+#include "support/unprivileged.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kSource = "FOR i = 1 TO 3\r\nPRINT i ' it's i\r\nNEXT i\r\n";
+const std::string kFormatted = "    FOR i = 1 TO 3\r\n        PRINT i ' it's i\r\n    NEXT i\r\n";
+const std::string kOldBackup = "older";
+
+std::string ReportOf(const std::string& output) {
+  const std::string marker = " in line 0 of module ZUNDREL  at address ";
+  size_t at = output.find(marker);
+  if (at == std::string::npos) {
+    if (output.find("Error while opening files.") != std::string::npos)
+      return "\"Error while opening files.\"";
+    return "nothing";
+  }
+  size_t start = output.rfind('\n', at);
+  start = start == std::string::npos ? 0 : start + 1;
+  return "report \"" + output.substr(start, at - start) + "\" at " +
+         output.substr(at + marker.size() + 5, 4);
+}
+
+// A source of many lines, the same every time.
+std::string BigSource(size_t bytes) {
+  std::string text;
+  std::mt19937 random(7);
+  while (text.size() < bytes) {
+    int n = static_cast<int>(random() % 1000);
+    text += "FOR i = 1 TO " + std::to_string(n) + "\r\n  IF i > 3 THEN ' it's big\r\nPRINT \"x\"; i\r\n" +
+            "END IF\r\nNEXT i\r\n";
+  }
+  return text;
+}
+
+struct Row {
+  std::string fault, outcome, files;
+};
+
+std::vector<Row> g_rows;
+std::vector<std::string> g_skipped;
+
+void Add(std::string fault, std::string outcome, std::string files) {
+  g_rows.push_back({fault, outcome, files});
+}
+
+
+// Marks the case skipped, with the reason; the table is then not compared.
+#define SKIP_CASE(name, reason)                                \
+  do {                                                         \
+    g_skipped.push_back(std::string(name) + ": " + (reason));  \
+    GTEST_SKIP() << (name) << ": " << (reason);                \
+  } while (0)
+
+// The sanitizers' runtime comes after the preload library; it is told not
+// to mind. The leak checker needs a thread of its own at exit.
+Env PreloadEnv(const std::string& library, Env more) {
+  more.push_back({"LD_PRELOAD", library});
+  more.push_back({"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"});
+  return more;
+}
+
+void FileSizeLimitIsDiskFull() {
+  TempDir dir;
+  std::string source = BigSource(2 << 20);
+  dir.Write("PROG.BAS", source);
+  BinaryResult r = RunZundrel(dir.path, {"PROG"}, {}, [] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {200000, 200000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(ReportOf(r.output), "report \"Disk full\" at 0007");
+  EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), source));
+  EXPECT_FALSE(dir.Exists("PROG.BAK"));
+  EXPECT_LE(dir.Read("PROG.@$@").size(), 200000u);
+  Add("file size limit of 200,000 bytes (the disk fills up during the pass)",
+      ReportOf(r.output) + ", exit " + std::to_string(r.status),
+      "PROG.BAS unchanged; PROG.@$@ holds what was written (" +
+          std::to_string(dir.Read("PROG.@$@").size()) + " bytes)");
+}
+
+void ReadOnlyDirectory() {
+  const Unprivileged& u = Ordinary();
+  if (!u.why_not.empty()) SKIP_CASE("read-only directory", u.why_not);
+  TempDir dir(u.base->path);
+  dir.Write("ro/PROG.BAS", kSource);
+  chmod((dir.path + "/ro/PROG.BAS").c_str(), 0644);
+  chmod((dir.path + "/ro").c_str(), 0555);
+  chmod(dir.path.c_str(), 0755);
+  BinaryResult r = RunZundrel(dir.path + "/ro", {"PROG"}, {}, u.Become(), u.binary);
+  EXPECT_EQ(r.status, 1) << Excerpt(r.output);
+  EXPECT_EQ(ReportOf(r.output), "\"Error while opening files.\"");
+  EXPECT_EQ(dir.List("ro"), Lines{"PROG.BAS"});
+  EXPECT_EQ(dir.Read("ro/PROG.BAS"), kSource);
+  Add("read-only directory (run as an ordinary user)", ReportOf(r.output) + ", exit 1",
+      "PROG.BAS unchanged, nothing created");
+}
+
+void ReadOnlyBackup() {
+  TempDir dir;
+  dir.Write("PROG.BAS", kSource);
+  dir.Write("PROG.BAK", kOldBackup);
+  chmod((dir.path + "/PROG.BAK").c_str(), 0444);
+  BinaryResult r = RunZundrel(dir.path, {"PROG"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(ReportOf(r.output), "report \"File already exists\" at 0008");
+  EXPECT_EQ(dir.Read("PROG.BAS"), kSource);
+  EXPECT_EQ(dir.Read("PROG.BAK"), kOldBackup);
+  EXPECT_EQ(dir.Read("PROG.@$@"), kFormatted);
+  Add("read-only PROG.BAK (also for root)", ReportOf(r.output) + ", exit 1",
+      "PROG.BAS and PROG.BAK unchanged; the formatted text in PROG.@$@");
+}
+
+void DirectoryInPlaceOfTheBackup() {
+  TempDir dir;
+  dir.Write("PROG.BAS", kSource);
+  fs::create_directory(dir.path + "/PROG.BAK");
+  BinaryResult r = RunZundrel(dir.path, {"PROG"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(ReportOf(r.output), "report \"File already exists\" at 0008");
+  EXPECT_EQ(dir.Read("PROG.BAS"), kSource);
+  EXPECT_TRUE(fs::is_directory(dir.path + "/PROG.BAK"));
+  EXPECT_EQ(dir.Read("PROG.@$@"), kFormatted);
+  Add("a directory named PROG.BAK", ReportOf(r.output) + ", exit 1",
+      "PROG.BAS unchanged, the directory untouched; the formatted text in PROG.@$@");
+}
+
+void SourceThatIsASymbolicLink() {
+  TempDir dir;
+  dir.Write("real/target.bas", kSource);
+  fs::create_symlink("real/target.bas", dir.path + "/PROG.BAS");
+  BinaryResult r = RunZundrel(dir.path, {"PROG"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir.path + "/PROG.BAK"));
+  EXPECT_EQ(fs::read_symlink(dir.path + "/PROG.BAK"), "real/target.bas");
+  EXPECT_FALSE(fs::is_symlink(dir.path + "/PROG.BAS"));
+  EXPECT_EQ(dir.Read("PROG.BAS"), kFormatted);
+  EXPECT_EQ(dir.Read("real/target.bas"), kSource);
+  Add("PROG.BAS is a symbolic link", "formatted, exit 0",
+      "the link itself becomes PROG.BAK (still pointing at its file, which is unchanged); "
+      "PROG.BAS is a new regular file with the formatted text");
+}
+
+void PermissionsCarryOver() {
+  TempDir dir;
+  dir.Write("PROG.BAS", kSource);
+  chmod((dir.path + "/PROG.BAS").c_str(), 0640);
+  BinaryResult r = RunZundrel(dir.path, {"PROG"});
+  EXPECT_EQ(r.status, 0);
+  struct stat formatted {}, backup {};
+  stat((dir.path + "/PROG.BAS").c_str(), &formatted);
+  stat((dir.path + "/PROG.BAK").c_str(), &backup);
+  EXPECT_EQ(formatted.st_mode & 07777, 0640u);
+  EXPECT_EQ(backup.st_mode & 07777, 0640u);
+  Add("source with permissions 0640", "formatted, exit 0",
+      "PROG.BAS (formatted) and PROG.BAK both 0640");
+}
+
+// The results of the pthread_create calls a run made, from the preload
+// library's log: how many threads started and how many were refused.
+struct ThreadCalls {
+  int started = 0, refused = 0;
+};
+ThreadCalls ReadThreadLog(const std::string& path) {
+  ThreadCalls calls;
+  std::istringstream in(ReadFile(path));
+  std::string line;
+  while (std::getline(in, line)) (line == "0" ? calls.started : calls.refused)++;
+  return calls;
+}
+
+// The pass reads, classifies and writes on threads of its own; where none
+// can be started it does all of that itself.
+void NoThreadsToBeHad() {
+  const Unprivileged& u = Ordinary();
+  if (!u.why_not.empty()) SKIP_CASE("no threads to be had", u.why_not);
+  const std::string source = BigSource(12 << 20);  // more than one flush's worth
+  TempDir dir(u.base->path);
+  dir.Write("PROG.BAS", source);
+  chmod(dir.path.c_str(), 0777);
+  chmod((dir.path + "/PROG.BAS").c_str(), 0666);
+  const std::string log = dir.path + "/threads.log";
+  BinaryResult r = RunZundrel(
+      dir.path, {"PROG"}, PreloadEnv(u.preload, {{"ZUNDREL_THREAD_LOG", log}}),
+      [become = u.Become()] {
+        become();  // root is not held to the limit
+        struct rlimit limit = {1, 1};
+        setrlimit(RLIMIT_NPROC, &limit);
+      },
+      u.binary);
+  EXPECT_EQ(r.status, 0) << Excerpt(r.output);
+  const ThreadCalls limited = ReadThreadLog(log);
+  EXPECT_EQ(limited.started, 0) << "threads started under a limit of one process";
+  EXPECT_GE(limited.refused, 1) << "the run asked for no thread: the limit was never tried";
+  EXPECT_TRUE(SameBytes(dir.Read("PROG.BAK"), source));
+
+  // The same source with threads to be had: the log sees them start.
+  TempDir again;
+  again.Write("PROG.BAS", source);
+  const std::string threaded_log = again.path + "/threads.log";
+  EXPECT_EQ(RunZundrel(again.path, {"PROG"}, PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_THREAD_LOG", threaded_log}}))
+                .status,
+            0);
+  const ThreadCalls threaded = ReadThreadLog(threaded_log);
+  EXPECT_GE(threaded.started, 1);
+  EXPECT_EQ(threaded.refused, 0);
+  EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), again.Read("PROG.BAS")));
+  std::cout << "threads started: " << limited.started << " (" << limited.refused
+            << " refused) under the limit, " << threaded.started << " without it" << std::endl;
+  Add("a limit of one process for the user, so no thread can be started",
+      "formatted, exit " + std::to_string(r.status),
+      "PROG.BAS formatted as with threads (no thread started, as the preload library's log of "
+      "pthread_create shows), PROG.BAK the source");
+}
+
+// What a run cut short left behind, by the rules a run keeps: the source in
+// place ("intact", beside no backup, the old one or a second name of the
+// source), the formatted file and the source as its backup ("swapped"), or,
+// between the two renames, the source as the backup and the whole formatted
+// text in the work file ("between"). Anything else is described.
+std::string Leftover(const TempDir& dir, const std::string& source, const std::string& formatted) {
+  const bool bas = dir.Exists("PROG.BAS"), bak = dir.Exists("PROG.BAK"), work = dir.Exists("PROG.@$@");
+  const std::string b = bas ? dir.Read("PROG.BAS") : "", k = bak ? dir.Read("PROG.BAK") : "";
+  if (bas && b == source && (!bak || k == kOldBackup || k == source)) return "intact";
+  if (bas && b == formatted && bak && k == source) return "swapped";
+  if (!bas && bak && k == source && work && dir.Read("PROG.@$@") == formatted) return "between";
+  auto describe = [&](const char* name, bool there, const std::string& data) {
+    std::string text = std::string(name) + ": ";
+    if (!there) return text + "missing";
+    if (data == source) return text + "the source";
+    if (data == formatted) return text + "the formatted text";
+    if (data == kOldBackup) return text + "the old backup";
+    return text + std::to_string(data.size()) + " bytes, neither source nor formatted text";
+  };
+  return "damaged (" + describe("PROG.BAS", bas, b) + "; " + describe("PROG.BAK", bak, k) + "; " +
+         describe("PROG.@$@", work, work ? dir.Read("PROG.@$@") : "") + ")";
+}
+
+void KilledAtRandomMoments() {
+  using Clock = std::chrono::steady_clock;
+  TempDir dir;
+  const std::string source = BigSource(15 << 20);
+  auto fresh = [&](bool old_backup) {
+    for (const char* leftover : {"PROG.BAS", "PROG.BAK", "PROG.@$@"}) fs::remove(dir.path + "/" + leftover);
+    dir.Write("PROG.BAS", source);
+    if (old_backup) dir.Write("PROG.BAK", kOldBackup);
+  };
+
+  // Whole runs first: the shortest of them places the kills, what they
+  // leave is the formatted text a finished run makes.
+  Clock::time_point began;
+  Clock::duration duration = Clock::duration::max();
+  int status = 0;
+  pid_t pid = 0;
+  std::string formatted;
+  for (int run = 0; run < 3; ++run) {
+    fresh(false);
+    began = Clock::now();
+    pid = StartZundrel(dir.path, {"PROG"});
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    duration = std::min(duration, Clock::now() - began);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ASSERT_TRUE(SameBytes(dir.Read("PROG.BAK"), source));
+    if (run == 0) formatted = dir.Read("PROG.BAS");
+    ASSERT_TRUE(SameBytes(dir.Read("PROG.BAS"), formatted));
+  }
+  ASSERT_GT(formatted.size(), source.size());
+
+  // Kills spread evenly over that duration.
+  const int kRuns = 30;
+  std::map<std::string, int> seen;
+  int after_the_end = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    fresh(false);
+    const auto at = duration * (2 * run + 1) / (2 * kRuns);
+    began = Clock::now();
+    pid = StartZundrel(dir.path, {"PROG"});
+    std::this_thread::sleep_until(began + at);  // where this kill is placed, not a wait
+    kill(pid, SIGKILL);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (!WIFSIGNALED(status)) ++after_the_end;
+    const std::string left = Leftover(dir, source, formatted);
+    EXPECT_NE(left.substr(0, 7), "damaged") << "kill " << run << " at "
+        << std::chrono::duration_cast<std::chrono::microseconds>(at).count() << " us: " << left;
+    ++seen[left];
+  }
+
+  // Stops just before each file operation of the swap (the preload library
+  // counts them over every name it knows), a kill there; then a run with
+  // nothing left to stop at ends formatted. With an old backup, the swap
+  // deletes it, links the source as the backup and renames the work file
+  // over the source: the source's name is never without a whole text.
+  const std::string every_operation = "rename,renameat,renameat2,unlink,unlinkat,link,linkat";
+  Lines at_stops;
+  for (int step = 1;; ++step) {
+    ASSERT_LE(step, 10) << "more file operations than a swap has";
+    fresh(true);
+    pid = StartZundrel(dir.path, {"PROG"},
+                       PreloadEnv(ZUNDREL_PRELOAD,
+                                  {{"ZUNDREL_STOP_BEFORE", every_operation + ":" + std::to_string(step)}}));
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    if (!WIFSTOPPED(status)) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_EQ(Leftover(dir, source, formatted), "swapped");
+      break;
+    }
+    const std::string stopped = Leftover(dir, source, formatted);
+    kill(pid, SIGKILL);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "step " << step;
+    EXPECT_EQ(Leftover(dir, source, formatted), stopped) << "step " << step;
+    at_stops.push_back(stopped);
+  }
+  EXPECT_EQ(at_stops, (Lines{"intact", "intact", "intact"}));
+
+  // Ctrl-C, a hang-up or a kill that comes during the swap waits for it:
+  // the run completes the swap, then ends by the signal.
+  for (int signal_number : {SIGINT, SIGHUP, SIGTERM}) {
+    fresh(true);
+    pid = StartZundrel(dir.path, {"PROG"},
+                       PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_STOP_BEFORE", every_operation + ":2"}}));
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+    kill(pid, signal_number);
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+        << "signal " << signal_number << ", status " << status;
+    EXPECT_EQ(Leftover(dir, source, formatted), "swapped") << "signal " << signal_number;
+  }
+
+  std::ostringstream spread;
+  spread << "SIGKILL: the shortest of three whole runs took "
+         << std::chrono::duration_cast<std::chrono::milliseconds>(duration).count() << " ms; "
+         << kRuns << " kills spread over it left";
+  for (const auto& [state, count] : seen) spread << " " << count << " " << state;
+  spread << " (" << after_the_end << " landed after the run had ended); stops before each step of the swap left";
+  for (const std::string& state : at_stops) spread << " " << state;
+  std::cout << spread.str() << std::endl;
+  Add("SIGKILL at " + std::to_string(kRuns) + " moments spread evenly over a whole run's measured "
+      "duration (a 15 MB source), and at a stop just before each file operation of the swap",
+      "killed",
+      "each time either PROG.BAS is the intact source, or PROG.BAS (formatted) and PROG.BAK "
+      "(the source) are both complete; PROG.BAS is never missing, never partial");
+  Add("SIGINT, SIGHUP or SIGTERM at a stop inside the swap (before the source is linked as the "
+      "backup)",
+      "the swap is completed, then the run ends by the signal",
+      "PROG.BAS formatted, PROG.BAK the source");
+}
+
+void TerminatedBySignals() {
+  const std::string source = BigSource(30 << 20);
+  for (int sig : {SIGINT, SIGTERM}) {
+    TempDir dir;
+    // The signal is sent once the handlers are in place and the pass has
+    // written to the work file; the run is stopped while it is sent, and
+    // a stop that found the pass already over is tried again.
+    bool in_the_pass = false;
+    int status = 0;
+    for (int attempt = 0; attempt < 5 && !in_the_pass; ++attempt) {
+      for (const char* leftover : {"PROG.BAS", "PROG.BAK", "PROG.@$@"}) fs::remove(dir.path + "/" + leftover);
+      dir.Write("PROG.BAS", source);
+      pid_t pid = StartZundrel(dir.path, {"PROG"});
+      const std::string work = dir.path + "/PROG.@$@";
+      bool ready = WaitUntil([&] {
+        if (ProcField(pid, "status", "State").substr(0, 1) == "Z") return true;  // ended
+        std::error_code error;
+        return CatchesSignal(pid, sig) && fs::file_size(work, error) > 0 && !error;
+      });
+      EXPECT_TRUE(ready) << "no handler and no work file within the deadline";
+      kill(pid, SIGSTOP);
+      if (waitpid(pid, &status, WUNTRACED) != pid) break;
+      if (!WIFSTOPPED(status)) continue;  // it had ended
+      in_the_pass = !dir.Exists("PROG.BAK");
+      kill(pid, in_the_pass ? sig : SIGKILL);
+      kill(pid, SIGCONT);
+      if (waitpid(pid, &status, 0) != pid) break;
+    }
+    ASSERT_TRUE(in_the_pass) << "every run was past its pass before the signal";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), source));
+    EXPECT_FALSE(dir.Exists("PROG.BAK"));
+    Add(std::string(sig == SIGINT ? "SIGINT" : "SIGTERM") + " during the pass",
+        "ends by the signal (the terminal is restored first)", "PROG.BAS unchanged");
+  }
+}
+
+void HostileInput() {
+  {
+    TempDir dir;
+    std::mt19937 random(3);
+    std::string binary;
+    for (int i = 0; i < (1 << 20); ++i) binary += static_cast<char>(random());
+    dir.Write("PROG.BAS", binary);
+    BinaryResult r = RunZundrel(dir.path, {"PROG"});
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
+    EXPECT_TRUE(r.status == 1 || dir.Read("PROG.BAK") == binary);
+    EXPECT_TRUE(r.status == 0 || dir.Read("PROG.BAS") == binary);
+    Add("1 MB of random bytes", (r.status == 0 ? std::string("formatted") : ReportOf(r.output)) +
+                                    ", exit " + std::to_string(r.status),
+        r.status == 0 ? "formatted; PROG.BAK is the input" : "PROG.BAS unchanged");
+  }
+  {
+    TempDir dir;
+    {
+      std::ofstream out(dir.path + "/PROG.BAS", std::ios::binary);
+      out.seekp((2LL << 30) - 1);
+      out << "x = 1\r\n";  // after 2 GB of NULs, which are dropped
+    }
+    BinaryResult r = RunZundrel(dir.path, {"PROG"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.Read("PROG.BAS"), "    x = 1\r\n");
+    EXPECT_EQ(fs::file_size(dir.path + "/PROG.BAK"), (2ULL << 30) + 6);
+    Add("a 2 GB source (NULs, then one line)", "formatted, exit 0",
+        "PROG.BAS holds the one line; PROG.BAK is the 2 GB source");
+  }
+  struct Long {
+    size_t length;
+    int status;
+    std::string shown;
+  } longs[] = {{32763, 0, "formatted"},
+               {32764, 1, "report \"Out of string space\" at 0007"},
+               {32767, 1, "report \"Out of string space\" at 0007"},
+               {32768, 1, "report \"Out of string space\" at 0007"}};
+  for (const Long& l : longs) {
+    TempDir dir;
+    const std::string source = std::string(l.length, 'x') + "\r\n";
+    dir.Write("PROG.BAS", source);
+    BinaryResult r = RunZundrel(dir.path, {"PROG"});
+    EXPECT_EQ(r.status, l.status) << l.length;
+    std::string shown = r.status == 0 ? "formatted" : ReportOf(r.output);
+    EXPECT_EQ(shown, l.shown) << l.length;
+    if (r.status == 0)
+      EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), "    " + source));
+    else
+      EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), source));
+    Add("a line of " + std::to_string(l.length) + " characters (indented by 4)",
+        shown + ", exit " + std::to_string(r.status),
+        r.status == 0 ? "the line is 32,767 characters formatted" : "PROG.BAS unchanged");
+  }
+  {
+    TempDir dir;
+    std::string source;
+    for (int i = 0; i < 10000; ++i) source += "DO\r\n";
+    for (int i = 0; i < 10000; ++i) source += "LOOP\r\n";
+    dir.Write("PROG.BAS", source);
+    BinaryResult deep = RunZundrel(dir.path, {"PROG", "1"});
+    EXPECT_EQ(deep.status, 0);
+    EXPECT_TRUE(SameBytes(dir.Read("PROG.BAK"), source));
+    dir.Write("PROG.BAS", source);
+    fs::remove(dir.path + "/PROG.BAK");
+    BinaryResult wide = RunZundrel(dir.path, {"PROG", "100"});
+    EXPECT_EQ(wide.status, 1);
+    EXPECT_EQ(ReportOf(wide.output), "report \"Overflow\" at 0007");
+    EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), source));
+    Add("10,000 nested DO blocks", "width 1: formatted, exit 0; width 100: report \"Overflow\" at 0007, exit 1",
+        "width 100: PROG.BAS unchanged");
+  }
+  {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    dir.Write("PROG.BAK", kOldBackup);
+    dir.Write("PAL.BAS", kSource);
+    for (const char* name : {"P*", "P?OG", "*"}) {
+      BinaryResult r = RunZundrel(dir.path, {name});
+      EXPECT_EQ(r.status, 1) << name;
+      EXPECT_EQ(ReportOf(r.output), "\"Error while opening files.\"") << name;
+    }
+    EXPECT_EQ(dir.List(), (Lines{"PAL.BAS", "PROG.BAK", "PROG.BAS"}));
+    EXPECT_EQ(dir.Read("PROG.BAK"), kOldBackup);
+    Add("file words with wildcards: `P*`, `P?OG`, `*`", "\"Error while opening files.\", exit 1",
+        "nothing deleted or changed");
+  }
+  {
+    TempDir dir;
+    dir.Write("a;b $(touch pwned) `touch pwned2`.bas", kSource);
+    BinaryResult odd = RunZundrel(dir.path, {"a;b", "$(touch", "pwned)"});
+    EXPECT_EQ(odd.status, 1);  // the tail splits at blanks: the file word is "a;b"
+    dir.Write("x;y&z|w.bas", kSource);
+    BinaryResult meta = RunZundrel(dir.path, {"x;y&z|w"});
+    EXPECT_EQ(meta.status, 0);
+    EXPECT_EQ(dir.Read("x;y&z|w.bas"), kFormatted);
+    EXPECT_FALSE(dir.Exists("pwned"));
+    EXPECT_FALSE(dir.Exists("pwned2"));
+    Add("names with shell metacharacters (semicolon, ampersand, vertical bar, `$(touch pwned)`)",
+        "a file of such a name is formatted, exit 0; nothing is run",
+        "that file formatted; no other file made");
+  }
+  {
+    TempDir dir;
+    fs::create_directory(dir.path + "/DIR.BAS");
+    BinaryResult directory = RunZundrel(dir.path, {"DIR"});
+    BinaryResult input = RunZundrel(dir.path, {"/dev/stdin"});
+    EXPECT_EQ(directory.status, 1);
+    EXPECT_EQ(ReportOf(directory.output), "\"Error while opening files.\"");
+    EXPECT_EQ(input.status, 1);
+    EXPECT_EQ(ReportOf(input.output), "\"Error while opening files.\"");
+    EXPECT_EQ(dir.List(), Lines{"DIR.BAS"});
+    Add("a directory DIR.BAS, and `/dev/stdin` as the file word", "\"Error while opening files.\", exit 1",
+        "nothing changed");
+  }
+}
+
+}  // namespace
+
+// One test runs every case, in order, so that the table describes them all.
+TEST(HostFaults, EveryCase) {
+  FileSizeLimitIsDiskFull();
+  ReadOnlyDirectory();
+  ReadOnlyBackup();
+  DirectoryInPlaceOfTheBackup();
+  SourceThatIsASymbolicLink();
+  PermissionsCarryOver();
+  NoThreadsToBeHad();
+  KilledAtRandomMoments();
+  TerminatedBySignals();
+  HostileInput();
+  std::string doc =
+      "# Faults, signals and hostile input on the real disk\n\n"
+      "Generated by `tests/e2e/host_faults_test.cc`, which runs `build/zundrel` on real\n"
+      "files for each case and checks the outcome; do not edit by hand.\n\n"
+      "| case | outcome | files afterwards |\n|---|---|---|\n";
+  for (const Row& r : g_rows) doc += "| " + r.fault + " | " + r.outcome + " | " + r.files + " |\n";
+  if (!g_skipped.empty()) {
+    std::cout << "docs/reliability-host.md not compared: " << g_skipped.size()
+              << " case(s) skipped" << std::endl;
+    return;
+  }
+  EXPECT_EQ(CheckDocument("docs/reliability-host.md", doc), "");
+}

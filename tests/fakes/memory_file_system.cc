@@ -1,0 +1,333 @@
+#include "fakes/memory_file_system.h"
+
+#include <algorithm>
+
+#include "base/ascii_case.h"
+#include "base/path_pieces.h"
+#include "base/run_error.h"
+
+std::string MemoryFileSystem::Normalize(const std::string& path) {
+  bool absolute = !path.empty() && path[0] == '/';
+  std::vector<std::string> parts;
+  std::string part;
+  auto flush = [&]() {
+    if (part.empty() || part == ".") {
+    } else if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (!(part == ".." && absolute)) {
+      parts.push_back(part);
+    }
+    part.clear();
+  };
+  for (char c : path) {
+    if (c == '/')
+      flush();
+    else
+      part += c;
+  }
+  flush();
+  std::string out = absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += "/";
+    out += parts[i];
+  }
+  return out;
+}
+
+void MemoryFileSystem::Put(const std::string& path, const std::string& data,
+                           bool writable) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  files[Normalize(path)] = File{data, writable, next_id_++, 0};
+}
+
+void MemoryFileSystem::Rewrite(const std::string& path, const std::string& data) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  File& file = files.at(Normalize(path));
+  file.data = data;
+  ++file.changes;
+}
+
+bool MemoryFileSystem::Locked(const std::string& path) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = files.find(Normalize(path));
+  if (it == files.end()) return false;
+  for (const auto& [handle, id] : locks_)
+    if (id == it->second.id) return true;
+  return false;
+}
+
+bool MemoryFileSystem::Has(const std::string& path) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return files.count(Normalize(path)) != 0;
+}
+
+const std::string& MemoryFileSystem::Data(const std::string& path) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return files.at(Normalize(path)).data;
+}
+
+void MemoryFileSystem::Check(const std::string& op, const std::string& path) {
+  log.push_back(op + " " + path);
+  if (on_call) on_call(op, path);
+  for (Fault& fault : faults) {
+    if (fault.op != op) continue;
+    if (!fault.name.empty() && !SameIgnoringCase(fault.name, LastComponent(path)))
+      continue;
+    if (fault.pass > 0) {
+      --fault.pass;
+      continue;
+    }
+    throw RunError{fault.error};
+  }
+}
+
+bool MemoryFileSystem::DirectoryExists(const std::string& dir) const {
+  std::string d = Normalize(dir);
+  if (d.empty() || d == "/" || directories.count(d)) return true;
+  std::string prefix = d + "/";
+  for (const auto& [path, file] : files)
+    if (path.compare(0, prefix.size(), prefix) == 0) return true;
+  for (const std::string& other : directories)
+    if (other.compare(0, prefix.size(), prefix) == 0) return true;
+  return false;
+}
+
+std::vector<std::string> MemoryFileSystem::ListDirectory(
+    const std::string& dir) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("list", dir);
+  std::string d = Normalize(dir);
+  if (!DirectoryExists(d)) throw RunError{kPathNotFound};
+  std::set<std::string> names;
+  auto consider = [&](const std::string& path) {
+    std::string prefix = d.empty() ? "" : (d == "/" ? "/" : d + "/");
+    if (prefix.empty() && !path.empty() && path[0] == '/') return;
+    if (path.size() <= prefix.size() ||
+        path.compare(0, prefix.size(), prefix) != 0)
+      return;
+    std::string rest = path.substr(prefix.size());
+    names.insert(rest.substr(0, rest.find('/')));
+  };
+  for (const auto& [path, file] : files) consider(path);
+  for (const std::string& other : directories) consider(other);
+  for (const auto& [path, to] : links) consider(path);
+  return std::vector<std::string>(names.begin(), names.end());
+}
+
+std::string MemoryFileSystem::Follow(const std::string& path) const {
+  std::string p = Normalize(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    auto link = links.find(p);
+    if (link == links.end()) return p;
+    const std::string& to = link->second;
+    p = Normalize(!to.empty() && to[0] == '/' ? to : JoinPath(DirectoryOf(p), to));
+  }
+  throw RunError{kPathFileAccessError};  // a loop of links
+}
+
+FileSystem::Kind MemoryFileSystem::KindOf(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::string p;
+  try {
+    p = Follow(path);
+  } catch (const RunError&) {
+    return Kind::kMissing;
+  }
+  if (files.count(p)) return Kind::kFile;
+  if (DirectoryExists(p)) return Kind::kDirectory;
+  return Kind::kMissing;
+}
+
+FileSystem::Kind MemoryFileSystem::KindOfEntry(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (links.count(Normalize(path))) return Kind::kLink;
+  return KindOf(path);
+}
+
+std::string MemoryFileSystem::ResolveLinks(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::string p = Follow(path);
+  if (!files.count(p) && !DirectoryExists(p)) throw RunError{kFileNotFound};
+  return links.count(Normalize(path)) ? p : path;
+}
+
+bool MemoryFileSystem::IsWritable(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = files.find(Normalize(path));
+  return it == files.end() || it->second.writable;
+}
+
+int MemoryFileSystem::OpenRead(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("open", path);
+  std::string p = Follow(path);
+  if (!files.count(p)) {
+    if (DirectoryExists(p)) throw RunError{kPathFileAccessError};
+    if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
+    throw RunError{kFileNotFound};
+  }
+  handles_[next_handle_] = Handle{p, 0};
+  return next_handle_++;
+}
+
+int MemoryFileSystem::Create(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("create", path);
+  std::string p = Normalize(path);
+  if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
+  if (DirectoryExists(p) && !files.count(p)) throw RunError{kPathFileAccessError};
+  File& file = files[p];
+  if (file.id == 0) file.id = next_id_++;
+  file.data.clear();
+  ++file.changes;
+  handles_[next_handle_] = Handle{p, 0};
+  return next_handle_++;
+}
+
+int MemoryFileSystem::CreateNew(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("create", path);
+  std::string p = Normalize(path);
+  if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
+  if (files.count(p) || links.count(p) || DirectoryExists(p)) throw RunError{kFileAlreadyExists};
+  files[p] = File{};
+  handles_[next_handle_] = Handle{p, 0};
+  return next_handle_++;
+}
+
+MemoryFileSystem::Handle& MemoryFileSystem::HandleOf(int handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) throw RunError{kBadFileNameOrNumber};
+  return it->second;
+}
+
+size_t MemoryFileSystem::Read(int handle, char* buffer, size_t size) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Handle& h = HandleOf(handle);
+  Check("read", h.path);
+  const std::string& data = files.at(h.path).data;
+  size_t n = std::min(size, data.size() - std::min(h.position, data.size()));
+  std::copy_n(data.data() + h.position, n, buffer);
+  h.position += n;
+  return n;
+}
+
+void MemoryFileSystem::Write(int handle, const char* data, size_t size) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Handle& h = HandleOf(handle);
+  Check("write", h.path);
+  std::string& target = files[h.path].data;
+  if (space_left >= 0 && static_cast<long long>(size) > space_left) {
+    target.append(data, static_cast<size_t>(space_left));
+    space_left = 0;
+    throw RunError{kDiskFull};
+  }
+  target.append(data, size);
+  ++files[h.path].changes;
+  if (space_left >= 0) space_left -= static_cast<long long>(size);
+}
+
+void MemoryFileSystem::Sync(int handle) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("sync", HandleOf(handle).path);
+}
+
+void MemoryFileSystem::Close(int handle) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::string path = HandleOf(handle).path;
+  handles_.erase(handle);
+  Check("close", path);
+}
+
+FileSystem::Identity MemoryFileSystem::IdentityOfFile(const File& file) const {
+  Identity id;
+  id.device = 1;
+  id.file = file.id;
+  id.size = file.data.size();
+  id.modified = static_cast<int64_t>(file.changes);
+  return id;
+}
+
+FileSystem::Identity MemoryFileSystem::IdentityOf(int handle) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return IdentityOfFile(files.at(HandleOf(handle).path));
+}
+
+FileSystem::Identity MemoryFileSystem::IdentityOfPath(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = files.find(Normalize(path));
+  if (it == files.end()) throw RunError{kFileNotFound};
+  return IdentityOfFile(it->second);
+}
+
+int MemoryFileSystem::Lock(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("lock", path);
+  auto it = files.find(Normalize(path));
+  if (it == files.end()) throw RunError{kFileNotFound};
+  for (const auto& [handle, id] : locks_)
+    if (id == it->second.id) return -1;
+  locks_[next_handle_] = it->second.id;
+  return next_handle_++;
+}
+
+void MemoryFileSystem::Unlock(int lock) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  locks_.erase(lock);
+}
+
+bool MemoryFileSystem::Link(const std::string& from, const std::string& to) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("link", from);
+  if (!hard_links) return false;
+  std::string f = Normalize(from), t = Normalize(to);
+  if (!files.count(f)) throw RunError{kFileNotFound};
+  if (files.count(t) || DirectoryExists(t)) throw RunError{kFileAlreadyExists};
+  files[t] = files[f];
+  return true;
+}
+
+void MemoryFileSystem::Remove(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("remove", path);
+  if (!files.erase(Normalize(path))) throw RunError{kFileNotFound};
+}
+
+void MemoryFileSystem::RenameNoReplace(const std::string& from,
+                                       const std::string& to) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("rename", from);
+  std::string f = Normalize(from), t = Normalize(to);
+  if (!files.count(f)) throw RunError{kFileNotFound};
+  if (files.count(t) || DirectoryExists(t)) throw RunError{kFileAlreadyExists};
+  if (!DirectoryExists(DirectoryOf(t))) throw RunError{kPathNotFound};
+  files[t] = files[f];
+  files.erase(f);
+}
+
+void MemoryFileSystem::RenameReplace(const std::string& from,
+                                     const std::string& to) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("replace", from);
+  std::string f = Normalize(from), t = Normalize(to);
+  if (!files.count(f)) throw RunError{kFileNotFound};
+  if (DirectoryExists(t) && !files.count(t)) throw RunError{kPathFileAccessError};
+  if (!DirectoryExists(DirectoryOf(t))) throw RunError{kPathNotFound};
+  File moved = files[f];
+  files.erase(f);
+  links.erase(t);
+  files[t] = moved;
+}
+
+void MemoryFileSystem::SyncDirectory(const std::string& dir) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("syncdir", dir);
+}
+
+void MemoryFileSystem::CopyPermissions(const std::string& from,
+                                       const std::string& to) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto f = files.find(Normalize(from));
+  auto t = files.find(Normalize(to));
+  if (f != files.end() && t != files.end()) t->second.writable = f->second.writable;
+}

@@ -1,0 +1,20 @@
+#ifndef ZUNDREL_TESTS_FAKES_MEMORY_STD_STREAMS_H_
+#define ZUNDREL_TESTS_FAKES_MEMORY_STD_STREAMS_H_
+
+#include <string>
+
+#include "host/std_streams.h"
+
+// Standard streams held in strings; `output_error`, when not 0, is the run
+// error every write to standard output fails with.
+class MemoryStdStreams : public StdStreams {
+ public:
+  std::string input, output, error;
+  int output_error = 0;
+
+  std::string ReadAllInput() override { return input; }
+  void WriteOutput(std::string_view bytes) override;
+  void WriteError(std::string_view bytes) override { error.append(bytes); }
+};
+
+#endif  // ZUNDREL_TESTS_FAKES_MEMORY_STD_STREAMS_H_

@@ -1,0 +1,253 @@
+// The Win32 backends on the real disk of the machine the tests run on:
+// Windows, or Wine here. The run errors expected are the ones DOS gave for
+// each situation, written out here.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "base/run_error.h"
+#include "host/windows/process_command_line.h"
+#include "host/windows/wide_text.h"
+#include "host/windows/windows_date.h"
+#include "host/windows/windows_file_system.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+// The run error an operation raised; 0 when it raised none.
+template <typename Operation>
+int ErrorOf(Operation operation) {
+  try {
+    operation();
+  } catch (const RunError& error) {
+    return error.number;
+  }
+  return 0;
+}
+
+// Wine says so through ntdll.
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+}  // namespace
+
+// What only Windows itself shows: the suite WindowsOnly is left out of the
+// run under Wine (scripts/test-windows.sh lists it), and skips, saying
+// why, when started there by hand.
+TEST(WindowsOnly, AReadOnlyFileCannotBeOpenedForWriting) {
+  if (UnderWine()) GTEST_SKIP() << "untested under Wine: Wine run by root writes read-only files";
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "old");
+  const std::wstring path = WideFromUtf8(dir.PathOf("PROG.BAS"));
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(ErrorOf([&] { fs.Create(dir.PathOf("PROG.BAS")); }), kPathFileAccessError);
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "old");
+}
+
+TEST(WindowsOnly, ATargetAnotherProgramHoldsOpenIsReplacedInOneStep) {
+  if (UnderWine()) GTEST_SKIP() << "untested under Wine: Wine 8 has no POSIX-style rename";
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "old");
+  dir.Write("PROG.@$@", "formatted");
+  // An editor that has it open, sharing it with everyone.
+  HANDLE held = CreateFileW(WideFromUtf8(dir.PathOf("PROG.BAS")).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  fs.RenameReplace(dir.PathOf("PROG.@$@"), dir.PathOf("PROG.BAS"));
+  CloseHandle(held);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "formatted");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"PROG.BAS"});
+}
+
+TEST(WindowsFileSystem, FailuresAreTheRunErrorsDosGave) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "old");
+  dir.Write("PROG.BAK", "older");
+  std::filesystem::create_directory(dir.PathOf("SUB"));
+  struct Case {
+    const char* what;
+    std::function<void()> operation;
+    int expected;
+  } cases[] = {
+      {"open a missing file", [&] { fs.OpenRead(dir.PathOf("MISSING.BAS")); }, kFileNotFound},
+      {"open in a missing folder", [&] { fs.OpenRead(dir.PathOf("NODIR/PROG.BAS")); }, kPathNotFound},
+      {"open a folder", [&] { fs.OpenRead(dir.PathOf("SUB")); }, kPathFileAccessError},
+      {"create in a missing folder", [&] { fs.Create(dir.PathOf("NODIR/X.@$@")); }, kPathNotFound},
+      {"list a missing folder", [&] { fs.ListDirectory(dir.PathOf("NODIR")); }, kPathNotFound},
+      {"remove a missing file", [&] { fs.Remove(dir.PathOf("MISSING.BAK")); }, kFileNotFound},
+      {"rename a missing file", [&] { fs.RenameNoReplace(dir.PathOf("MISSING"), dir.PathOf("NEW")); },
+       kFileNotFound},
+      {"rename onto a file", [&] { fs.RenameNoReplace(dir.PathOf("PROG.BAS"), dir.PathOf("PROG.BAK")); },
+       kFileAlreadyExists},
+      {"a NUL inside a name", [&] { fs.OpenRead(dir.PathOf(std::string("PROG.BAS\0X", 10))); },
+       kBadFileName},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.operation), c.expected) << c.what;
+  // The refused rename replaced nothing.
+  EXPECT_EQ(dir.Read("PROG.BAS"), "old");
+  EXPECT_EQ(dir.Read("PROG.BAK"), "older");
+}
+
+TEST(WindowsFileSystem, AFileAnotherProgramHoldsIsAPermissionError) {
+  ScratchFolder dir;
+  dir.Write("PROG.BAS", "text");
+  WindowsFileSystem fs;
+  // Opened for writing without sharing, as an editor might hold it.
+  HANDLE held = CreateFileW(WideFromUtf8(dir.PathOf("PROG.BAS")).c_str(), GENERIC_WRITE, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ErrorOf([&] { fs.OpenRead(dir.PathOf("PROG.BAS")); }), kPermissionDenied);
+  EXPECT_EQ(ErrorOf([&] { fs.Create(dir.PathOf("PROG.BAS")); }), kPermissionDenied);
+  CloseHandle(held);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "text");
+}
+
+TEST(WindowsFileSystem, WritesReadsAndRenamesWideNames) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  const std::string name = "\xc3\x9c" "ber \xce\xb1\xce\xb2.BAS";  // "Über αβ.BAS"
+  int out = fs.Create(dir.PathOf(name));
+  const std::string text(100000, 'x');
+  fs.Write(out, text.data(), text.size());
+  fs.Sync(out);
+  fs.Close(out);
+  EXPECT_EQ(fs.KindOf(dir.PathOf(name)), FileSystem::Kind::kFile);
+  EXPECT_EQ(fs.KindOf(dir.path), FileSystem::Kind::kDirectory);
+  EXPECT_EQ(fs.ListDirectory(dir.path), std::vector<std::string>{name});
+  // The name on the disk is the same one, seen through another API.
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WideFromUtf8(dir.PathOf(name)))));
+
+  fs.RenameNoReplace(dir.PathOf(name), dir.PathOf("NEW.BAS"));
+  int in = fs.OpenRead(dir.PathOf("new.bas"));  // names match without regard to case
+  std::string back(text.size() + 10, '\0');
+  size_t got = 0, n = 0;
+  while ((n = fs.Read(in, back.data() + got, back.size() - got)) > 0) got += n;
+  fs.Close(in);
+  back.resize(got);
+  EXPECT_EQ(back, text);
+  EXPECT_EQ(fs.ListDirectory(dir.path), std::vector<std::string>{"NEW.BAS"});
+}
+
+TEST(WindowsFileSystem, TheReadOnlyAttributeIsTheWritePermission) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("SOURCE.BAS", "a");
+  dir.Write("WORK.@$@", "b");
+  EXPECT_TRUE(fs.IsWritable(dir.PathOf("SOURCE.BAS")));
+  EXPECT_TRUE(fs.IsWritable(dir.PathOf("MISSING")));
+  const std::wstring source = WideFromUtf8(dir.PathOf("SOURCE.BAS"));
+  ASSERT_TRUE(SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(fs.IsWritable(dir.PathOf("SOURCE.BAS")));
+  // Windows will not delete it (Wine run by root will still let it be
+  // written: that refusal is not tested here).
+  EXPECT_EQ(ErrorOf([&] { fs.Remove(dir.PathOf("SOURCE.BAS")); }), kPathFileAccessError);
+  EXPECT_EQ(dir.Read("SOURCE.BAS"), "a");
+  // The formatted file takes the source's attribute.
+  fs.CopyPermissions(dir.PathOf("SOURCE.BAS"), dir.PathOf("WORK.@$@"));
+  EXPECT_FALSE(fs.IsWritable(dir.PathOf("WORK.@$@")));
+  SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+  fs.CopyPermissions(dir.PathOf("SOURCE.BAS"), dir.PathOf("WORK.@$@"));
+  EXPECT_TRUE(fs.IsWritable(dir.PathOf("WORK.@$@")));
+}
+
+// The steps of the swap and of tool mode's in-place write, as the run takes
+// them: the lock, the second name, the replacing rename, and the checks
+// that the file is still the one that was read.
+TEST(WindowsFileSystem, LockLinkAndReplaceAsTheSwapTakesThem) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "old");
+  dir.Write("PROG.@$@", "formatted");
+  const std::string source = dir.PathOf("PROG.BAS");
+
+  const int lock = fs.Lock(source);
+  ASSERT_GE(lock, 0);
+  // Another run finds it taken; the file can still be read by anyone.
+  WindowsFileSystem other;
+  EXPECT_EQ(other.Lock(source), -1);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "old");
+  int in = fs.OpenRead(source);
+  const FileSystem::Identity read = fs.IdentityOf(in);
+  fs.Close(in);
+  EXPECT_EQ(fs.IdentityOfPath(source), read);
+  EXPECT_EQ(read.size, 3u);
+
+  // An exclusive create refuses a taken name, and so does a link.
+  EXPECT_EQ(ErrorOf([&] { fs.CreateNew(source); }), kFileAlreadyExists);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "old");
+  ASSERT_TRUE(fs.Link(source, dir.PathOf("PROG.BAK")));
+  EXPECT_EQ(ErrorOf([&] { fs.Link(source, dir.PathOf("PROG.BAK")); }), kFileAlreadyExists);
+  // Both names are the one file.
+  EXPECT_EQ(fs.IdentityOfPath(dir.PathOf("PROG.BAK")), read);
+
+  // The work file replaces the locked source in one step.
+  fs.RenameReplace(dir.PathOf("PROG.@$@"), source);
+  fs.Unlock(lock);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "formatted");
+  EXPECT_EQ(dir.Read("PROG.BAK"), "old");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROG.BAK", "PROG.BAS"}));
+  EXPECT_NE(fs.IdentityOfPath(source), read);
+  // The lock went with the rename: the next run takes it.
+  const int again = other.Lock(source);
+  EXPECT_GE(again, 0);
+  other.Unlock(again);
+
+  // A fresh file by an exclusive create; a file that is not a link is its
+  // own resolution.
+  int made = fs.CreateNew(dir.PathOf("NEW.BAS"));
+  fs.Write(made, "n", 1);
+  fs.Close(made);
+  EXPECT_EQ(dir.Read("NEW.BAS"), "n");
+  EXPECT_EQ(fs.KindOfEntry(source), FileSystem::Kind::kFile);
+  EXPECT_EQ(fs.ResolveLinks(source), source);
+}
+
+// Windows' own parser of command lines is the model the quoting must meet.
+TEST(WindowsCommandLine, WordsComeBackUnchanged) {
+  const std::vector<std::wstring> words = {
+      L"prog",     L"plain",        L"two words", L"",          L"a\"b",      L"c\\",
+      L"\\\\\"d",  L"tail\\\\",     L"\"",        L"\\",        L"in\\side",  L"tab\there",
+      L"x\\\"y z", L"\\\\server\\q", L"\"\"",     L"end \\",
+  };
+  int count = 0;
+  wchar_t** parsed = CommandLineToArgvW(BuildCommandLine(words).c_str(), &count);
+  ASSERT_NE(parsed, nullptr);
+  ASSERT_EQ(count, static_cast<int>(words.size()));
+  for (int i = 0; i < count; ++i) EXPECT_EQ(std::wstring(parsed[i]), words[i]) << i;
+  LocalFree(parsed);
+}
+
+TEST(WindowsDate, SourceDateEpochGivesThatDayInUtc) {
+  struct Case {
+    const char* epoch;
+    const char* date;
+  } cases[] = {
+      {"0", "01-01-1970"},
+      {"951782400", "02-29-2000"},   // a leap day
+      {"1798000000", "12-23-2026"},
+      {"86399", "01-01-1970"},       // the last second of the day
+  };
+  for (const Case& c : cases) {
+    SetEnvironmentVariableA("SOURCE_DATE_EPOCH", c.epoch);
+    EXPECT_EQ(WindowsDate(), c.date) << c.epoch;
+  }
+  // Not a number: today, in the same form.
+  SetEnvironmentVariableA("SOURCE_DATE_EPOCH", "soon");
+  std::string today = WindowsDate();
+  SetEnvironmentVariableA("SOURCE_DATE_EPOCH", nullptr);
+  EXPECT_EQ(today, WindowsDate());
+  ASSERT_EQ(today.size(), 10u);
+  EXPECT_EQ(today[2], '-');
+  EXPECT_EQ(today[5], '-');
+}

@@ -1,0 +1,186 @@
+// The pieces of tool mode where a fault would hide from the end-to-end
+// tests: the kept line end, the hunks of a diff at the edges of a file, and
+// every host operation of an in-place write made to fail.
+#include <gtest/gtest.h>
+
+#include "base/run_error.h"
+#include "fakes/memory_file_system.h"
+#include "fakes/memory_std_streams.h"
+#include "tool/line_ends.h"
+#include "tool/tool_run.h"
+#include "tool/unified_diff.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+TEST(ToolPieces, KeptLineEndIsDecidedByTheFirstOne) {
+  struct Case {
+    std::string text, end;
+  };
+  const std::vector<Case> cases = {
+      {"", "\r\n"},          {"no end", "\r\n"},      {"a\nb\r\n", "\n"},
+      {"a\r\nb\n", "\r\n"},  {"a\rb\n", "\r\n"},      {"a\0\nb"s, "\n"},
+      {"a\r\0\n"s, "\r\n"},  {"\n", "\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeptLineEnd(c.text), c.end) << c.text;
+  EXPECT_EQ(LineEndFor(LineEndChoice::kLf, "a\r\n"), "\n");
+  EXPECT_EQ(LineEndFor(LineEndChoice::kCrLf, "a\n"), "\r\n");
+}
+
+// Lines "L1".."Ln", the new ones "N1".."Nn" where changed.
+std::string Diff(size_t n, const std::vector<size_t>& changes, size_t context = 3) {
+  std::vector<std::string> old_lines, new_lines;
+  std::vector<bool> changed(n, false);
+  for (size_t i = 0; i < n; ++i) {
+    old_lines.push_back("L" + std::to_string(i + 1));
+    new_lines.push_back(old_lines.back());
+  }
+  for (size_t c : changes) {
+    changed[c - 1] = true;
+    new_lines[c - 1] = "N" + std::to_string(c);
+  }
+  return UnifiedDiff("f", old_lines, new_lines, changed, context);
+}
+
+TEST(ToolPieces, DiffHunksAtTheEdgesAndBetween) {
+  const std::string head = "--- f\n+++ f\n";
+  EXPECT_EQ(Diff(5, {}), "");
+  EXPECT_EQ(Diff(1, {1}), head + "@@ -1 +1 @@\n-L1\n+N1\n");
+  EXPECT_EQ(Diff(3, {3}), head + "@@ -1,3 +1,3 @@\n L1\n L2\n-L3\n+N3\n");
+  // Consecutive changes: removals first, then additions.
+  EXPECT_EQ(Diff(2, {1, 2}), head + "@@ -1,2 +1,2 @@\n-L1\n-L2\n+N1\n+N2\n");
+  // Six unchanged lines between: one hunk; seven: two.
+  EXPECT_EQ(Diff(8, {1, 8}), head + "@@ -1,8 +1,8 @@\n-L1\n+N1\n L2\n L3\n L4\n L5\n L6\n L7\n-L8\n+N8\n");
+  EXPECT_EQ(Diff(9, {1, 9}), head + "@@ -1,4 +1,4 @@\n-L1\n+N1\n L2\n L3\n L4\n"
+                                    "@@ -6,4 +6,4 @@\n L6\n L7\n L8\n-L9\n+N9\n");
+  EXPECT_EQ(Diff(3, {2}, 0), head + "@@ -2 +2 @@\n-L2\n+N2\n");
+}
+
+// ---- In place, against the in-memory host ---------------------------------
+
+const std::string kMessy = "IF A THEN\nPRINT 1\nEND IF\n";
+
+struct Host {
+  MemoryFileSystem files;
+  MemoryStdStreams streams;
+  int Run(const std::vector<std::string>& words) {
+    ToolHost host{files, streams};
+    return RunTool(host, words);
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& [path, file] : files.files) names.push_back(path);
+    return names;
+  }
+};
+
+TEST(ToolPieces, EveryFailedStepOfAnInPlaceWriteLeavesTheFileAsItWas) {
+  struct Case {
+    std::string op;
+    int pass;  // calls of the operation that succeed first
+    bool backup;
+    std::vector<std::string> names_after;
+  };
+  const std::vector<Case> cases = {
+      {"create", 0, false, {"d/a.bas"}},
+      {"write", 0, false, {"d/a.bas"}},
+      {"sync", 0, false, {"d/a.bas"}},
+      {"close", 1, false, {"d/a.bas"}},  // the first close is the source's
+      {"replace", 0, false, {"d/a.bas"}},
+      {"create", 1, true, {"d/a.bas"}},
+      {"sync", 1, true, {"d/a.bas"}},
+      {"replace", 0, true, {"d/a.bas"}},
+      // The backup is in place when the last rename fails: it holds the
+      // old text too.
+      {"replace", 1, true, {"d/a.bak", "d/a.bas"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op + " after " + std::to_string(c.pass) + (c.backup ? " with backup" : ""));
+    Host host;
+    host.files.Put("d/a.bas", kMessy);
+    host.files.faults.push_back({c.op, "", kDiskFull, c.pass});
+    std::vector<std::string> words = {"--", "d/a.bas"};
+    if (c.backup) words.insert(words.begin(), "--backup");
+    EXPECT_EQ(host.Run(words), 2);
+    EXPECT_EQ(host.files.Data("d/a.bas"), kMessy);
+    EXPECT_EQ(host.Names(), c.names_after);
+    if (host.files.Has("d/a.bak")) {
+      EXPECT_EQ(host.files.Data("d/a.bak"), kMessy);
+    }
+    EXPECT_EQ(host.streams.error, "d/a.bas: no space left on device; left as it was\n");
+  }
+}
+
+// Another run on the same file, and another program's save while it is
+// formatted: that path fails, the file keeps what the other one wrote, no
+// work file is left, and the other paths are still done.
+TEST(ToolPieces, ALockedOrChangedFileIsLeftToTheOtherRun) {
+  const std::string formatted = "    IF A THEN\n        PRINT 1\n    END IF\n";
+  {
+    Host host;
+    host.files.Put("a.bas", kMessy);
+    host.files.Put("b.bas", kMessy);
+    const int held = host.files.Lock("a.bas");
+    EXPECT_EQ(host.Run({"--quiet", "--", "a.bas", "b.bas"}), 2);
+    host.files.Unlock(held);
+    EXPECT_EQ(host.streams.error, "a.bas: in use by another run\n");
+    EXPECT_EQ(host.files.Data("a.bas"), kMessy);
+    EXPECT_EQ(host.files.Data("b.bas"), formatted);
+  }
+  for (bool in_place : {false, true}) {
+    Host host;
+    host.files.Put("a.bas", kMessy);
+    host.files.Put("b.bas", kMessy);
+    bool saved = false;
+    // The save lands while the formatted text is on its way to the disk.
+    host.files.on_call = [&](const std::string& op, const std::string& path) {
+      if (saved || op != "sync" || path.rfind("a.bas", 0) != 0) return;
+      saved = true;
+      if (in_place)
+        host.files.Rewrite("a.bas", "PRINT 2\n");
+      else
+        host.files.Put("a.bas", "PRINT 2\n");
+    };
+    EXPECT_EQ(host.Run({"--quiet", "--", "a.bas", "b.bas"}), 2) << in_place;
+    EXPECT_EQ(host.streams.error, "a.bas: changed while it was formatted\n") << in_place;
+    EXPECT_EQ(host.files.Data("a.bas"), "PRINT 2\n") << in_place;
+    EXPECT_EQ(host.files.Data("b.bas"), formatted) << in_place;
+    EXPECT_EQ(host.Names(), (std::vector<std::string>{"a.bas", "b.bas"})) << in_place;
+  }
+}
+
+TEST(ToolPieces, AFailedDirectorySyncAfterTheRenameIsNoFailure) {
+  Host host;
+  host.files.Put("a.bas", kMessy);
+  host.files.faults.push_back({"syncdir", "", kDeviceIoError});
+  EXPECT_EQ(host.Run({"--quiet", "--", "a.bas"}), 0);
+  EXPECT_EQ(host.files.Data("a.bas"), "    IF A THEN\n        PRINT 1\n    END IF\n");
+}
+
+TEST(ToolPieces, StandardOutputThatCannotBeWrittenIsAFailure) {
+  Host host;
+  host.streams.input = kMessy;
+  host.streams.output_error = kDiskFull;
+  EXPECT_EQ(host.Run({"-"}), 2);
+  EXPECT_EQ(host.streams.error, "zundrel: standard output: no space left on device\n");
+  Host check;
+  check.files.Put("a.bas", kMessy);
+  check.streams.output_error = kDiskFull;
+  EXPECT_EQ(check.Run({"--check", "a.bas"}), 2);
+}
+
+TEST(ToolPieces, LinksInTheMemoryHost) {
+  Host host;
+  host.files.Put("real/t.bas", kMessy);
+  host.files.links["l.bas"] = "real/t.bas";
+  host.files.links["tree/l.bas"] = "../real/t.bas";
+  host.files.Put("tree/own.bas", kMessy);
+  EXPECT_EQ(host.Run({"--check", "tree"}), 1);
+  EXPECT_EQ(host.streams.output, "tree/own.bas\n");
+  EXPECT_EQ(host.Run({"--quiet", "--", "l.bas"}), 0);
+  EXPECT_EQ(host.files.links.count("l.bas"), 1u);
+  EXPECT_NE(host.files.Data("real/t.bas"), kMessy);
+}
+
+}  // namespace
