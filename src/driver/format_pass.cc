@@ -5,10 +5,19 @@
 #include "base/run_error.h"
 #include "base/text_reader.h"
 #include "dos/dos.h"
-#include "driver/line_pipeline.h"
+#include "host/screen.h"
 #include "indent/format_error.h"
+#include "pipeline/line_pipeline.h"
 
 namespace {
+
+// A laid-out line is blanks around its code and comment: a plain row when
+// it fits into one and they have no control characters. Looked for in the
+// pieces, which are not being written.
+bool IsPlainRow(const LineParts& parts, size_t length) {
+  return length <= static_cast<size_t>(Screen::kColumns) && Screen::IsPlainRow(parts.code) &&
+         Screen::IsPlainRow(parts.comment);
+}
 
 // Shows the laid-out lines in the window in order, up to a point, with
 // the two tones just before each marker line.
@@ -65,7 +74,11 @@ void PutOut(Dos& dos, int work_file, const LaidOutLines& lines) {
 
 void FormatPass(Dos& dos, int indent_width, int source, int work_file) {
   {
-    LinePipeline pipeline(dos.files.Reader(source), indent_width, dos.start_thread);
+    // The DOS run's layout: marker lines, blank lines indented, CR LF.
+    BatchOptions options;
+    options.layout.indent_width = indent_width;
+    options.row_check = IsPlainRow;
+    LinePipeline pipeline(dos.files.Reader(source), options, dos.start_thread);
     for (;;) {
       const LaidOutLines& lines = pipeline.Next();
       PutOut(dos, work_file, lines);

@@ -1,7 +1,7 @@
 #ifndef ZUNDREL_DRIVER_FORMAT_PASS_H_
 #define ZUNDREL_DRIVER_FORMAT_PASS_H_
 
-#include "driver/line_layout.h"
+#include "indent/line_layout.h"
 
 struct Dos;
 

@@ -1,4 +1,4 @@
-#include "driver/line_pipeline.h"
+#include "pipeline/line_pipeline.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,9 +24,13 @@ constexpr long kHighestLevel = 32767;
 
 }  // namespace
 
-LinePipeline::LinePipeline(LineSource& source, int indent_width, const ThreadStarter& start_thread)
-    : source_(source), indent_width_(indent_width), batches_(kBatches) {
+LinePipeline::LinePipeline(LineSource& source, const BatchOptions& options, const ThreadStarter& start_thread)
+    : source_(source), options_(options), batches_(kBatches) {
   for (Batch& batch : batches_) batch.text.reset(new char[kBatchText + TextReader::kLongestLine + 1]);
+  if (!start_thread) {
+    without_threads_ = true;
+    return;
+  }
   try {
     threads_.push_back(start_thread([this] { Read(); }));
     for (int i = 0; i < kWorkers; ++i) threads_.push_back(start_thread([this] { Work(); }));
@@ -79,6 +83,8 @@ void LinePipeline::Read() {
 void LinePipeline::ReadBatch(Batch& batch) {
   size_t text_size = 0;
   batch.raw.clear();
+  batch.taken.clear();
+  batch.first_line = lines_read_;
   batch.ends = false;
   batch.error = nullptr;
   batch.error_at_end_check = false;
@@ -102,14 +108,19 @@ void LinePipeline::ReadBatch(Batch& batch) {
         batch.ends = true;
         break;
       }
+      bool at_end;
       try {
-        if (source_.AtEnd()) {
-          batch.ends = true;
-          break;
-        }
+        at_end = source_.AtEnd();
       } catch (...) {
+        batch.taken.push_back(source_.BytesTaken());
         batch.error = std::current_exception();
         batch.error_at_end_check = true;
+        batch.ends = true;
+        break;
+      }
+      // The look for the end passes over NULs, which the line's bytes take.
+      batch.taken.push_back(source_.BytesTaken());
+      if (at_end) {
         batch.ends = true;
         break;
       }
@@ -117,13 +128,16 @@ void LinePipeline::ReadBatch(Batch& batch) {
     }
     // Sized here, so that classifying allocates nothing and cannot fail.
     batch.lines.resize(batch.raw.size());
+    batch.line_end = source_.FirstLineEnd();
   } catch (...) {
     batch.raw.clear();
+    batch.taken.clear();
     batch.lines.clear();
     batch.error = std::current_exception();
     batch.error_at_end_check = false;
     batch.ends = true;
   }
+  lines_read_ += batch.raw.size();
 }
 
 void LinePipeline::Work() {
@@ -179,7 +193,12 @@ void LinePipeline::LayOut(Batch& batch, size_t from, int level) const {
   LastLine last_line = LastLine::kFollowed;
   if (batch.ends && !batch.error) last_line = LastLine::kEndsProgram;
   if (batch.error_at_end_check) last_line = LastLine::kUnchecked;
-  LayOutLines(batch.lines, from, level, indent_width_, last_line, batch.out);
+  LayoutOptions layout = options_.layout;
+  if (options_.line_end_of_source) layout.line_end = batch.line_end;
+  LayOutBatch(batch.lines, from, level, last_line, layout, options_.row_check, batch.out);
+  batch.out.source_lines = batch.raw;
+  batch.out.source_ends = batch.taken;
+  batch.out.first_line = batch.first_line;
   if (batch.out.lines_done == batch.lines.size() && !batch.out.error) {
     batch.out.error = batch.error;
     batch.out.last = batch.ends && !batch.error;
