@@ -52,6 +52,10 @@ struct DosBackends {
 };
 
 inline std::string Today() { return WindowsDate(); }
+inline int Cores() {
+  const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return count > 0 ? static_cast<int>(count) : 1;
+}
 inline std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
 
 }  // namespace host_wiring

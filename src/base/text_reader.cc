@@ -116,3 +116,13 @@ void TextReader::TakeRestAfterEndMark(
     }
   }
 }
+
+void TextReader::TakeRest(const std::function<void(const char*, size_t)>& sink) {
+  for (;;) {
+    if (position_ == length_ && !Fill()) return;
+    const size_t n = length_ - position_;
+    const char* data = buffer_.data() + position_;
+    position_ = length_;
+    sink(data, n);
+  }
+}

@@ -43,6 +43,9 @@ class TextReader final : public LineSource {
   // the end of the file, unchanged. Otherwise hands it nothing.
   void TakeRestAfterEndMark(
       const std::function<void(const char*, size_t)>& sink);
+  // Hands `sink` every byte not taken yet, unchanged, to the end of the
+  // file: once AtEnd(), the Ctrl-Z and all after it.
+  void TakeRest(const std::function<void(const char*, size_t)>& sink);
 
  private:
   bool Fill();

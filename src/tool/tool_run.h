@@ -4,13 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "host/thread_starter.h"
+
 class FileSystem;
 class StdStreams;
 
-// What tool mode asks of the host: its files and its standard streams.
+// What tool mode asks of the host: its files, its standard streams, and
+// for formatting several files or a large one at once, its threads and how
+// many cores it may run on. Without `start_thread` all is done on the
+// calling thread.
 struct ToolHost {
   FileSystem& files;
   StdStreams& streams;
+  ThreadStarter start_thread = nullptr;
+  int cores = 1;
 };
 
 // Runs a tool-mode command line (the words after the program name, see
