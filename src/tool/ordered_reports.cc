@@ -36,9 +36,17 @@ void OrderedReports::PrintReady() {
 }
 
 void OrderedReports::Done(size_t index, FileReport report) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  done_[index] = {true, std::move(report)};
-  PrintReady();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_[index] = {true, std::move(report)};
+    PrintReady();
+  }
+  printed_.notify_all();
+}
+
+void OrderedReports::WaitDone(size_t index) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  printed_.wait(lock, [&] { return done_[index].first; });
 }
 
 void OrderedReports::PrintEarly(size_t index, FileReport& report) {

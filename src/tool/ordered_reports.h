@@ -49,6 +49,9 @@ class OrderedReports {
   // printed (waiting for that), and empties it; the rest follows at Done.
   void PrintEarly(size_t index, FileReport& report);
 
+  // Waits until path `index` is done.
+  void WaitDone(size_t index);
+
   bool stopped();
   // After all are done: the totals, and the run error of the failed write to
   // standard output (0: none).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -138,6 +139,7 @@ class ToolRun {
         items.begin(), items.end(), [](const WalkItem& item) { return item.error.empty(); }));
     const size_t workers =
         host_.start_thread ? std::min<size_t>(std::max(host_.cores, 1), std::max<size_t>(files, 1)) : 1;
+    const std::vector<size_t> after = SameFileBefore(items, workers);
     std::atomic<size_t> next{0};
     std::exception_ptr raised;
     std::mutex raised_mutex;
@@ -147,6 +149,9 @@ class ToolRun {
         const size_t i = next++;
         if (i >= items.size() || reports.stopped()) return;
         try {
+          // A file named twice is formatted the second time once the
+          // first is done, as one at a time would.
+          if (after[i] != i) reports.WaitDone(after[i]);
           FileReport report;
           FormatItem(i, items[i], reports, report, alone);
           reports.Done(i, std::move(report));
@@ -169,6 +174,30 @@ class ToolRun {
     work();
     for (std::thread& thread : threads) thread.join();
     if (raised) std::rethrow_exception(raised);
+  }
+
+  // For each item, the last item before it that formats the same file in
+  // place (itself where there is none): paths that name one file in
+  // different words, through links or twice, wait for each other.
+  std::vector<size_t> SameFileBefore(const std::vector<WalkItem>& items, size_t workers) {
+    std::vector<size_t> after(items.size());
+    for (size_t i = 0; i < items.size(); ++i) after[i] = i;
+    if (workers == 1 || options_.mode != ToolMode::kInPlace) return after;
+    std::map<std::pair<uint64_t, uint64_t>, size_t> last;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].error.empty()) continue;
+      try {
+        const FileSystem::Identity id = host_.files.IdentityOfPath(items[i].path);
+        auto [it, first] = last.try_emplace({id.device, id.file}, i);
+        if (!first) {
+          after[i] = it->second;
+          it->second = i;
+        }
+      } catch (const RunError&) {
+        // It fails when formatted, as it would alone.
+      }
+    }
+    return after;
   }
 
   void FormatItem(size_t index, const WalkItem& item, OrderedReports& reports, FileReport& report, bool alone) {

@@ -190,7 +190,7 @@ int MemoryFileSystem::CreateNew(const std::string& path) {
   std::string p = Normalize(path);
   if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
   if (files.count(p) || links.count(p) || DirectoryExists(p)) throw RunError{kFileAlreadyExists};
-  files[p] = File{};
+  files[p] = File{"", true, next_id_++, 0};  // a file of its own, with an identity of its own
   handles_[next_handle_] = Handle{p, 0};
   return next_handle_++;
 }
