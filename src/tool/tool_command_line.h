@@ -8,7 +8,7 @@
 
 // The command line of tool mode, for scripts, editors and hooks:
 //   zundrel [--indent N] [--check | --diff] [--backup]
-//           [--line-endings keep|crlf|lf] [--quiet] PATH...
+//           [--line-endings keep|crlf|lf] [--quiet] [--] PATH...
 //   zundrel [--indent N] [--line-endings ...] [--stdin-filename PATH] -
 //   zundrel --help | --version
 
@@ -35,11 +35,12 @@ struct ToolUsageError {
 };
 
 // True when the words after the program name are a tool-mode command
-// line: the first begins with "--" or is exactly "-". Every other command
-// line is the DOS one.
+// line: the first begins with "-" ("--check", "-h", "-"). Every other
+// command line is the DOS one, whose words never begin so.
 bool IsToolCommandLine(const std::vector<std::string>& words);
 
-// Throws ToolUsageError.
+// The options are those of the option table, "--name value" or
+// "--name=value" for one that takes a value. Throws ToolUsageError.
 ToolOptions ParseToolCommandLine(const std::vector<std::string>& words);
 
 #endif  // ZUNDREL_TOOL_TOOL_COMMAND_LINE_H_

@@ -57,8 +57,8 @@ class ToolRun {
       return kFailed;
     }
     if (options_.mode == ToolMode::kCheck && !options_.quiet)
-      Error(std::to_string(changed_) + " files would be reformatted, " + std::to_string(unchanged_) +
-            " unchanged\n");
+      Error(std::to_string(changed_) + (changed_ == 1 ? " file" : " files") + " would be reformatted, " +
+            std::to_string(unchanged_) + " unchanged\n");
     if (failed_) return kFailed;
     if (changed_ > 0 && options_.mode != ToolMode::kInPlace) return kWouldChange;
     return kAllWell;
@@ -234,7 +234,7 @@ int RunTool(ToolHost& host, const std::vector<std::string>& words) {
   }
   try {
     if (options.help) {
-      host.streams.WriteOutput(kToolHelpText);
+      host.streams.WriteOutput(ToolHelpText());
       return kAllWell;
     }
     if (options.version) {

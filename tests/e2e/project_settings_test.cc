@@ -146,7 +146,7 @@ TEST(ProjectSettings, StandardInputTakesTheSettingsOfTheNamedFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "sub/x.bas\n");
   EXPECT_EQ(r.err, "sub/x.bas:1: nesting error: 1 block is still open at the end of the file\n"
-                   "1 files would be reformatted, 0 unchanged\n");
+                   "1 file would be reformatted, 0 unchanged\n");
   // It is an option of standard input alone.
   dir.Write("a.bas", kSourceLf);
   r = RunZundrelTool(dir.path, {"--stdin-filename", "x.bas", "a.bas"});
