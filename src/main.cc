@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> words = host_wiring::CommandWords(argc, argv);
   if (IsToolCommandLine(words)) {
     host_wiring::ToolBackends backends;
-    ToolHost host{backends.files, backends.streams, &backends.settings};
+    ToolHost host{backends.files, backends.streams, &backends.settings, &backends.ignored};
     return RunTool(host, words);
   }
 
