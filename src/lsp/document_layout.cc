@@ -2,16 +2,13 @@
 
 #include <span>
 
+#include "indent/layout_messages.h"
 #include "indent/line_reindenter.h"
 #include "lsp/document_text.h"
 #include "lsp/editor_text.h"
 
 namespace {
 
-std::string FailureMessage(const FormatError& error) {
-  if (error.kind == FormatError::kOverflow) return "indentation too deep (more than 32767 blanks)";
-  return "formatted line longer than 32767 characters";
-}
 
 }  // namespace
 
@@ -41,7 +38,7 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
   for (size_t i = 0; i < lines.size(); ++i) {
     bytes.push_back(EngineBytesOf(lines[i]));
     if (bytes.back().size() > LineReindenter::kLongestLine) {
-      layout.failure = LayoutFailure{i, "line longer than 32767 characters"};
+      layout.failure = LayoutFailure{i, kLineTooLongMessage};
       bytes.pop_back();
       break;
     }
@@ -76,7 +73,7 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
     from = run.lines_done;
     level = run.level;
     if (run.error) {
-      layout.failure = LayoutFailure{from, FailureMessage(*run.error)};
+      layout.failure = LayoutFailure{from, FormatErrorMessage(*run.error)};
       break;
     }
     if (run.rows.empty()) break;

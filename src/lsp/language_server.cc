@@ -8,7 +8,7 @@
 
 #include "base/run_error.h"
 #include "host/std_streams.h"
-#include "indent/nesting_message.h"
+#include "indent/layout_messages.h"
 #include "lsp/document_layout.h"
 #include "lsp/document_text.h"
 #include "lsp/indent_width.h"
@@ -16,10 +16,6 @@
 #include "lsp/position_encoding.h"
 #include "lsp/protocol_json.h"
 #include "lsp/text_edits.h"
-
-#ifndef ZUNDREL_VERSION
-#define ZUNDREL_VERSION "unknown"
-#endif
 
 namespace {
 

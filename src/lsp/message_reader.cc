@@ -27,6 +27,15 @@ std::optional<size_t> ParseLength(std::string_view value) {
   return static_cast<size_t>(n);
 }
 
+// A header field's name: letters, digits and hyphens.
+bool IsFieldName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 bool MessageReader::Fill() {
@@ -54,12 +63,13 @@ std::optional<std::string> MessageReader::Next() {
     while (end == std::string::npos) {
       if (buffer_.size() - at_ > kLongestHeader)
         throw FramingError{"a header longer than 65536 bytes"};
-      const size_t searched = buffer_.size();
+      // Fill may move the unread bytes to the front: count from at_.
+      const size_t searched = buffer_.size() - at_;
       if (!Fill()) {
         if (header_bytes == 0 && at_ == buffer_.size()) return std::nullopt;
         throw FramingError{"the input ends inside a message header"};
       }
-      end = buffer_.find('\n', searched > at_ ? searched : at_);
+      end = buffer_.find('\n', at_ + searched);
     }
     std::string_view line(buffer_.data() + at_, end - at_);
     header_bytes += line.size() + 1;
@@ -76,9 +86,9 @@ std::optional<std::string> MessageReader::Next() {
     }
     ++fields;
     const size_t colon = line.find(':');
-    if (colon == std::string_view::npos)
-      throw FramingError{"a header line without a colon: " + std::string(line.substr(0, 80))};
-    const std::string_view name = TrimBlanks(line.substr(0, colon));
+    const std::string_view name = line.substr(0, colon == std::string_view::npos ? 0 : colon);
+    if (!IsFieldName(name))
+      throw FramingError{"a line that is no header field: " + std::string(line.substr(0, 80))};
     if (SameIgnoringCase(name, "Content-Length")) {
       length = ParseLength(line.substr(colon + 1));
       if (!length)
