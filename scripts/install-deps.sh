@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need and a fresh machine may lack:
 # the compiler, CMake and GoogleTest, cairo's headers, tmux for the terminal
-# tests, CUPS, poppler and a driverless printer for the print tests, groff to
+# tests, CUPS, poppler and a driverless printer for the print tests, the
+# EditorConfig library, git for the walks' ignored files, groff to
 # check the man page, clang and its libFuzzer runtime for scripts/fuzz.sh,
 # the JSON library of the language server (header-only, for the cross build
 # too), and Neovim and Emacs with eglot, the editors its tests drive.
@@ -17,6 +18,8 @@ command -v g++ >/dev/null || need+=(g++)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 # cairo's and fontconfig's headers; the libraries are loaded only to print.
 [[ -e /usr/include/cairo/cairo-pdf.h ]] || need+=(libcairo2-dev)
+# The EditorConfig library, for the projects' .editorconfig files.
+[[ -e /usr/include/editorconfig/editorconfig.h ]] || need+=(libeditorconfig-dev)
 [[ -e /usr/include/nlohmann/json.hpp ]] || need+=(nlohmann-json3-dev)
 if [[ "${1:-}" == "--windows" ]]; then
   # The posix thread model: the win32 one has no std::thread or std::mutex.
@@ -29,6 +32,7 @@ elif [[ "${1:-}" != "--build" ]]; then
   [[ -e /usr/include/gtest/gtest.h ]] || need+=(libgtest-dev)
   command -v tmux >/dev/null || need+=(tmux)
   command -v groff >/dev/null || need+=(groff-base)
+  command -v git >/dev/null || need+=(git)
   command -v python3 >/dev/null || need+=(python3)
   # The print server with its filters, the driverless printer and the PDF
   # checks of the print tests; the PDF listing's library and font.

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   }
   if (IsToolCommandLine(words)) {
     host_wiring::ToolBackends backends;
-    ToolHost host{backends.files, backends.streams};
+    ToolHost host{backends.files, backends.streams, &backends.settings};
     return RunTool(host, words);
   }
 
