@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/posix/editorconfig_settings.h"
 #include "host/posix/host_date.h"
 #include "host/posix/host_machine.h"
 #include "host/posix/posix_file_system.h"
@@ -28,6 +29,7 @@ inline std::vector<std::string> CommandWords(int argc, char** argv) {
 struct ToolBackends {
   PosixFileSystem files;
   PosixStdStreams streams;
+  EditorConfigSettings settings;
 };
 
 // The signal handlers come first, before the terminal is changed.

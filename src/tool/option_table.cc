@@ -10,6 +10,7 @@ constexpr ToolOptionEntry kOptions[] = {
     {"--backup", "", "", "keep the old text as NAME.BAK beside the file"},
     {"--line-endings", "", "WHAT", "keep (the first line end decides), crlf or lf"},
     {"--quiet", "", "", "no \"reformatted PATH\" lines, no --check summary"},
+    {"--stdin-filename", "", "PATH", "with -: the settings and the name of PATH"},
     {"--", "", "", "ends the options: every later word is a path"},
     {"-", "", "", "standard input to standard output"},
     {"--help", "-h", "", "show this help"},

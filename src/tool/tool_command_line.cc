@@ -62,8 +62,13 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
       options_ended = true;
     } else if (name == "--indent") {
       options.indent_width = IndentWidthOf(value);
+      options.indent_given = true;
     } else if (name == "--line-endings") {
       options.line_ends = LineEndsOf(value);
+      options.line_ends_given = true;
+    } else if (name == "--stdin-filename") {
+      options.stdin_filename = value;
+      if (options.stdin_filename.empty()) throw ToolUsageError{"--stdin-filename needs a path"};
     } else if (name == "--check") {
       check = true;
     } else if (name == "--diff") {
@@ -91,6 +96,8 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
   for (const std::string& path : options.paths) standard_input |= path == "-";
   if (standard_input && options.paths.size() > 1)
     throw ToolUsageError{"- (standard input) cannot be given with other paths"};
+  if (!options.stdin_filename.empty() && !standard_input)
+    throw ToolUsageError{"--stdin-filename is for - (standard input)"};
   if (standard_input && options.backup)
     throw ToolUsageError{"--backup needs a file; standard input has none"};
   return options;

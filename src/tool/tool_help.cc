@@ -13,7 +13,8 @@ constexpr const char* kDosScreensVersion = "2.0";
 const char* const kSynopsis =
     "Usage: zundrel [--indent N] [--check | --diff] [--backup]\n"
     "               [--line-endings keep|crlf|lf] [--quiet] [--] PATH...\n"
-    "       zundrel [--indent N] [--line-endings keep|crlf|lf] -\n"
+    "       zundrel [--indent N] [--line-endings keep|crlf|lf]\n"
+    "               [--stdin-filename PATH] -\n"
     "       zundrel --help | --version\n"
     "       zundrel filename[.ext] [indentation] [/P] [/H]\n"
     "\n"
@@ -35,7 +36,10 @@ const char* const kAfterOptions =
     "Without --check or --diff each file is formatted in place; a file that\n"
     "would not change is not written. Nesting errors are reported as\n"
     "PATH:LINE: nesting error: ... (they do not change the exit status) and\n"
-    "no marker line is written.\n";
+    "no marker line is written.\n"
+    "\n"
+    "Each file's .editorconfig gives its indent_size and end_of_line where the\n"
+    "command line gives no --indent or --line-endings.\n";
 
 std::string OptionWords(const ToolOptionEntry& entry) {
   std::string words;

@@ -5,12 +5,15 @@
 #include <vector>
 
 class FileSystem;
+class ProjectSettings;
 class StdStreams;
 
-// What tool mode asks of the host: its files and its standard streams.
+// What tool mode asks of the host: its files and its standard streams,
+// and the projects' settings for their files (none when null).
 struct ToolHost {
   FileSystem& files;
   StdStreams& streams;
+  ProjectSettings* settings = nullptr;
 };
 
 // Runs a tool-mode command line (the words after the program name, see
