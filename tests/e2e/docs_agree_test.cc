@@ -195,3 +195,29 @@ TEST(DocsAgree, OneVersionEverywhere) {
   EXPECT_NE(readme.find(line.substr(0, line.size() - 1)), std::string::npos)
       << "README.md does not show " << line;
 }
+
+// The README's example of the layout, checked by hand against the rules, is
+// what tool mode writes for the program shown before it.
+TEST(DocsAgree, TheReadmesLayoutExampleIsWhatTheProgramWrites) {
+  std::vector<std::string> blocks;
+  bool inside_section = false, inside_block = false;
+  for (const std::string& line : LinesOf(ReadFile(ZUNDREL_SOURCE_DIR "/README.md"))) {
+    if (line.starts_with("## ")) inside_section = line == "## What the layout looks like";
+    if (!inside_section) continue;
+    if (line == "```basic") {
+      inside_block = true;
+      blocks.emplace_back();
+    } else if (line == "```") {
+      inside_block = false;
+    } else if (inside_block) {
+      blocks.back() += line + "\n";
+    }
+  }
+  ASSERT_EQ(blocks.size(), 2u) << "the section shows a program before and after";
+  TempDir dir;
+  dir.Write("layout.bas", blocks[0]);
+  ToolResult r = RunZundrelTool(dir.path, {"--quiet", "--", "layout.bas"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.Read("layout.bas"), blocks[1]);
+}
