@@ -5,6 +5,7 @@
 #include "base/run_error.h"
 #include "host/file_system.h"
 #include "host/std_streams.h"
+#include "indent/layout_messages.h"
 #include "tool/backup_name.h"
 #include "tool/file_replace.h"
 #include "tool/file_settings.h"
