@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
       backends.streams.WriteError("zundrel: --lsp takes no other words (the server talks on standard input and output)\n");
       return 2;
     }
-    return RunLanguageServer(backends.streams);
+    return RunLanguageServer(backends.streams, &backends.settings);
   }
   if (IsToolCommandLine(words)) {
     host_wiring::ToolBackends backends;
