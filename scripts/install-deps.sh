@@ -10,6 +10,9 @@
 #   scripts/install-deps.sh --build    only what building zundrel needs
 #   scripts/install-deps.sh --windows  the MinGW-w64 cross compiler, Wine to
 #                                      run the result, GoogleTest's sources
+#   scripts/install-deps.sh --package  what scripts/package.sh needs: the
+#                                      build's, dpkg's tools, lintian, the
+#                                      MinGW-w64 cross compiler, Python
 set -euo pipefail
 
 need=()
@@ -28,6 +31,16 @@ if [[ "${1:-}" == "--windows" ]]; then
   command -v wine >/dev/null || need+=(wine)
   [[ -e /usr/src/googletest/CMakeLists.txt ]] || need+=(googletest)
   command -v tmux >/dev/null || need+=(tmux)
+elif [[ "${1:-}" == "--package" ]]; then
+  command -v git >/dev/null || need+=(git)
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+  command -v python3 >/dev/null || need+=(python3)
+  command -v gzip >/dev/null || need+=(gzip)
+  # CPack's DEB generator finds the binaries with file and their
+  # dependencies with dpkg-shlibdeps.
+  command -v file >/dev/null || need+=(file)
+  command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+  command -v lintian >/dev/null || need+=(lintian)
 elif [[ "${1:-}" != "--build" ]]; then
   [[ -e /usr/include/gtest/gtest.h ]] || need+=(libgtest-dev)
   command -v tmux >/dev/null || need+=(tmux)
