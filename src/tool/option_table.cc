@@ -13,6 +13,7 @@ constexpr ToolOptionEntry kOptions[] = {
     {"--stdin-filename", "", "PATH", "with -: the settings and the name of PATH"},
     {"--", "", "", "ends the options: every later word is a path"},
     {"-", "", "", "standard input to standard output"},
+    {"--lsp", "", "", "alone: the language server for editors (LSP)"},
     {"--help", "-h", "", "show this help"},
     {"--version", "", "", "show the version"},
 };
