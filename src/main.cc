@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   }
   if (IsToolCommandLine(words)) {
     host_wiring::ToolBackends backends;
-    ToolHost host{backends.files, backends.streams, &backends.settings};
+    ToolHost host{backends.files, backends.streams, &backends.settings, &backends.ignored};
     return RunTool(host, words);
   }
 

@@ -66,6 +66,9 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
     } else if (name == "--line-endings") {
       options.line_ends = LineEndsOf(value);
       options.line_ends_given = true;
+    } else if (name == "--exclude") {
+      if (value.empty()) throw ToolUsageError{"--exclude needs a pattern"};
+      options.excludes.push_back(value);
     } else if (name == "--stdin-filename") {
       options.stdin_filename = value;
       if (options.stdin_filename.empty()) throw ToolUsageError{"--stdin-filename needs a path"};

@@ -12,7 +12,8 @@ constexpr const char* kDosScreensVersion = "2.0";
 
 const char* const kSynopsis =
     "Usage: zundrel [--indent N] [--check | --diff] [--backup]\n"
-    "               [--line-endings keep|crlf|lf] [--quiet] [--] PATH...\n"
+    "               [--line-endings keep|crlf|lf] [--quiet]\n"
+    "               [--exclude PATTERN]... [--] PATH...\n"
     "       zundrel [--indent N] [--line-endings keep|crlf|lf]\n"
     "               [--stdin-filename PATH] -\n"
     "       zundrel --help | --version\n"
@@ -28,7 +29,7 @@ const char* const kSynopsis =
     "\n"
     "PATH is a file, formatted whatever its name, or a folder, searched for\n"
     "files ending in .bas in any letter case (folders starting with . and\n"
-    "symbolic links inside it are skipped).\n"
+    "symbolic links inside it are skipped, and what git ignores).\n"
     "\n"
     "Options:\n";
 
