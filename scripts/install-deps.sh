@@ -2,7 +2,8 @@
 # Installs what the build and the tests need and a fresh machine may lack:
 # the compiler, CMake and GoogleTest, cairo's headers, tmux for the terminal
 # tests, CUPS, poppler and a driverless printer for the print tests, groff to
-# check the man page, clang and its libFuzzer runtime for scripts/fuzz.sh.
+# check the man page, clang and its libFuzzer runtime for scripts/fuzz.sh,
+# libattr, and the attr, acl, exFAT and FAT tools for the hostile-disk tests.
 #   scripts/install-deps.sh            everything the tests need
 #   scripts/install-deps.sh --build    only what building zundrel needs
 #   scripts/install-deps.sh --windows  the MinGW-w64 cross compiler, Wine to
@@ -15,6 +16,8 @@ command -v g++ >/dev/null || need+=(g++)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 # cairo's and fontconfig's headers; the libraries are loaded only to print.
 [[ -e /usr/include/cairo/cairo-pdf.h ]] || need+=(libcairo2-dev)
+# libattr: a formatted file takes the source's extended attributes and ACLs.
+[[ -e /usr/include/attr/libattr.h ]] || need+=(libattr1-dev)
 if [[ "${1:-}" == "--windows" ]]; then
   # The posix thread model: the win32 one has no std::thread or std::mutex.
   command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
@@ -34,6 +37,11 @@ elif [[ "${1:-}" != "--build" ]]; then
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || need+=("$package")
   done
   command -v clang++ >/dev/null || need+=(clang)
+  # Attributes and ACLs set and read back by the tests; exFAT and FAT disks
+  # in a loop image, mounted over FUSE, for the disks without hard links.
+  for package in attr acl exfatprogs exfat-fuse dosfstools fusefat; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || need+=("$package")
+  done
   compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a' >/dev/null ||
     need+=(libclang-rt-dev)
 fi
