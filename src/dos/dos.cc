@@ -3,7 +3,6 @@
 #include "base/ascii_case.h"
 #include "base/run_error.h"
 #include "host/machine.h"
-#include "host/printer_port.h"
 
 Dos::Dos(const Machine& machine)
     : console(*machine.terminal),
@@ -13,8 +12,6 @@ Dos::Dos(const Machine& machine)
       today(machine.today),
       start_thread(machine.start_thread),
       interruptions(*machine.interruptions) {}
-
-Dos::~Dos() { Shutdown(*this); }
 
 std::string CommandTail(const std::string& arguments) {
   std::string tail = arguments;
@@ -26,46 +23,22 @@ std::string CommandTail(const std::string& arguments) {
   return tail;
 }
 
-namespace {
-
-// A print queue takes a job before it prints it: the job is followed for a
-// while, on the printing screen, and one that does not print is a device
-// fault. One still pending at the end has been sent, no more.
-void FollowPrintJob(Dos& dos) {
-  constexpr int kJobWaitSeconds = 60;
-  PrintJobState state = dos.printer.JobState(0);
-  for (int left = kJobWaitSeconds; state == PrintJobState::kPending && left > 0; --left) {
-    dos.console.MoveCursor(17, 25);
-    dos.console.WriteText("Waiting For The Print Queue: " + std::to_string(left) + " ");
-    state = dos.printer.JobState(1000);
-  }
-  if (state == PrintJobState::kFailed) throw RunError{kDeviceFault};
-}
-
-// Everything is closed even when something fails; the first failure counts.
-int CloseEverything(Dos& dos) {
-  int first = dos.files.CloseAll();
+int CloseFilesAndPrinter(DosFiles& files, DosPrinter& printer) {
+  // Everything is closed even when something fails; the first failure counts.
+  int first = files.CloseAll();
   try {
-    dos.printer.Flush();
+    printer.Flush();
   } catch (const RunError& e) {
     if (!first) first = e.number;
   }
   try {
-    if (dos.printer.EndJob()) FollowPrintJob(dos);
+    printer.EndJob();
   } catch (const RunError& e) {
     if (!first) first = e.number;
   }
   return first;
 }
 
-}  // namespace
-
-void CloseAllFiles(Dos& dos) {
-  if (int error = CloseEverything(dos)) throw RunError{error};
-}
-
-void Shutdown(Dos& dos) {
-  CloseEverything(dos);
-  dos.files.ReleaseLock();
-  dos.console.ShowFinalScreen();
+void CloseAllFiles(DosFiles& files, DosPrinter& printer) {
+  if (int error = CloseFilesAndPrinter(files, printer)) throw RunError{error};
 }

@@ -14,11 +14,11 @@ struct Machine;
 
 // The services the program asks of DOS and the PC, each over its part of
 // the host machine: the console (screen, keyboard, speaker), text files
-// under file numbers, the printer, the command tail and the date.
+// under file numbers, the printer, the command tail and the date. When it
+// goes, files still open are closed, keeping what was written; nothing is
+// shown and nothing waited for.
 struct Dos {
   explicit Dos(const Machine& machine);
-  // Closes what is still open, keeping what was written.
-  ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
 
@@ -36,12 +36,13 @@ struct Dos {
 // The command tail: up to a CR or NUL, without leading blanks, upper-cased.
 std::string CommandTail(const std::string& arguments);
 
-// Closes every file and ends the print job, even when something fails;
-// raises the first failure.
-void CloseAllFiles(Dos& dos);
+// Closes every file, sends what the printer still holds and ends the
+// print job (following it, see DosPrinter::FollowJobsWith), even when
+// something fails. Returns the first failure's number, or 0.
+int CloseFilesAndPrinter(DosFiles& files, DosPrinter& printer);
 
-// Closes what is still open, keeping what was written, and shows the
-// final screen. Never throws.
-void Shutdown(Dos& dos);
+// CloseFilesAndPrinter, raising the first failure.
+void CloseAllFiles(DosFiles& files, DosPrinter& printer);
+inline void CloseAllFiles(Dos& dos) { CloseAllFiles(dos.files, dos.printer); }
 
 #endif  // ZUNDREL_DOS_DOS_H_

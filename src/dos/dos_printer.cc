@@ -39,6 +39,7 @@ bool DosPrinter::EndJob() {
   if (!printing_) return false;
   printing_ = false;
   port_.Finish();
+  if (follow_) follow_();
   return true;
 }
 

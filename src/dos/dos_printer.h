@@ -2,11 +2,12 @@
 #define ZUNDREL_DOS_DOS_PRINTER_H_
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "dos/printer_stream.h"
 #include "host/printer_port.h"
-
 
 // The printer as the program writes to it: a stream with the printer's
 // width and columns, handed to the port in blocks. The first bytes start a
@@ -21,8 +22,14 @@ class DosPrinter {
   void Tab(long column);
   // Sends what is buffered.
   void Flush();
-  // Ends the job under way, if any; true when there was one.
+  // Ends the job under way, if any, and follows it; true when there was
+  // one.
   bool EndJob();
+  // What the program does with a job that EndJob ended while the print
+  // queue may still hold it: it may wait to see what became of it (see
+  // JobState), and raises RunError when the job did not print. Without
+  // one, an ended job has been sent, no more.
+  void FollowJobsWith(std::function<void()> follow) { follow_ = std::move(follow); }
   // What became of the job last ended, waiting up to `wait_ms` while the
   // print queue still holds it.
   PrintJobState JobState(int wait_ms);
@@ -36,6 +43,7 @@ class DosPrinter {
   PrinterStream stream_;
   // A print job is under way: bytes went to the port since it last ended.
   bool printing_ = false;
+  std::function<void()> follow_;
 };
 
 #endif  // ZUNDREL_DOS_DOS_PRINTER_H_

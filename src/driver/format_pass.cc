@@ -4,7 +4,8 @@
 
 #include "base/run_error.h"
 #include "base/text_reader.h"
-#include "dos/dos.h"
+#include "dos/console.h"
+#include "dos/dos_files.h"
 #include "driver/line_pipeline.h"
 #include "indent/format_error.h"
 
@@ -47,9 +48,9 @@ class WindowFeed {
 // As each line would be: shown, then written to the work file, so that a
 // block that cannot be written stops the pass with the window showing
 // the line that filled it.
-void PutOut(Dos& dos, int work_file, const LaidOutLines& lines) {
-  WindowFeed window(dos.console, lines);
-  dos.files.WriteLines(work_file, lines.bytes(), [&window](size_t bytes) { window.ShowTo(bytes); });
+void PutOut(Console& console, DosFiles& files, int work_file, const LaidOutLines& lines) {
+  WindowFeed window(console, lines);
+  files.WriteLines(work_file, lines.bytes(), [&window](size_t bytes) { window.ShowTo(bytes); });
   window.ShowTo(lines.size);
 }
 
@@ -63,17 +64,18 @@ void PutOut(Dos& dos, int work_file, const LaidOutLines& lines) {
 
 }  // namespace
 
-void FormatPass(Dos& dos, int indent_width, int source, int work_file) {
+void FormatPass(Console& console, DosFiles& files, const ThreadStarter& start_thread,
+                int indent_width, int source, int work_file) {
   {
-    LinePipeline pipeline(dos.files.Reader(source), indent_width, dos.start_thread);
+    LinePipeline pipeline(files.Reader(source), indent_width, start_thread);
     for (;;) {
       const LaidOutLines& lines = pipeline.Next();
-      PutOut(dos, work_file, lines);
+      PutOut(console, files, work_file, lines);
       if (lines.error) Raise(lines.error);
       if (lines.last) break;
     }
   }
   // Text that a Ctrl-Z hid from the pass is kept, since the next run
   // would otherwise delete the only copy along with the backup.
-  dos.files.CopyRestAfterEndMark(source, work_file);
+  files.CopyRestAfterEndMark(source, work_file);
 }

@@ -2,14 +2,18 @@
 #define ZUNDREL_DRIVER_FORMAT_PASS_H_
 
 #include "driver/line_layout.h"
+#include "host/thread_starter.h"
 
-struct Dos;
+class Console;
+class DosFiles;
 
 // Formats the source, open for reading as `source`, line by line into the
 // work file, open for writing as `work_file`, showing each line in the
 // pass screen's window. Where the nesting breaks, two tones sound and the
 // marker line (kNestingErrorMarker) follows. Text that a Ctrl-Z hid from
-// the pass is copied after the last line. Failures are thrown as RunError.
-void FormatPass(Dos& dos, int indent_width, int source, int work_file);
+// the pass is copied after the last line. The pass's threads are started
+// with `start_thread`. Failures are thrown as RunError.
+void FormatPass(Console& console, DosFiles& files, const ThreadStarter& start_thread,
+                int indent_width, int source, int work_file);
 
 #endif  // ZUNDREL_DRIVER_FORMAT_PASS_H_

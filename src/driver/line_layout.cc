@@ -1,12 +1,6 @@
 #include "driver/line_layout.h"
 
-#include <cstring>
-
 #include "host/screen.h"
-#include "indent/format_error.h"
-
-const char* const kNestingErrorMarker =
-    "'<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Nesting Error Detected!";
 
 namespace {
 
@@ -18,47 +12,27 @@ bool IsPlainRow(const LineParts& parts, size_t length) {
          Screen::IsPlainRow(parts.comment);
 }
 
-// The line of `length` characters just written at the end of `out`.
-void Ended(LaidOutLines& out, size_t length, bool plain) {
-  char* const line = out.data.get() + out.size;
-  line[length] = '\r';
-  line[length + 1] = '\n';
-  out.size += length + 2;
-  if (!plain) out.not_plain.push_back(static_cast<uint32_t>(out.rows.size()));
-  out.rows.push_back(std::string_view(line, length));
-}
-
 }  // namespace
 
 void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, int indent_width,
                  LastLine last_line, LaidOutLines& out) {
-  out.size = 0;
+  LayoutOptions options;
+  options.indent_width = indent_width;
+  LayOutLines(lines, from, level, last_line, options, out.data.get(), LaidOutLines::kBytes, out.run);
+  out.size = out.run.size;
   out.rows.clear();
   out.not_plain.clear();
   out.markers.clear();
-  out.error = nullptr;
   out.last = false;
-  LineReindenter reindenter(indent_width, level);
-  size_t i = from;
-  // As the pass would put out each line: the line, then, if the nesting
-  // broke there, the marker.
-  for (; i < lines.size() && out.size < LaidOutLines::kBytes; ++i) {
-    try {
-      const size_t length = reindenter.ReindentLineInto(lines[i], out.data.get() + out.size);
-      Ended(out, length, IsPlainRow(lines[i].parts, length));
-    } catch (const FormatError&) {
-      out.error = std::current_exception();
-      break;
-    }
-    const bool is_last = i + 1 == lines.size();
-    if (is_last && last_line == LastLine::kUnchecked) continue;
-    if (reindenter.CheckNesting(is_last && last_line == LastLine::kEndsProgram)) {
-      out.markers.push_back(static_cast<uint32_t>(out.rows.size()));
-      const size_t length = std::strlen(kNestingErrorMarker);
-      std::memcpy(out.data.get() + out.size, kNestingErrorMarker, length);
-      Ended(out, length, true);
-    }
+  out.error = out.run.error ? std::make_exception_ptr(*out.run.error) : nullptr;
+  for (const LaidOutRow& row : out.run.rows) {
+    const uint32_t index = static_cast<uint32_t>(out.rows.size());
+    if (row.marker)
+      out.markers.push_back(index);
+    else if (!IsPlainRow(lines[row.line].parts, row.text.size()))
+      out.not_plain.push_back(index);
+    out.rows.push_back(row.text);
   }
-  out.lines_done = i;
-  out.level = reindenter.level();
+  out.lines_done = out.run.lines_done;
+  out.level = out.run.level;
 }

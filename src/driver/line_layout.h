@@ -10,20 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "indent/line_reindenter.h"
+#include "indent/line_layout.h"
 
-// The comment line written after a line where the nesting broke.
-extern const char* const kNestingErrorMarker;
-
-// A run of the source's lines laid out, ready to be put out in order: the
-// work file's bytes and the window's lines, marker lines included, and
-// where the tones go. What each holds depends only on the lines and the
-// level before them, so runs can be laid out on any thread.
+// A run of the source's lines laid out as the DOS run puts them out, ready
+// to be put out in order: the work file's bytes and the window's lines,
+// marker lines included, and where the tones go. What each holds depends
+// only on the lines and the level before them, so runs can be laid out on
+// any thread.
 struct LaidOutLines {
   // Lines are laid out while fewer than kBytes are; the buffer has room
   // for one more line with its marker, and never moves.
   static constexpr size_t kBytes = 160 << 10;
-  static constexpr size_t kRoom = kBytes + 2 * (LineReindenter::kLongestLine + 2);
+  static constexpr size_t kRoom = kBytes + kLayoutRoomPerLine;
 
   LaidOutLines() : data(new char[kRoom]) {}
 
@@ -40,17 +38,12 @@ struct LaidOutLines {
   // or reading stopped there. Nothing follows.
   std::exception_ptr error;
   bool last = false;                    // the program's last lines
+  LaidOutRun run;                       // the engine's account of them
 };
 
-// How the last of the lines given is followed.
-enum class LastLine {
-  kFollowed,     // by another line
-  kEndsProgram,  // by nothing: blocks still open break the nesting
-  kUnchecked,    // by an error in the look for the end, before its nesting is checked
-};
-
-// Lays out lines[from] on, from `level`, until all are done, `out.bytes`
-// is full or a line cannot be laid out; `out` is filled anew.
+// Lays out lines[from] on, from `level`, as the DOS run does (marker lines,
+// blank lines indented, CR LF), until all are done, `out.bytes` is full or
+// a line cannot be laid out; `out` is filled anew.
 void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, int indent_width,
                  LastLine last_line, LaidOutLines& out);
 

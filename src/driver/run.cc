@@ -7,6 +7,7 @@
 #include "driver/command_line.h"
 #include "driver/file_swap.h"
 #include "driver/format_pass.h"
+#include "driver/print_job_follow.h"
 #include "driver/run_end.h"
 #include "listing/listing_printer.h"
 #include "screen/fixed_screens.h"
@@ -64,7 +65,7 @@ int Run(Dos& dos) {
     location = kAtPass;
     ShowPassScreen(dos.console);
     try {
-      FormatPass(dos, options.indent_width, kSource, kWorkFile);
+      FormatPass(dos.console, dos.files, dos.start_thread, options.indent_width, kSource, kWorkFile);
     } catch (const RunError& error) {
       // A full disk is not kept full by what was written: the source is
       // unchanged, so nothing is lost.
@@ -76,25 +77,28 @@ int Run(Dos& dos) {
     }
     location = kAtSwap;
     SwapFiles(dos, options.base_name);
-    if (!options.print) return EndRun(dos);
+    if (!options.print) return EndRun(dos.console, dos.files, dos.printer);
 
     location = kAtListing;
     if (CountPrinters(dos.printer.EquipmentWord()) >= 1) {
-      PrintListing(dos, options.base_name);
-      return EndRun(dos);
+      PrintListing(dos.console, dos.files, dos.printer, dos.today, options.base_name);
+      return EndRun(dos.console, dos.files, dos.printer);
     }
     ShowNoPrinterMessage(dos.console);
     dos.console.Beep();
     return 1;
   } catch (const RunError& error) {
-    return FailRun(dos, error, location);
+    return FailRun(dos.console, error, location);
   }
 }
 
 }  // namespace
 
 int RunProgram(Dos& dos) {
+  // A print job the run ends is followed on the printing screen.
+  dos.printer.FollowJobsWith([&dos] { FollowPrintJob(dos.console, dos.printer); });
   const int status = Run(dos);
-  Shutdown(dos);
+  Shutdown(dos.console, dos.files, dos.printer);
+  dos.printer.FollowJobsWith(nullptr);
   return status;
 }

@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-#include "dos/dos.h"
+#include "dos/console.h"
+#include "dos/dos_files.h"
+#include "dos/dos_printer.h"
 #include "dos/number_text.h"
 #include "listing/page_layout.h"
 #include "listing/table_of_contents.h"
@@ -15,9 +17,9 @@ constexpr int kContents = 2;
 constexpr int kLastBodyRow = 62;
 constexpr size_t kTocTextLength = 70;
 
-void DrawProgress(Printout& out) {
-  DrawBox(out.dos.console, 30, 50, 13, 15);
-  CenterOnScreen(out.dos.console, 14, 40, "Page: " + NumberText(out.page_number));
+void DrawProgress(Console& console, const Printout& out) {
+  DrawBox(console, 30, 50, 13, 15);
+  CenterOnScreen(console, 14, 40, "Page: " + NumberText(out.page_number));
 }
 
 bool StartsAfterBlanks(std::string_view line, std::string_view word) {
@@ -34,28 +36,29 @@ int PaperRows(size_t n) {
   return 1;
 }
 
-void WriteTocEntry(Dos& dos, const std::string& text, long page) {
-  dos.files.WriteLine(kContents, TocEntryLine(text, page));
-  dos.files.WriteLine(kContents, kTocSeparatorLine);
+void WriteTocEntry(DosFiles& files, const std::string& text, long page) {
+  files.WriteLine(kContents, TocEntryLine(text, page));
+  files.WriteLine(kContents, kTocSeparatorLine);
 }
 
 }  // namespace
 
 int CountPrinters(uint16_t word) { return ((word >> 14) & 1) + ((word >> 15) & 1) * 2; }
 
-void PrintListing(Dos& dos, const std::string& base_name) {
-  Printout out{dos, base_name};
-  dos.console.ClearTextWindow();
-  DrawBox(dos.console, 17, 62, 10, 12);
-  CenterOnScreen(dos.console, 11, 40, "Now Printing The Program To The Printer");
-  dos.files.OpenForReading(base_name + ".BAS", kProgram);
-  dos.files.OpenForWriting(base_name + ".TOC", kContents);
-  WriteTocEntry(dos, base_name + ".BAS", 1);
+void PrintListing(Console& console, DosFiles& files, DosPrinter& printer,
+                  const std::function<std::string()>& today, const std::string& base_name) {
+  Printout out{printer, today, base_name};
+  console.ClearTextWindow();
+  DrawBox(console, 17, 62, 10, 12);
+  CenterOnScreen(console, 11, 40, "Now Printing The Program To The Printer");
+  files.OpenForReading(base_name + ".BAS", kProgram);
+  files.OpenForWriting(base_name + ".TOC", kContents);
+  WriteTocEntry(files, base_name + ".BAS", 1);
   PrintPageHeader(out);
 
   do {
-    std::string line = dos.files.ReadLine(kProgram);
-    DrawProgress(out);
+    std::string line = files.ReadLine(kProgram);
+    DrawProgress(console, out);
     size_t lead = line.find_first_not_of(' ');
     size_t trail = line.find_last_not_of(' ');
     bool has_text = lead != std::string::npos;
@@ -64,12 +67,12 @@ void PrintListing(Dos& dos, const std::string& base_name) {
     } else if (StartsAfterBlanks(line, "SUB") || StartsAfterBlanks(line, "FUNCTION")) {
       FinishPage(out, kLastBodyRow);
       PrintPageHeader(out);
-      WriteTocEntry(dos, line.substr(0, kTocTextLength), out.page_number);
+      WriteTocEntry(files, line.substr(0, kTocTextLength), out.page_number);
     }
-    dos.printer.WriteLine(line);
+    printer.WriteLine(line);
     for (int i = PaperRows(line.size()); i > 0; --i) CountPrintedRow(out);
-  } while (!dos.files.AtEndOfFile(kProgram));
+  } while (!files.AtEndOfFile(kProgram));
 
   if (out.row_counter < kLastBodyRow) FinishPage(out, kLastBodyRow);
-  PrintTableOfContents(out, kContents);
+  PrintTableOfContents(out, files, kContents);
 }

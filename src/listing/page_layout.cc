@@ -1,6 +1,6 @@
 #include "listing/page_layout.h"
 
-#include "dos/dos.h"
+#include "dos/dos_printer.h"
 #include "dos/number_text.h"
 
 const char* const kPrinterRule =
@@ -23,31 +23,31 @@ std::string ShortDate(const std::string& today) {
 
 void CenterOnPrinter(Printout& out, int column, const std::string& text) {
   const long half = static_cast<long>(text.size()) / 2;
-  out.dos.printer.Tab(column - half);
-  out.dos.printer.WriteLine(text);
+  out.printer.Tab(column - half);
+  out.printer.WriteLine(text);
 }
 
 void PrintPageHeader(Printout& out) {
-  out.dos.printer.WriteLine("\f");
+  out.printer.WriteLine("\f");
   CenterOnPrinter(out, 40, out.base_name + ".BAS");
-  CenterOnPrinter(out, 40, ShortDate(out.dos.today()));
+  CenterOnPrinter(out, 40, ShortDate(out.today()));
   out.page_number += 1;
   CenterOnPrinter(out, 40, "Page:" + NumberText(out.page_number));
-  out.dos.printer.WriteLine(kPrinterRule);
+  out.printer.WriteLine(kPrinterRule);
   out.row_counter = 6;
 }
 
 void CountPrintedRow(Printout& out) {
   out.row_counter += 1;
   if (out.row_counter == kLastBodyRow) {
-    out.dos.printer.WriteLine(kPrinterRule);
-    out.dos.printer.WriteLine(kFooterLine);
+    out.printer.WriteLine(kPrinterRule);
+    out.printer.WriteLine(kFooterLine);
     PrintPageHeader(out);
   }
 }
 
 void FinishPage(Printout& out, int last_row) {
-  for (int row = out.row_counter; row <= last_row; ++row) out.dos.printer.WriteLine("");
-  out.dos.printer.WriteLine(kPrinterRule);
-  out.dos.printer.WriteLine(kFooterLine);
+  for (int row = out.row_counter; row <= last_row; ++row) out.printer.WriteLine("");
+  out.printer.WriteLine(kPrinterRule);
+  out.printer.WriteLine(kFooterLine);
 }

@@ -1,9 +1,10 @@
 #ifndef ZUNDREL_LISTING_PAGE_LAYOUT_H_
 #define ZUNDREL_LISTING_PAGE_LAYOUT_H_
 
+#include <functional>
 #include <string>
 
-struct Dos;
+class DosPrinter;
 
 extern const char* const kPrinterRule;
 extern const char* const kFooterLine;
@@ -12,7 +13,9 @@ extern const char* const kFooterLine;
 // (file name, date, page number, rule) and ends, after row 62, with a rule
 // and the credit line.
 struct Printout {
-  Dos& dos;
+  DosPrinter& printer;
+  // Today's date as "MM-DD-YYYY", for each header.
+  std::function<std::string()> today;
   std::string base_name;
   int page_number = 0;
   // The row the next printed row will occupy, row 1 being the empty row

@@ -1,6 +1,8 @@
 #include "listing/table_of_contents.h"
 
 #include "dos/dos.h"
+#include "dos/dos_files.h"
+#include "dos/dos_printer.h"
 #include "dos/number_text.h"
 #include "listing/page_layout.h"
 
@@ -16,7 +18,7 @@ void PrintTocHeader(Printout& out) {
   PrintPageHeader(out);
   CenterOnPrinter(out, 40, "Table Of Contents");
   CenterOnPrinter(out, 40, "----- -- --------");
-  out.dos.printer.WriteLine("");
+  out.printer.WriteLine("");
 }
 
 }  // namespace
@@ -28,20 +30,19 @@ std::string TocEntryLine(const std::string& text, long page) {
   return entry + FormatNumber3(page);
 }
 
-void PrintTableOfContents(Printout& out, int file_number) {
-  Dos& dos = out.dos;
+void PrintTableOfContents(Printout& out, DosFiles& files, int file_number) {
   out.page_number = 0;
   PrintTocHeader(out);
-  dos.files.Close(file_number);
+  files.Close(file_number);
   const std::string name = out.base_name + ".TOC";
-  dos.files.OpenForReading(name, file_number);
+  files.OpenForReading(name, file_number);
   do {
-    dos.printer.WriteLine(dos.files.ReadLine(file_number));
+    out.printer.WriteLine(files.ReadLine(file_number));
     CountPrintedRow(out);
     if (out.row_counter == kLastContentsRow) PrintTocHeader(out);
-  } while (!dos.files.AtEndOfFile(file_number));
+  } while (!files.AtEndOfFile(file_number));
   if (out.row_counter < kLastContentsRow) FinishPage(out, kLastContentsRow);
-  dos.printer.WriteLine("\f");
-  CloseAllFiles(dos);
-  dos.files.Delete(name);
+  out.printer.WriteLine("\f");
+  CloseAllFiles(files, out.printer);
+  files.Delete(name);
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+class DosFiles;
 struct Printout;
 
 // The contents file's lines for one entry: the text, full stops to column
@@ -12,6 +13,6 @@ extern const char* const kTocSeparatorLine;
 
 // Prints the contents pages from the contents file, open for writing as
 // `file_number`, which it closes, reads back and deletes.
-void PrintTableOfContents(Printout& out, int file_number);
+void PrintTableOfContents(Printout& out, DosFiles& files, int file_number);
 
 #endif  // ZUNDREL_LISTING_TABLE_OF_CONTENTS_H_

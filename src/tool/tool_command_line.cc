@@ -2,6 +2,7 @@
 
 #include "base/basic_number.h"
 #include "base/run_error.h"
+#include "tool/option_table.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ LineEndChoice LineEndsOf(const std::string& word) {
 }  // namespace
 
 bool IsToolCommandLine(const std::vector<std::string>& words) {
-  return !words.empty() && (words[0] == "-" || words[0].starts_with("--"));
+  return !words.empty() && words[0].starts_with("-");
 }
 
 ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
@@ -48,41 +49,43 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
       value = word.substr(eq + 1);
       has_value = true;
     }
-    auto take_value = [&]() {
-      if (has_value) return value;
-      if (i + 1 >= words.size()) throw ToolUsageError{name + " needs a value"};
-      return words[++i];
-    };
-    auto no_value = [&]() {
+    const ToolOptionEntry* entry = FindToolOption(name);
+    if (!entry) throw ToolUsageError{"unknown option " + name};
+    name = entry->name;
+    if (entry->argument.empty()) {
       if (has_value) throw ToolUsageError{name + " takes no value"};
-    };
+    } else if (!has_value) {
+      if (i + 1 >= words.size()) throw ToolUsageError{name + " needs a value"};
+      value = words[++i];
+    }
     if (name == "--") {
-      no_value();
       options_ended = true;
     } else if (name == "--indent") {
-      options.indent_width = IndentWidthOf(take_value());
+      options.indent_width = IndentWidthOf(value);
+      options.indent_given = true;
     } else if (name == "--line-endings") {
-      options.line_ends = LineEndsOf(take_value());
+      options.line_ends = LineEndsOf(value);
+      options.line_ends_given = true;
+    } else if (name == "--exclude") {
+      if (value.empty()) throw ToolUsageError{"--exclude needs a pattern"};
+      options.excludes.push_back(value);
+    } else if (name == "--stdin-filename") {
+      options.stdin_filename = value;
+      if (options.stdin_filename.empty()) throw ToolUsageError{"--stdin-filename needs a path"};
     } else if (name == "--check") {
-      no_value();
       check = true;
     } else if (name == "--diff") {
-      no_value();
       diff = true;
     } else if (name == "--backup") {
-      no_value();
       options.backup = true;
     } else if (name == "--quiet") {
-      no_value();
       options.quiet = true;
     } else if (name == "--help") {
-      no_value();
       options.help = true;
     } else if (name == "--version") {
-      no_value();
       options.version = true;
     } else {
-      throw ToolUsageError{"unknown option " + word};
+      throw ToolUsageError{"unknown option " + name};  // in the table, not read here yet
     }
   }
   if (options.help || options.version) return options;
@@ -96,6 +99,8 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
   for (const std::string& path : options.paths) standard_input |= path == "-";
   if (standard_input && options.paths.size() > 1)
     throw ToolUsageError{"- (standard input) cannot be given with other paths"};
+  if (!options.stdin_filename.empty() && !standard_input)
+    throw ToolUsageError{"--stdin-filename is for - (standard input)"};
   if (standard_input && options.backup)
     throw ToolUsageError{"--backup needs a file; standard input has none"};
   return options;

@@ -6,14 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "indent/line_layout.h"
 #include "tool/line_ends.h"
 
-// A place where the nesting breaks: after source line `line` (counted from
-// 1), with `level` blocks open there (below 0: a block closed too often).
-struct NestingBreak {
-  size_t line;
-  int level;
-};
 
 struct ToolFormatResult {
   std::string text;  // the whole formatted file
@@ -22,6 +17,7 @@ struct ToolFormatResult {
   std::vector<std::string> old_lines, new_lines;
   // Whether line k's bytes, line end included, differ.
   std::vector<bool> changed;
+  // Where the nesting breaks: after source line `line`, counted from 1 here.
   std::vector<NestingBreak> breaks;
 };
 
@@ -38,8 +34,5 @@ struct ToolFormatFailure {
 // unchanged. The number of lines never changes. Throws ToolFormatFailure.
 ToolFormatResult FormatForTool(std::string_view bytes, int indent_width,
                                LineEndChoice line_ends, bool keep_lines);
-
-// The diagnostic text of a nesting break: "nesting error: ...".
-std::string NestingMessage(const NestingBreak& at);
 
 #endif  // ZUNDREL_TOOL_TOOL_FORMAT_H_

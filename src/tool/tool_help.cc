@@ -1,38 +1,97 @@
 #include "tool/tool_help.h"
 
-#ifndef ZUNDREL_VERSION
-#error "ZUNDREL_VERSION is set by the build from the project's version"
-#endif
+#include <algorithm>
 
-const char* const kToolHelpText =
+#include "base/program_version.h"
+#include "tool/option_table.h"
+
+namespace {
+
+// The version its usage screen and listing pages show.
+constexpr const char* kDosScreensVersion = "2.0";
+
+const char* const kSynopsis =
     "Usage: zundrel [--indent N] [--check | --diff] [--backup]\n"
-    "               [--line-endings keep|crlf|lf] [--quiet] PATH...\n"
-    "       zundrel [--indent N] [--line-endings keep|crlf|lf] -\n"
+    "               [--line-endings keep|crlf|lf] [--quiet]\n"
+    "               [--exclude PATTERN]... [--] PATH...\n"
+    "       zundrel [--indent N] [--line-endings keep|crlf|lf]\n"
+    "               [--stdin-filename PATH] -\n"
     "       zundrel --help | --version\n"
     "       zundrel filename[.ext] [indentation] [/P] [/H]\n"
     "\n"
     "Re-indents QuickBasic programs. The first three forms are tool mode, for\n"
-    "scripts, editors and hooks; the last is the DOS run with its screens,\n"
-    "its NAME.BAK backup and its printed listing (zundrel /H shows its help).\n"
+    "scripts, editors and hooks: a command line whose first word begins with -\n"
+    "is one. The last is the DOS run with its screens, its NAME.BAK backup and\n"
+    "its printed listing (zundrel /H shows its help).\n"
     "\n"
     "PATH is a file, formatted whatever its name, or a folder, searched for\n"
     "files ending in .bas in any letter case (folders starting with . and\n"
-    "symbolic links inside it are skipped). - reads standard input and writes\n"
-    "the result to standard output.\n"
+    "symbolic links inside it are skipped, and what git ignores).\n"
     "\n"
-    "  --indent N           blanks per nesting level (default 4)\n"
-    "  --check              write nothing; list the files that would change\n"
-    "  --diff               write nothing; print a unified diff of the changes\n"
-    "  --backup             keep the old text as NAME.BAK beside the file\n"
-    "  --line-endings WHAT  keep (the file's first line end), crlf or lf\n"
-    "  --quiet              no \"reformatted PATH\" lines and no summary\n"
-    "  --                   ends the options\n"
+    "Options:\n";
+
+const char* const kAfterOptions =
+    "\n"
+    "An option's value may also follow it after =, as in --indent=2.\n"
     "\n"
     "Without --check or --diff each file is formatted in place; a file that\n"
     "would not change is not written. Nesting errors are reported as\n"
-    "PATH:LINE: nesting error: ... and no marker line is written.\n"
+    "PATH:LINE: nesting error: ... (they do not change the exit status) and\n"
+    "no marker line is written.\n"
     "\n"
-    "Exit status: 0 all went well; 1 --check found a file to reformat, or\n"
-    "--diff printed a diff; 2 a path failed or the command line is wrong.\n";
+    "Each file's .editorconfig gives its indent_size and end_of_line where the\n"
+    "command line gives no --indent or --line-endings.\n";
 
-const char* ToolVersionText() { return "zundrel " ZUNDREL_VERSION "\n"; }
+std::string OptionWords(const ToolOptionEntry& entry) {
+  std::string words;
+  if (!entry.short_name.empty()) {
+    words += entry.short_name;
+    words += ", ";
+  }
+  words += entry.name;
+  if (!entry.argument.empty()) {
+    words += ' ';
+    words += entry.argument;
+  }
+  return words;
+}
+
+// Two blanks, the words padded to a column wide enough for all of them,
+// the description.
+template <typename Entry, typename WordsOf>
+std::string Listed(std::span<const Entry> entries, WordsOf words_of) {
+  size_t width = 0;
+  for (const Entry& entry : entries) width = std::max(width, words_of(entry).size());
+  std::string text;
+  for (const Entry& entry : entries) {
+    std::string words = words_of(entry);
+    text += "  ";
+    text += words;
+    text += std::string(width + 2 - words.size(), ' ');
+    text += entry.description;
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ToolHelpText() {
+  std::string text = kSynopsis;
+  text += Listed(ToolOptionTable(), OptionWords);
+  text += kAfterOptions;
+  text += "\nEnvironment (read by the DOS run; tool mode reads none):\n";
+  text += Listed(SettingTable(), [](const SettingEntry& entry) { return std::string(entry.name); });
+  text += "\nExit status of tool mode:\n";
+  text += Listed(ToolExitStatusTable(), [](const ExitStatusEntry& entry) { return std::to_string(entry.status); });
+  return text;
+}
+
+std::string ToolVersionText() {
+  std::string text = "zundrel ";
+  text += kProgramVersion;
+  text += " (DOS screens of version ";
+  text += kDosScreensVersion;
+  text += ")\n";
+  return text;
+}

@@ -1,10 +1,14 @@
 #ifndef ZUNDREL_TOOL_TOOL_HELP_H_
 #define ZUNDREL_TOOL_TOOL_HELP_H_
 
-// The text of --help: both command lines, the options, the exit statuses.
-extern const char* const kToolHelpText;
+#include <string>
 
-// "zundrel VERSION" and a line end: the text of --version.
-const char* ToolVersionText();
+// The text of --help: both command lines, then the options, the
+// environment settings and the exit statuses from the option table.
+std::string ToolHelpText();
+
+// The text of --version: the program's version and that of the DOS
+// program whose screens the DOS run shows, and a line end.
+std::string ToolVersionText();
 
 #endif  // ZUNDREL_TOOL_TOOL_HELP_H_

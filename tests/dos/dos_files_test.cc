@@ -55,3 +55,25 @@ TEST(DosFiles, DeleteFileTakesWildcards) {
   }
   EXPECT_TRUE(fake.files.Has("R.BAK"));
 }
+
+TEST(Dos, GoingKeepsWhatWasWrittenAndNeitherWaitsNorDraws) {
+  FakeMachine fake;
+  fake.terminal.keep_frames = true;
+  // A print queue that would hold the job for as long as it is asked.
+  fake.printer.job_states = {PrintJobState::kPending};
+  size_t frames = 0;
+  {
+    Dos dos(fake.machine());
+    dos.console.ClearScreen();
+    dos.console.WriteLine("on the screen");
+    dos.files.OpenForWriting("OUT.TXT", 1);
+    dos.files.WriteLine(1, "kept");
+    dos.printer.WriteLine("a job under way");
+    dos.printer.Flush();
+    frames = fake.terminal.settled_frames.size();
+  }
+  EXPECT_EQ(fake.files.Data("OUT.TXT"), "kept\r\n");
+  EXPECT_EQ(fake.printer.job_questions, 0);
+  EXPECT_EQ(fake.terminal.settled_frames.size(), frames);
+  EXPECT_EQ(fake.terminal.paused_ms, 0);
+}

@@ -306,10 +306,54 @@ TEST(ExeTool, CheckListsTheFilesAndWritesNothing) {
   ToolResult r = RunZundrelTool(dir.path, {"--check", "."});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "./messy.bas\n");
-  EXPECT_EQ(r.err, "1 files would be reformatted, 1 unchanged\n");
+  EXPECT_EQ(r.err, "1 file would be reformatted, 1 unchanged\n");
   EXPECT_EQ(dir.Read("messy.bas"), "IF a THEN\r\nb\r\nEND IF\r\n");
   EXPECT_EQ(dir.List(), (Lines{"messy.bas", "neat.bas"}));
   EXPECT_EQ(RunZundrelTool(dir.path, {"--check", "neat.bas"}).status, 0);
+}
+
+// The first word decides: one that begins with "-" is tool mode, so a
+// short option is never taken for the DOS run's file name; every other
+// word is the DOS command line's, a later word beginning with "-" too.
+TEST(ExeTool, AFirstWordWithADashIsToolMode) {
+  const std::string usage = "\nTry 'zundrel --help'.\n";
+  struct Case {
+    Lines args;
+    int status;
+    std::string out_start;  // the start of standard output
+    std::string err;
+    std::string prog_after;
+  } cases[] = {
+      {{"-h"}, 0, "Usage: zundrel [--indent N]", "", kSource},
+      {{"-h", "PROG.BAS"}, 0, "Usage: zundrel [--indent N]", "", kSource},
+      {{"-x", "PROG.BAS"}, 2, "", "zundrel: unknown option -x" + usage, kSource},
+      {{"-PROG"}, 2, "", "zundrel: unknown option -PROG" + usage, kSource},
+      {{"--quiet=yes", "PROG.BAS"}, 2, "", "zundrel: --quiet takes no value" + usage, kSource},
+      {{"--line-endings=lf", "--indent=2", "--", "PROG.BAS"}, 0, "", "reformatted PROG.BAS\n",
+       "  FOR i = 1 TO 3\n    PRINT i\n  NEXT i\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ScratchFolder dir;
+    dir.Write("PROG.BAS", kSource);
+    ToolResult r = RunZundrelTool(dir.path, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out.substr(0, c.out_start.size()), c.out_start);
+    if (c.out_start.empty()) {
+      EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(dir.Read("PROG.BAS"), c.prog_after);
+    EXPECT_EQ(dir.List(), Lines{"PROG.BAS"});
+  }
+  // The DOS run: a word after the file name that begins with "-" is its
+  // indentation word (below 1 gives 4), as before.
+  ScratchFolder dir;
+  dir.Write("PROG.BAS", kSource);
+  BinaryResult dos = RunExe(dir, {"PROG", "-2"});
+  EXPECT_EQ(dos.status, 0) << dos.output;
+  EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(4));
+  EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
 }
 
 TEST(ExeTool, InPlaceKeepsTheLineEnds) {

@@ -80,7 +80,7 @@ TEST(ToolMode, OptionsAndExitStatuses) {
       {"indent 2.5 rounds to even", {"--indent", "2.5", "a.bas"}, 0, "", "reformatted a.bas\n", kNeat2},
       {"indent &H2", {"--indent", "&H2", "a.bas"}, 0, "", "reformatted a.bas\n", kNeat2},
       {"options after the path", {"--quiet", "a.bas", "--indent", "2"}, 0, "", "", kNeat2},
-      {"check", {"--check", "a.bas"}, 1, "a.bas\n", "1 files would be reformatted, 0 unchanged\n", kMessy},
+      {"check", {"--check", "a.bas"}, 1, "a.bas\n", "1 file would be reformatted, 0 unchanged\n", kMessy},
       {"check, formatted file", {"--check", "ok.bas"}, 0, "", "0 files would be reformatted, 1 unchanged\n", kMessy},
       {"check, quiet", {"--check", "--quiet", "a.bas", "ok.bas"}, 1, "a.bas\n", "", kMessy},
       {"diff", {"--diff", "a.bas"}, 1, diff, "", kMessy},
@@ -88,7 +88,7 @@ TEST(ToolMode, OptionsAndExitStatuses) {
       {"missing path, others done", {"--", "missing.bas", "a.bas"}, 2, "",
        "missing.bas: no such file or directory\nreformatted a.bas\n", kNeat4},
       {"missing path in check", {"--check", "a.bas", "nope"}, 2, "a.bas\n",
-       "nope: no such file or directory\n1 files would be reformatted, 0 unchanged\n", kMessy},
+       "nope: no such file or directory\n1 file would be reformatted, 0 unchanged\n", kMessy},
       {"indent 0", {"--indent", "0", "a.bas"}, 2, "",
        "zundrel: --indent: 0 is not a number of blanks from 1 to 32767" + usage, kMessy},
       {"indent word", {"--indent", "x", "a.bas"}, 2, "",
@@ -109,7 +109,16 @@ TEST(ToolMode, OptionsAndExitStatuses) {
        "zundrel: --line-endings: mac is not keep, crlf or lf" + usage, kMessy},
       {"line endings crlf", {"--line-endings", "crlf", "--quiet", "a.bas"}, 0, "", "",
        "    IF A THEN\r\n        PRINT 1\r\n\r\n    END IF\r\n"},
-      {"version", {"--version", "a.bas"}, 0, "zundrel " ZUNDREL_VERSION "\n", "", kMessy},
+      {"version", {"--version", "a.bas"}, 0, "zundrel " ZUNDREL_VERSION " (DOS screens of version 2.0)\n", "",
+       kMessy},
+      {"two would change", {"--check", "a.bas", "./a.bas"}, 1, "a.bas\n./a.bas\n",
+       "2 files would be reformatted, 0 unchanged\n", kMessy},
+      {"line-endings=crlf", {"--line-endings=crlf", "--quiet", "a.bas"}, 0, "", "",
+       "    IF A THEN\r\n        PRINT 1\r\n\r\n    END IF\r\n"},
+      {"check takes no value", {"--check=yes", "a.bas"}, 2, "", "zundrel: --check takes no value" + usage, kMessy},
+      {"unknown option with a value", {"--frobnicate=1", "a.bas"}, 2, "",
+       "zundrel: unknown option --frobnicate" + usage, kMessy},
+      {"unknown short option", {"-x", "a.bas"}, 2, "", "zundrel: unknown option -x" + usage, kMessy},
   };
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +142,7 @@ TEST(ToolMode, HelpShowsBothCommandLinesAndTouchesNothing) {
   ToolResult r = RunZundrelTool(dir.path, {"--help", "a.bas"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("zundrel [--indent N] [--check | --diff]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[--] PATH..."), std::string::npos);
   EXPECT_NE(r.out.find("zundrel filename[.ext] [indentation] [/P] [/H]"), std::string::npos);
   EXPECT_NE(r.out.find("Exit status"), std::string::npos);
   EXPECT_EQ(r.err, "");

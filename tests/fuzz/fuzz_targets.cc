@@ -67,7 +67,6 @@ std::string Format(const std::string& source, std::string& output, int& status) 
   fake.arguments = "PROG 2";
   Dos dos(fake.machine());
   status = RunProgram(dos);
-  Shutdown(dos);
   if (status != 0 && status != 1) return "exit status " + std::to_string(status);
   output = status == 0 ? fake.files.Data("PROG.BAS") : "";
   if (status == 1 && fake.files.Data("PROG.BAS") != source) return "source changed by a failed run";

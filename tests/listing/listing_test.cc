@@ -23,7 +23,7 @@ struct Listing {
     dos = std::make_unique<Dos>(fake.machine());
     dos->printer.SetWidth(80);
     dos->console.SetTextWindow(3, 21);
-    PrintListing(*dos, base);
+    PrintListing(dos->console, dos->files, dos->printer, dos->today, base);
     EXPECT_FALSE(fake.files.Has(base + ".TOC"));
     return fake.printer.bytes;
   }
@@ -160,12 +160,12 @@ TEST(Listing, PrinterFailureKeepsTheContentsFile) {
   l.dos = std::make_unique<Dos>(l.fake.machine());
   l.dos->printer.SetWidth(80);
   try {
-    PrintListing(*l.dos, "PROG");
+    PrintListing(l.dos->console, l.dos->files, l.dos->printer, l.dos->today, "PROG");
     ADD_FAILURE();
   } catch (const RunError& e) {
     EXPECT_EQ(e.number, kDeviceFault);
   }
-  Shutdown(*l.dos);
+  CloseFilesAndPrinter(l.dos->files, l.dos->printer);
   EXPECT_TRUE(l.fake.files.Has("PROG.TOC"));
 }
 

@@ -1,0 +1,116 @@
+#ifndef ZUNDREL_INDENT_LINE_LAYOUT_H_
+#define ZUNDREL_INDENT_LINE_LAYOUT_H_
+
+// The one layout loop of the program. Every front door (the DOS run's
+// pass, tool mode, the language server) lays out its lines here and only
+// here; none of them calls the re-indenter line by line itself.
+//
+// A front door reads its bytes into lines (base/text_reader.h), classifies
+// each (ClassifyLine, indent/line_reindenter.h: a line's class depends on
+// its text alone) and hands a run of them to LayOutLines with the level
+// the lines before them leave (0 at the start of a file; for a later part
+// of a file, the sum of LevelShift over the parts before). LayOutLines
+// applies, line after line: the re-indent at the level, the move of the
+// level, the nesting check after the line, and the last-line rule (blocks
+// still open after the program's last line break the nesting). Where the
+// nesting breaks the level starts again from 0, and the break is listed in
+// `LaidOutRun::breaks`; what else happens there is the front door's choice:
+//
+//   LayoutOptions   DOS run                  tool mode, language server
+//   breaks          kMarkerLine: the line    kReported: no line is added,
+//                   kNestingErrorMarker      the number of lines never
+//                   follows                  changes
+//   blank_lines     kIndented: blanks up to  kEmpty: written without
+//                   the comment column       blanks
+//   line_end        "\r\n"                   the file's own, or "\n"
+//
+// (A line with neither code nor comment is a blank line.) A further
+// per-line choice, lines written as they were, fits into the loop in
+// line_layout.cc where each line's text is made.
+//
+// The text goes into the caller's buffer, each line followed by
+// `options.line_end`, back to back. The caller gives `fill`: lines are laid
+// out while fewer than `fill` bytes are written, so one more line (with its
+// marker) may follow; the buffer must therefore hold
+// fill + kLayoutRoomPerLine bytes. For each line put out, source line or
+// marker, `LaidOutRun::rows` tells where its text is, which source line it
+// belongs to and whether it is a marker; a caller continues a run cut
+// short by `fill` with `from = lines_done` and `level = level`.
+//
+// A line that cannot be laid out (indentation past 32767 blanks, a line
+// past 32767 characters) ends the run before it: `error` is set, the
+// lines before it are laid out, `lines_done` is its index. Nothing throws.
+//
+// Plain code over bytes: uses only base/ and the rest of the engine, keeps
+// no state between calls, and may run on any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "indent/format_error.h"
+#include "indent/line_reindenter.h"
+
+// The comment line the DOS run writes after a line where the nesting broke.
+extern const char* const kNestingErrorMarker;
+
+enum class NestingBreaks {
+  kMarkerLine,  // the marker line follows the line where the nesting broke
+  kReported,    // only listed in `breaks`
+};
+
+enum class BlankLines {
+  kIndented,  // laid out like any comment line: blanks up to its column
+  kEmpty,     // written without blanks
+};
+
+struct LayoutOptions {
+  int indent_width = 4;  // blanks a level, 1 to 32767
+  NestingBreaks breaks = NestingBreaks::kMarkerLine;
+  BlankLines blank_lines = BlankLines::kIndented;
+  std::string_view line_end = "\r\n";  // after every line; at most 2 bytes
+};
+
+// How the last of the lines given is followed.
+enum class LastLine {
+  kFollowed,     // by another line, in a later run
+  kEndsProgram,  // by nothing: blocks still open break the nesting
+  kUnchecked,    // by an error in the look for the end: its nesting is not checked
+};
+
+// Room one line and its marker can take in the buffer, line ends included.
+constexpr size_t kLayoutRoomPerLine = 2 * (LineReindenter::kLongestLine + 2);
+
+// One line put out.
+struct LaidOutRow {
+  std::string_view text;  // in the caller's buffer, without its line end
+  uint32_t line;          // index in `lines` of its source line (of a marker: the line it follows)
+  bool marker;            // the marker line after a nesting break
+};
+
+// A place where the nesting broke: after lines[line], with `level` blocks
+// open there (below 0: a block closed that was not open).
+struct NestingBreak {
+  size_t line;
+  int level;
+};
+
+struct LaidOutRun {
+  size_t size = 0;                    // bytes written into the buffer
+  std::vector<LaidOutRow> rows;       // in order
+  std::vector<NestingBreak> breaks;   // in order
+  size_t lines_done = 0;              // lines[from] to lines[lines_done - 1] are laid out
+  int level = 0;                      // the level after them
+  std::optional<FormatError> error;   // lines[lines_done] cannot be laid out
+};
+
+// Lays out lines[from] on, from `level` (0 to 32767), into `buffer` until
+// all are done, `fill` bytes are written or a line cannot be laid out.
+// `out` is filled anew; its vectors keep their capacity.
+void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, LastLine last_line,
+                 const LayoutOptions& options, char* buffer, size_t fill, LaidOutRun& out);
+
+#endif  // ZUNDREL_INDENT_LINE_LAYOUT_H_

@@ -1,0 +1,44 @@
+#include "tool/option_table.h"
+
+namespace {
+
+// In the order --help lists them.
+constexpr ToolOptionEntry kOptions[] = {
+    {"--indent", "", "N", "blanks per nesting level, 1 to 32767 (default 4)"},
+    {"--check", "", "", "write nothing; list the files that would change"},
+    {"--diff", "", "", "write nothing; print a unified diff of the changes"},
+    {"--backup", "", "", "keep the old text as NAME.BAK beside the file"},
+    {"--line-endings", "", "WHAT", "keep (the first line end decides), crlf or lf"},
+    {"--quiet", "", "", "no \"reformatted PATH\" lines, no --check summary"},
+    {"--stdin-filename", "", "PATH", "with -: the settings and the name of PATH"},
+    {"--exclude", "", "PATTERN", "walks pass over what matches (as in .gitignore)"},
+    {"--", "", "", "ends the options: every later word is a path"},
+    {"-", "", "", "standard input to standard output"},
+    {"--help", "-h", "", "show this help"},
+    {"--version", "", "", "show the version"},
+};
+
+constexpr SettingEntry kSettings[] = {
+    {"ZUNDREL_PRINTER", "the printer of /P: a file, a .pdf file or |command"},
+    {"SOURCE_DATE_EPOCH", "seconds since 1970 (UTC): the listing's date"},
+    {"PAPERSIZE", "the paper of a .pdf listing file (libpaper's)"},
+    {"PAPERCONF", "a file that names that paper (libpaper's)"},
+};
+
+constexpr ExitStatusEntry kExitStatuses[] = {
+    {0, "all went well (--check: nothing would change)"},
+    {1, "--check found a file to reformat, or --diff printed a diff"},
+    {2, "a path failed, or the command line is wrong"},
+};
+
+}  // namespace
+
+std::span<const ToolOptionEntry> ToolOptionTable() { return kOptions; }
+std::span<const SettingEntry> SettingTable() { return kSettings; }
+std::span<const ExitStatusEntry> ToolExitStatusTable() { return kExitStatuses; }
+
+const ToolOptionEntry* FindToolOption(std::string_view word) {
+  for (const ToolOptionEntry& entry : kOptions)
+    if (word == entry.name || (!entry.short_name.empty() && word == entry.short_name)) return &entry;
+  return nullptr;
+}
