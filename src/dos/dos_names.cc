@@ -11,6 +11,14 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// The length of a leading "\\?\" (a Windows path that names its file
+// exactly, past 260 characters too), with either separator; else 0.
+size_t ExactPathPrefixLength(const std::string& name) {
+  const bool prefixed = name.size() >= 4 && IsSeparator(name[0]) && IsSeparator(name[1]) &&
+                        name[2] == '?' && IsSeparator(name[3]);
+  return prefixed ? 4 : 0;
+}
+
 // The existing directory of `dir` that spells `name` with other letter
 // case; empty when there is none or the folder cannot be listed. RunError
 // 64 when there are several.
@@ -23,7 +31,7 @@ std::string FindDirectory(FileSystem& files, const std::string& dir, const std::
   }
   std::string found;
   for (const std::string& entry : entries) {
-    if (!SameIgnoringCase(entry, name) ||
+    if (!files.SameNameIgnoringCase(entry, name) ||
         files.KindOf(JoinPath(dir, entry)) != FileSystem::Kind::kDirectory)
       continue;
     if (!found.empty()) throw RunError{kBadFileName};
@@ -51,7 +59,7 @@ std::string FindFile(FileSystem& files, const std::string& dir, const std::strin
   std::vector<std::string> stem_as_given, any_case;
   for (const std::string& entry : entries) {
     if (entry == name) return entry;
-    if (!SameIgnoringCase(entry, name)) continue;
+    if (!files.SameNameIgnoringCase(entry, name)) continue;
     any_case.push_back(entry);
     if (StemOf(entry) == StemOf(name)) stem_as_given.push_back(entry);
   }
@@ -83,11 +91,8 @@ void SplitExtension(const std::string& name, std::string& stem,
 
 }  // namespace
 
-
-
-
 bool HasWildcards(const std::string& name) {
-  return name.find_first_of("*?") != std::string::npos;
+  return name.find_first_of("*?", ExactPathPrefixLength(name)) != std::string::npos;
 }
 
 bool MatchesWildcard(const std::string& pattern, const std::string& name) {
@@ -140,7 +145,7 @@ std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
   if (plain && spelling.set && SameIgnoringCase(DosDirectoryOf(dos_name), spelling.dos_dir)) {
     std::string stem, extension;
     SplitExtension(name, stem, extension);
-    if (SameIgnoringCase(stem, spelling.stem)) {
+    if (files.SameNameIgnoringCase(stem, spelling.stem)) {
       std::string respelled = spelling.stem;
       if (!extension.empty() || name.back() == '.') {
         respelled += '.';
@@ -152,7 +157,10 @@ std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
 
   std::string dir;
   size_t first = 0;
-  if (!dos_name.empty() && IsSeparator(dos_name[0])) {
+  if (ExactPathPrefixLength(dos_name) > 0) {
+    dir = "//?/";  // the three parts before the drive are the prefix
+    first = 3;
+  } else if (!dos_name.empty() && IsSeparator(dos_name[0])) {
     dir = "/";
     first = 1;
   }

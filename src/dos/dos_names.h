@@ -26,7 +26,8 @@ struct Spelling {
 // spelling given. A sibling of the user's file (`spelling`: the same
 // folder and stem) takes that file's spelling, without a look at the
 // folder: the backup beside game.bas is game.bak, even where GAME.BAK is
-// another file's.
+// another file's. A leading "\\?\" (a Windows path past 260 characters)
+// is kept as the root, "//?/".
 std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
                            const Spelling& spelling);
 
@@ -34,6 +35,7 @@ std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
 // names beside it.
 Spelling SpellingOf(const std::string& host_path, const std::string& dos_name);
 
+// "*" or "?" anywhere but in a leading "\\?\".
 bool HasWildcards(const std::string& name);
 // DOS wildcard match of one name component, ignoring case.
 bool MatchesWildcard(const std::string& pattern, const std::string& name);
