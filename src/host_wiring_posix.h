@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/posix/editorconfig_settings.h"
+#include "host/posix/git_ignored_files.h"
 #include "host/posix/host_date.h"
 #include "host/posix/host_machine.h"
 #include "host/posix/posix_file_system.h"
@@ -30,6 +31,7 @@ struct ToolBackends {
   PosixFileSystem files;
   PosixStdStreams streams;
   EditorConfigSettings settings;
+  GitIgnoredFiles ignored;
 };
 
 // The signal handlers come first, before the terminal is changed.

@@ -66,6 +66,9 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
     } else if (name == "--line-endings") {
       options.line_ends = LineEndsOf(value);
       options.line_ends_given = true;
+    } else if (name == "--exclude") {
+      if (value.empty()) throw ToolUsageError{"--exclude needs a pattern"};
+      options.excludes.push_back(value);
     } else if (name == "--stdin-filename") {
       options.stdin_filename = value;
       if (options.stdin_filename.empty()) throw ToolUsageError{"--stdin-filename needs a path"};
@@ -81,6 +84,10 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
       options.help = true;
     } else if (name == "--version") {
       options.version = true;
+    } else if (name == "--lsp") {
+      // zundrel --lsp alone (or with --stdio) never comes here: main runs
+      // the server.
+      throw ToolUsageError{"--lsp takes no other words: zundrel --lsp"};
     } else {
       throw ToolUsageError{"unknown option " + name};  // in the table, not read here yet
     }

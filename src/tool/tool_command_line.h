@@ -26,6 +26,8 @@ struct ToolOptions {
   bool line_ends_given = false;  // --line-endings, over the project's settings
   // The file standard input stands for: its settings, its name in messages.
   std::string stdin_filename;
+  // --exclude: what folder walks pass over, beside what git ignores.
+  std::vector<std::string> excludes;
   std::vector<std::string> paths;  // "-" alone: standard input
 };
 

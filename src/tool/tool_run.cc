@@ -15,6 +15,7 @@
 #include "tool/tool_help.h"
 #include "tool/tool_messages.h"
 #include "tool/unified_diff.h"
+#include "tool/walk_filter.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ class ToolRun {
       : host_(host),
         options_(options),
         settings_(host.settings, {options.indent_width, options.indent_given, options.line_ends,
-                                  options.line_ends_given}) {}
+                                  options.line_ends_given}),
+        walk_filter_(host.ignored, options.excludes) {}
 
   int Run() {
     try {
@@ -139,7 +141,7 @@ class ToolRun {
   }
 
   void FormatPath(const std::string& path) {
-    std::vector<SourceEntry> entries = CollectSources(host_.files, path);
+    std::vector<SourceEntry> entries = CollectSources(host_.files, path, &walk_filter_);
     if (entries.empty() && !options_.quiet) Error(path + ": no .bas files in this folder\n");
     for (const SourceEntry& entry : entries) {
       if (!entry.error.empty())
@@ -218,6 +220,7 @@ class ToolRun {
   ToolHost& host_;
   const ToolOptions& options_;
   FileSettings settings_;
+  WalkFilter walk_filter_;
   int changed_ = 0;
   int unchanged_ = 0;
   bool failed_ = false;
