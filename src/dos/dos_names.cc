@@ -11,6 +11,14 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// The length of a leading "\\?\" (a Windows path that names its file
+// exactly, past 260 characters too), with either separator; else 0.
+size_t ExactPathPrefixLength(const std::string& name) {
+  const bool prefixed = name.size() >= 4 && IsSeparator(name[0]) && IsSeparator(name[1]) &&
+                        name[2] == '?' && IsSeparator(name[3]);
+  return prefixed ? 4 : 0;
+}
+
 // The existing entry of `dir` that spells `name` with other letter case.
 // Prefers a directory when `want_directory`.
 std::string FindEntry(FileSystem& files, const std::string& dir,
@@ -22,7 +30,7 @@ std::string FindEntry(FileSystem& files, const std::string& dir,
     return "";
   }
   for (const std::string& entry : entries) {
-    if (!SameIgnoringCase(entry, name)) continue;
+    if (!files.SameNameIgnoringCase(entry, name)) continue;
     if (!want_directory ||
         files.KindOf(JoinPath(dir, entry)) == FileSystem::Kind::kDirectory)
       return entry;
@@ -42,7 +50,7 @@ std::string FindSpelling(FileSystem& files, const std::string& dir, const std::s
   std::string other;
   for (const std::string& entry : entries) {
     if (entry == name) return entry;
-    if (other.empty() && SameIgnoringCase(entry, name)) other = entry;
+    if (other.empty() && files.SameNameIgnoringCase(entry, name)) other = entry;
   }
   return other;
 }
@@ -61,11 +69,8 @@ void SplitExtension(const std::string& name, std::string& stem,
 
 }  // namespace
 
-
-
-
 bool HasWildcards(const std::string& name) {
-  return name.find_first_of("*?") != std::string::npos;
+  return name.find_first_of("*?", ExactPathPrefixLength(name)) != std::string::npos;
 }
 
 bool MatchesWildcard(const std::string& pattern, const std::string& name) {
@@ -114,7 +119,10 @@ std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
 
   std::string dir;
   size_t first = 0;
-  if (!dos_name.empty() && IsSeparator(dos_name[0])) {
+  if (ExactPathPrefixLength(dos_name) > 0) {
+    dir = "//?/";  // the three parts before the drive are the prefix
+    first = 3;
+  } else if (!dos_name.empty() && IsSeparator(dos_name[0])) {
     dir = "/";
     first = 1;
   }
@@ -150,7 +158,7 @@ std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
   if (spelling.set && spelling.dir == dir) {
     std::string stem, extension;
     SplitExtension(name, stem, extension);
-    if (SameIgnoringCase(stem, spelling.stem)) {
+    if (files.SameNameIgnoringCase(stem, spelling.stem)) {
       std::string respelled = spelling.stem;
       if (!extension.empty() || name.back() == '.')
         respelled += "." + RespellLike(extension, spelling.extension);

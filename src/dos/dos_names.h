@@ -19,13 +19,15 @@ struct Spelling {
 // program upper-cases what the user typed. A host name is found by matching
 // each component case-insensitively against the existing entries; a name
 // that matches nothing keeps the spelling given, or takes that of `spelling`
-// when it names a sibling of the user's file.
+// when it names a sibling of the user's file. A leading "\\?\" (a Windows
+// path past 260 characters) is kept as the root, "//?/".
 std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
                            const Spelling& spelling);
 
 // The spelling of an existing host file, for later names beside it.
 Spelling SpellingOf(const std::string& host_path);
 
+// "*" or "?" anywhere but in a leading "\\?\".
 bool HasWildcards(const std::string& name);
 // DOS wildcard match of one name component, ignoring case.
 bool MatchesWildcard(const std::string& pattern, const std::string& name);

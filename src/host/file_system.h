@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii_case.h"
+
 // The host's files, addressed by host paths ("dir/sub/name"). Every failure
 // is thrown as a RunError carrying the number that DOS would have given.
 // A real implementation works on the disk; an in-memory one lets tests
@@ -76,6 +78,13 @@ class FileSystem {
   // of the source. Best effort.
   virtual void CopyPermissions(const std::string& from,
                                const std::string& to) = 0;
+
+  // Whether two entry names are one name apart from letter case, as this
+  // host's disks compare them where they ignore case: the letters a to z
+  // on POSIX, the system's own upper-case table on Windows.
+  virtual bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    return SameIgnoringCase(a, b);
+  }
 };
 
 // What a TextReader reads: the bytes of an open file, block by block.

@@ -5,19 +5,15 @@
 #include "base/run_error.h"
 #include "base/text_reader.h"
 #include "indent/format_error.h"
+#include "indent/layout_messages.h"
 #include "indent/line_layout.h"
 #include "indent/line_reindenter.h"
 
 namespace {
 
 std::string ReadFailureMessage(int number) {
-  if (number == kOutOfStringSpace) return "line longer than 32767 characters";
+  if (number == kOutOfStringSpace) return kLineTooLongMessage;
   return RunErrorMessage(number);
-}
-
-std::string LayoutFailureMessage(const FormatError& error) {
-  if (error.kind == FormatError::kOverflow) return "indentation too deep (more than 32767 blanks)";
-  return "formatted line longer than 32767 characters";
 }
 
 // Lines are read and laid out in runs of about this many bytes.
@@ -88,16 +84,10 @@ ToolFormatResult FormatForTool(std::string_view bytes, int indent_width,
       for (const NestingBreak& at : laid_out.breaks)
         result.breaks.push_back({first + at.line + 1, at.level});
       if (laid_out.error)
-        throw ToolFormatFailure{first + laid_out.lines_done + 1, LayoutFailureMessage(*laid_out.error)};
+        throw ToolFormatFailure{first + laid_out.lines_done + 1, FormatErrorMessage(*laid_out.error)};
     }
     first += lines.size();
   }
   if (end_mark != std::string_view::npos) result.text += bytes.substr(end_mark);
   return result;
-}
-
-std::string NestingMessage(const NestingBreak& at) {
-  if (at.level < 0) return "nesting error: a block is closed that is not open";
-  return "nesting error: " + std::to_string(at.level) +
-         (at.level == 1 ? " block is" : " blocks are") + " still open at the end of the file";
 }

@@ -35,7 +35,4 @@ struct ToolFormatFailure {
 ToolFormatResult FormatForTool(std::string_view bytes, int indent_width,
                                LineEndChoice line_ends, bool keep_lines);
 
-// The diagnostic text of a nesting break: "nesting error: ...".
-std::string NestingMessage(const NestingBreak& at);
-
 #endif  // ZUNDREL_TOOL_TOOL_FORMAT_H_

@@ -5,14 +5,17 @@
 #include "base/run_error.h"
 #include "host/file_system.h"
 #include "host/std_streams.h"
+#include "indent/layout_messages.h"
 #include "tool/backup_name.h"
 #include "tool/file_replace.h"
+#include "tool/file_settings.h"
 #include "tool/source_walk.h"
 #include "tool/tool_command_line.h"
 #include "tool/tool_format.h"
 #include "tool/tool_help.h"
 #include "tool/tool_messages.h"
 #include "tool/unified_diff.h"
+#include "tool/walk_filter.h"
 
 namespace {
 
@@ -38,7 +41,12 @@ struct OutputFailure {
 
 class ToolRun {
  public:
-  ToolRun(ToolHost& host, const ToolOptions& options) : host_(host), options_(options) {}
+  ToolRun(ToolHost& host, const ToolOptions& options)
+      : host_(host),
+        options_(options),
+        settings_(host.settings, {options.indent_width, options.indent_given, options.line_ends,
+                                  options.line_ends_given}),
+        walk_filter_(host.ignored, options.excludes) {}
 
   int Run() {
     try {
@@ -73,11 +81,16 @@ class ToolRun {
     failed_ = true;
   }
 
-  // The formatted text, the nesting errors reported; false when the
-  // source cannot be formatted (reported).
-  bool Format(const std::string& name, std::string_view bytes, ToolFormatResult& result) {
+  // The formatted text of the file at `path` (empty: none), named `name`,
+  // with the nesting errors reported; false when the source cannot be
+  // formatted (reported).
+  bool Format(const std::string& path, const std::string& name, std::string_view bytes,
+              ToolFormatResult& result) {
+    FileSettings::Chosen chosen{options_.indent_width, options_.line_ends, {}};
+    if (!path.empty()) chosen = settings_.For(path, name);
+    for (const std::string& message : chosen.messages) Error(message + "\n");
     try {
-      result = FormatForTool(bytes, options_.indent_width, options_.line_ends,
+      result = FormatForTool(bytes, chosen.indent_width, chosen.line_ends,
                              options_.mode == ToolMode::kDiff);
     } catch (const ToolFormatFailure& failure) {
       Fail(name + ":" + std::to_string(failure.line), failure.message);
@@ -103,15 +116,19 @@ class ToolRun {
   }
 
   void FormatStandardInput() {
+    // Named with --stdin-filename, the text has that file's settings and
+    // name; else the command line's and the defaults, as <stdin>.
+    const std::string& path = options_.stdin_filename;
+    const std::string name = path.empty() ? kStandardInputName : path;
     std::string bytes;
     try {
       bytes = host_.streams.ReadAllInput();
     } catch (const RunError& error) {
-      Fail(kStandardInputName, HostErrorMessage(error.number));
+      Fail(name, HostErrorMessage(error.number));
       return;
     }
     ToolFormatResult result;
-    if (!Format(kStandardInputName, bytes, result)) {
+    if (!Format(path, name, bytes, result)) {
       // An editor puts what comes out in place of its text: it gets that
       // text back unchanged.
       if (options_.mode == ToolMode::kInPlace) Output(bytes);
@@ -120,11 +137,11 @@ class ToolRun {
     if (options_.mode == ToolMode::kInPlace)
       Output(result.text);
     else
-      Report(kStandardInputName, bytes, result);
+      Report(name, bytes, result);
   }
 
   void FormatPath(const std::string& path) {
-    std::vector<SourceEntry> entries = CollectSources(host_.files, path);
+    std::vector<SourceEntry> entries = CollectSources(host_.files, path, &walk_filter_);
     if (entries.empty() && !options_.quiet) Error(path + ": no .bas files in this folder\n");
     for (const SourceEntry& entry : entries) {
       if (!entry.error.empty())
@@ -179,7 +196,7 @@ class ToolRun {
       return;
     }
     ToolFormatResult result;
-    if (!Format(name, bytes, result)) return;
+    if (!Format(name, name, bytes, result)) return;
     if (options_.mode != ToolMode::kInPlace) {
       Report(name, bytes, result);
       return;
@@ -202,6 +219,8 @@ class ToolRun {
 
   ToolHost& host_;
   const ToolOptions& options_;
+  FileSettings settings_;
+  WalkFilter walk_filter_;
   int changed_ = 0;
   int unchanged_ = 0;
   bool failed_ = false;

@@ -5,12 +5,18 @@
 #include <vector>
 
 class FileSystem;
+class IgnoredFiles;
+class ProjectSettings;
 class StdStreams;
 
-// What tool mode asks of the host: its files and its standard streams.
+// What tool mode asks of the host: its files and its standard streams,
+// the projects' settings for their files and what git ignores in a walk
+// (none when null).
 struct ToolHost {
   FileSystem& files;
   StdStreams& streams;
+  ProjectSettings* settings = nullptr;
+  IgnoredFiles* ignored = nullptr;
 };
 
 // Runs a tool-mode command line (the words after the program name, see

@@ -12,10 +12,48 @@
 
 namespace {
 
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// "\\?\" with either separator: a path that Windows takes exactly as
+// given, without its 260-character limit (and without turning "/" into
+// "\", or resolving "." and "..").
+bool HasExactPrefix(const std::wstring& path) {
+  return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == L'?' &&
+         IsSeparator(path[3]);
+}
+
+// Past this length a path may not reach its file without the prefix (a
+// folder's own limit is MAX_PATH less room for an 8.3 name).
+constexpr size_t kLongPath = MAX_PATH - 12;
+
+// A long path as the full, exact path: "\\?\C:\..." for a drive,
+// "\\?\UNC\server\share\..." for a share; unchanged when it cannot be made
+// one (a device, "\\.\...", stays as it is).
+std::wstring ExactLongPath(const std::wstring& path) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  if (full.size() >= 3 && full[0] == L'\\' && full[1] == L'\\' && full[2] != L'?' &&
+      full[2] != L'.')
+    return L"\\\\?\\UNC\\" + full.substr(2);
+  return path;
+}
+
 // A name with a NUL inside would name another file once Win32 stops at it.
 std::wstring HostPath(const std::string& path) {
   if (path.find('\0') != std::string::npos) throw RunError{kBadFileName};
-  return WideFromUtf8(path.empty() ? std::string(".") : path);
+  std::wstring wide = WideFromUtf8(path.empty() ? std::string(".") : path);
+  if (HasExactPrefix(wide)) {
+    // Taken exactly: only "\" separates.
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return wide;
+  }
+  if (wide.size() >= kLongPath) return ExactLongPath(wide);
+  return wide;
 }
 
 [[noreturn]] void Fail(DWORD error) { throw RunError{RunErrorForWin32(error)}; }
@@ -434,4 +472,13 @@ void WindowsFileSystem::CopyPermissions(const std::string& from, const std::stri
   if (source == INVALID_FILE_ATTRIBUTES || target == INVALID_FILE_ATTRIBUTES) return;
   DWORD wanted = (target & ~kCopiedAttributes) | (source & kCopiedAttributes);
   if (wanted != target) SetFileAttributesW(HostPath(to).c_str(), wanted);
+}
+
+bool WindowsFileSystem::SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  // As NTFS matches names: each character through the system's upper-case
+  // table, with no regard to language.
+  const std::wstring x = WideFromUtf8(a), y = WideFromUtf8(b);
+  if (x.size() > INT_MAX || y.size() > INT_MAX) return false;
+  return CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(),
+                              static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
 }

@@ -8,7 +8,10 @@
 #include "host/file_system.h"
 
 // The disk through Win32 calls with wide-character paths, Win32 errors
-// mapped onto DOS run errors. Names already match without regard to case.
+// mapped onto DOS run errors. Names already match without regard to case,
+// as Windows compares them. A path of 248 characters or more is passed as
+// its full path with the "\\?\" prefix, so that it reaches its file; one
+// that has the prefix already is passed exactly.
 // Symbolic links and junctions are the links; the lock is a byte-range
 // lock far beyond any file's end, so that it keeps other runs out without
 // stopping anyone's reads and writes.
@@ -41,6 +44,7 @@ class WindowsFileSystem : public FileSystem {
   void RenameReplace(const std::string& from, const std::string& to) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
+  bool SameNameIgnoringCase(const std::string& a, const std::string& b) override;
 
  private:
   // Win32 handles (HANDLE) by the numbers handed out.
