@@ -355,6 +355,8 @@ TEST(LspServer, OnTypeFormattingAfterEnter) {
       {"what is typed on the new line is kept", "FOR I = 1 TO 3\n  PRINT I\n", 1,
        Blanks(4) + "FOR I = 1 TO 3\n" + Blanks(8) + "PRINT I\n"},
       {"lines below are not touched", "DO\n\nX=1\n", 1, Blanks(4) + "DO\n" + Blanks(8) + "\nX=1\n"},
+      {"nothing from a Ctrl-Z on", "X\x1a\n  Y\n", 1, Blanks(4) + "X\x1a\n  Y\n"},
+      {"Enter on the first line ended nothing", "\nIF A THEN\n", 0, "\nIF A THEN\n"},
   };
   LspConversation talk;
   std::vector<int64_t> ids;
