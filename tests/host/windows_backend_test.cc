@@ -188,8 +188,9 @@ TEST(WindowsFileSystem, LockLinkAndReplaceAsTheSwapTakesThem) {
   EXPECT_EQ(dir.Read("PROG.BAS"), "old");
   ASSERT_TRUE(fs.Link(source, dir.PathOf("PROG.BAK")));
   EXPECT_EQ(ErrorOf([&] { fs.Link(source, dir.PathOf("PROG.BAK")); }), kFileAlreadyExists);
-  // Both names are the one file.
-  EXPECT_EQ(fs.IdentityOfPath(dir.PathOf("PROG.BAK")), read);
+  // Both names are the one file, unchanged; a new name moves its change
+  // time.
+  EXPECT_TRUE(fs.IdentityOfPath(dir.PathOf("PROG.BAK")).SameContents(read));
 
   // The work file replaces the locked source in one step.
   fs.RenameReplace(dir.PathOf("PROG.@$@"), source);

@@ -274,6 +274,38 @@ int WindowsFileSystem::CreateNew(const std::string& path) {
   return Keep(file);
 }
 
+int WindowsFileSystem::CreateNewLike(const std::string& path, int like_handle) {
+  BY_HANDLE_FILE_INFORMATION like;
+  if (!GetFileInformationByHandle(HandleOf(like_handle), &like)) FailLast();
+  const int number = CreateNew(path);
+  // The read-only, hidden and system attributes; the handle, opened
+  // before, still writes. The folder's inherited ACL is the file's.
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = like.dwFileAttributes & kCopiedAttributes;
+  if (basic.FileAttributes != 0 &&
+      !SetFileInformationByHandle(HandleOf(number), FileBasicInfo, &basic, sizeof basic)) {
+    const DWORD error = GetLastError();
+    Close(number);
+    DeleteFileW(HostPath(path).c_str());
+    Fail(error);
+  }
+  return number;
+}
+
+bool WindowsFileSystem::IsOwnPlainFile(const std::string& path, int) {
+  const std::wstring host = HostPath(path);
+  const DWORD attributes = GetFileAttributesW(host.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+    return false;
+  HANDLE file = OpenForAttributes(host);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool one_name = GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1;
+  CloseHandle(file);
+  return one_name;
+}
+
 size_t WindowsFileSystem::Read(int handle, char* buffer, size_t size) {
   DWORD wanted = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
   DWORD got = 0;
@@ -323,6 +355,9 @@ FileSystem::Identity WindowsFileSystem::IdentityOf(int handle) {
   id.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   id.modified = static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
                                      info.ftLastWriteTime.dwLowDateTime);
+  FILE_BASIC_INFO basic;
+  if (GetFileInformationByHandleEx(HandleOf(handle), FileBasicInfo, &basic, sizeof basic))
+    id.changed = basic.ChangeTime.QuadPart;
   return id;
 }
 
@@ -460,6 +495,11 @@ void WindowsFileSystem::RenameReplace(const std::string& from, const std::string
       RenameReplacingOpenFile(source, target))
     return;  // atomic, but not written through as MoveFileExW's is
   Fail(error);
+}
+
+bool WindowsFileSystem::Exchange(const std::string&, const std::string&) {
+  // Win32 has no exchange of two names in one step.
+  return false;
 }
 
 void WindowsFileSystem::SyncDirectory(const std::string&) {
