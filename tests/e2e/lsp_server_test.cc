@@ -398,6 +398,11 @@ TEST(LspServer, BadInputGetsAnErrorAndTheServerGoesOn) {
   expect("tabSize a string",
          talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", {{"tabSize", "4"}}}}),
          -32602);
+  expect("tabSize 4.0, a whole number all the same",
+         talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", {{"tabSize", 4.0}}}}), 0);
+  expect("tabSize 2.5",
+         talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", {{"tabSize", 2.5}}}}),
+         -32602);
   expect("tabSize 0",
          talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", FormattingOptions(0)}}),
          -32602);
@@ -459,7 +464,7 @@ TEST(LspServer, BadInputGetsAnErrorAndTheServerGoesOn) {
   EXPECT_EQ(nul[0][0]["range"]["start"]["line"], 1);
   EXPECT_EQ(nul[0][0]["severity"], 1);
   // The long line is named in the error and in a diagnostic.
-  EXPECT_NE(run.ResponseTo(ids[9])["error"]["message"].get<std::string>().find("line 2"), std::string::npos);
+  EXPECT_NE(run.ResponseTo(ids[11])["error"]["message"].get<std::string>().find("line 2"), std::string::npos);
 }
 
 TEST(LspServer, BrokenFramingEndsTheServerWithStatusOne) {
