@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need and a fresh machine may lack:
 # the compiler, CMake and GoogleTest, cairo's headers, tmux for the terminal
-# tests, CUPS, poppler and a driverless printer for the print tests, groff to
-# check the man page, clang and its libFuzzer runtime for scripts/fuzz.sh.
+# tests, CUPS, poppler and a driverless printer for the print tests, the
+# EditorConfig library, git for the walks' ignored files, groff to
+# check the man page, clang and its libFuzzer runtime for scripts/fuzz.sh,
+# the JSON library of the language server (header-only, for the cross build
+# too), Neovim and Emacs with eglot, the editors its tests drive, libattr,
+# and the attr, acl, exFAT and FAT tools for the hostile-disk tests.
 #   scripts/install-deps.sh            everything the tests need
 #   scripts/install-deps.sh --build    only what building zundrel needs
 #   scripts/install-deps.sh --windows  the MinGW-w64 cross compiler, Wine to
 #                                      run the result, GoogleTest's sources
+#   scripts/install-deps.sh --package  what scripts/package.sh needs: the
+#                                      build's, dpkg's tools, lintian, the
+#                                      MinGW-w64 cross compiler, Python
 set -euo pipefail
 
 need=()
@@ -15,6 +22,11 @@ command -v g++ >/dev/null || need+=(g++)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 # cairo's and fontconfig's headers; the libraries are loaded only to print.
 [[ -e /usr/include/cairo/cairo-pdf.h ]] || need+=(libcairo2-dev)
+# libattr: a formatted file takes the source's extended attributes and ACLs.
+[[ -e /usr/include/attr/libattr.h ]] || need+=(libattr1-dev)
+# The EditorConfig library, for the projects' .editorconfig files.
+[[ -e /usr/include/editorconfig/editorconfig.h ]] || need+=(libeditorconfig-dev)
+[[ -e /usr/include/nlohmann/json.hpp ]] || need+=(nlohmann-json3-dev)
 if [[ "${1:-}" == "--windows" ]]; then
   # The posix thread model: the win32 one has no std::thread or std::mutex.
   command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
@@ -22,10 +34,21 @@ if [[ "${1:-}" == "--windows" ]]; then
   command -v wine >/dev/null || need+=(wine)
   [[ -e /usr/src/googletest/CMakeLists.txt ]] || need+=(googletest)
   command -v tmux >/dev/null || need+=(tmux)
+elif [[ "${1:-}" == "--package" ]]; then
+  command -v git >/dev/null || need+=(git)
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+  command -v python3 >/dev/null || need+=(python3)
+  command -v gzip >/dev/null || need+=(gzip)
+  # CPack's DEB generator finds the binaries with file and their
+  # dependencies with dpkg-shlibdeps.
+  command -v file >/dev/null || need+=(file)
+  command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+  command -v lintian >/dev/null || need+=(lintian)
 elif [[ "${1:-}" != "--build" ]]; then
   [[ -e /usr/include/gtest/gtest.h ]] || need+=(libgtest-dev)
   command -v tmux >/dev/null || need+=(tmux)
   command -v groff >/dev/null || need+=(groff-base)
+  command -v git >/dev/null || need+=(git)
   command -v python3 >/dev/null || need+=(python3)
   # The print server with its filters, the driverless printer and the PDF
   # checks of the print tests; the PDF listing's library and font.
@@ -33,7 +56,16 @@ elif [[ "${1:-}" != "--build" ]]; then
                  libcairo2-dev fonts-dejavu-core avahi-daemon dbus; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || need+=("$package")
   done
+  # The editors the language server's tests run as its clients.
+  command -v nvim >/dev/null || need+=(neovim)
+  command -v emacs >/dev/null || need+=(emacs-nox)
+  dpkg-query -W -f='${Status}' elpa-eglot 2>/dev/null | grep -q 'ok installed' || need+=(elpa-eglot)
   command -v clang++ >/dev/null || need+=(clang)
+  # Attributes and ACLs set and read back by the tests; exFAT and FAT disks
+  # in a loop image, mounted over FUSE, for the disks without hard links.
+  for package in attr acl exfatprogs exfat-fuse dosfstools fusefat; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || need+=("$package")
+  done
   compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a' >/dev/null ||
     need+=(libclang-rt-dev)
 fi

@@ -47,13 +47,29 @@ rm -f "$build/wine-console/ctest-results.xml" "$build/ctest-results.xml"
 (cd "$build/wine-console" && ctest --output-on-failure --timeout 300 \
   --output-junit "$root/$build/wine-console/ctest-results.xml") || status=1
 scripts/skipped-tests.sh "$build/wine-console/ctest-results.xml" || status=1
-# Now and then (about one run in eight here) Wine fails to start a test
-# process at all: it ends at once, printing nothing. A test that fails is
-# run once more, and both results stay in the log; one that fails twice
-# fails the run.
-(cd "$build" && ctest -j "$(nproc)" --output-on-failure --timeout 600 -E '^WindowsOnly[.]' \
-  --repeat until-pass:2 \
-  --output-junit "$root/$build/ctest-results.xml") || status=1
+# Now and then Wine fails to start a test process at all: it ends at once,
+# having printed nothing, not even GoogleTest's first line. Only such a
+# test is run once more, and only once; the count and the names are
+# printed, and both results stay in the log. A test that ran and failed
+# fails the run, and so does one that Wine cannot start twice.
+suite() {
+  (cd "$build" && ctest -j "$(nproc)" --output-on-failure --timeout 600 -E '^WindowsOnly[.]' "$@")
+}
+rm -f "$build/ctest-retried.xml"
+if ! suite --output-junit "$root/$build/ctest-results.xml"; then
+  mapfile -t unstarted < <(scripts/wine-unstarted-tests.py "$build/ctest-results.xml")
+  failed=$(grep -c '<testcase [^>]*status="fail"' "$build/ctest-results.xml" || true)
+  if (( ${#unstarted[@]} == 0 || ${#unstarted[@]} < failed )); then
+    status=1
+  fi
+  if (( ${#unstarted[@]} > 0 )); then
+    echo "Wine did not start ${#unstarted[@]} test(s) (no output at all); run once more:"
+    printf '  %s\n' "${unstarted[@]}"
+    pattern=$(printf '%s\n' "${unstarted[@]}" | sed 's/[]\\.*^$+?(){}|[]/\\&/g' | paste -sd'|')
+    suite -R "^($pattern)\$" --output-junit "$root/$build/ctest-retried.xml" || status=1
+    scripts/skipped-tests.sh "$build/ctest-retried.xml" || status=1
+  fi
+fi
 scripts/skipped-tests.sh "$build/ctest-results.xml" || status=1
 echo "Untested under Wine (only Windows itself can show them):"
 (cd "$build" && ctest -N -R '^WindowsOnly[.]') | sed -n 's/^ *Test *#[0-9]*: /  /p'

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/posix/editorconfig_settings.h"
+#include "host/posix/git_ignored_files.h"
 #include "host/posix/host_date.h"
 #include "host/posix/host_machine.h"
 #include "host/posix/posix_file_system.h"
@@ -28,6 +30,8 @@ inline std::vector<std::string> CommandWords(int argc, char** argv) {
 struct ToolBackends {
   PosixFileSystem files;
   PosixStdStreams streams;
+  EditorConfigSettings settings;
+  GitIgnoredFiles ignored;
 };
 
 // The signal handlers come first, before the terminal is changed.

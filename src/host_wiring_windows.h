@@ -19,6 +19,8 @@
 #include "host/windows/windows_date.h"
 #include "host/windows/windows_file_system.h"
 #include "host/windows/windows_printer.h"
+#include "host/windows/windows_git_ignored_files.h"
+#include "host/windows/windows_project_settings.h"
 #include "host/windows/windows_std_streams.h"
 
 namespace host_wiring {
@@ -35,6 +37,8 @@ struct ToolBackends {
   ErrorMode mode;
   WindowsFileSystem files;
   WindowsStdStreams streams;
+  WindowsProjectSettings settings{files};
+  WindowsGitIgnoredFiles ignored;
 };
 
 inline std::optional<std::string> PrinterSetting() {

@@ -1,6 +1,7 @@
-// The program: a tool-mode command line goes to tool mode over the host's
-// files and standard streams; every other one to the DOS program, with the
-// host's disk, terminal, printer, date and threads. Which host that is, is
+// The program: `--lsp` runs the language server over the host's standard
+// streams; a tool-mode command line goes to tool mode over the host's files
+// and standard streams; every other one to the DOS program, with the host's
+// disk, terminal, printer, date and threads. Which host that is, is
 // chosen here at build time and nowhere else.
 #include <string>
 #include <vector>
@@ -15,14 +16,22 @@
 #include "dos/dos.h"
 #include "driver/run.h"
 #include "host/machine.h"
+#include "lsp/language_server.h"
 #include "tool/tool_command_line.h"
 #include "tool/tool_run.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words = host_wiring::CommandWords(argc, argv);
+  // --stdio is what some language clients add to a server's words.
+  if (!words.empty() && words[0] == "--lsp" &&
+      (words.size() == 1 || (words.size() == 2 && words[1] == "--stdio"))) {
+    host_wiring::ToolBackends backends;
+    return RunLanguageServer(backends.streams, &backends.settings);
+  }
   if (IsToolCommandLine(words)) {
     host_wiring::ToolBackends backends;
-    ToolHost host{backends.files, backends.streams, host_wiring::StartThread, host_wiring::Cores()};
+    ToolHost host{backends.files, backends.streams, &backends.settings, &backends.ignored,
+                  host_wiring::StartThread, host_wiring::Cores()};
     return RunTool(host, words);
   }
 

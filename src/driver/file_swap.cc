@@ -5,15 +5,19 @@
 #include "host/interruptions.h"
 
 void SwapFiles(Dos& dos, const std::string& name) {
-  CloseAllFiles(dos);
+  try {
+    CloseAllFiles(dos);
+  } catch (const RunError& error) {
+    // What did not reach a full disk is not kept there.
+    if (error.number == kDiskFull) dos.files.RemoveMade(name + ".@$@");
+    throw;
+  }
   // The file that was read is the file that is replaced: a file saved
   // over the source meanwhile stays, and so does the formatted text.
   dos.files.CheckLockedFileUnchanged(name + ".BAS");
   // Once begun, the swap is completed before a Ctrl-C or a kill ends the
-  // run.
+  // run. The work file was born with the source's permissions.
   HeldInterruptions held(dos.interruptions);
-  // The formatted file takes the source's place, and its permissions.
-  dos.files.CopyPermissions(name + ".BAS", name + ".@$@");
   try {
     dos.files.Delete(name + ".BAK");
   } catch (const RunError&) {
@@ -21,7 +25,12 @@ void SwapFiles(Dos& dos, const std::string& name) {
   }
   if (dos.files.Link(name + ".BAS", name + ".BAK")) {
     // NAME.BAS names the old text or the formatted text at every moment.
-    dos.files.Replace(name + ".@$@", name + ".BAS");
+    // Swapped in one step, the file that left NAME.BAS is checked to be
+    // the one that was read, and swapped back if not: no save is lost to
+    // a moment between a check and a rename. A disk that cannot swap
+    // names renames over NAME.BAS, just after the check above.
+    if (!dos.files.ExchangeWithLocked(name + ".@$@", name + ".BAS"))
+      dos.files.Replace(name + ".@$@", name + ".BAS");
   } else {
     // A disk without hard links: for a moment there is no NAME.BAS, and
     // the old text is in NAME.BAK.

@@ -1,6 +1,7 @@
 #ifndef ZUNDREL_HOST_STD_STREAMS_H_
 #define ZUNDREL_HOST_STD_STREAMS_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ class StdStreams {
 
   // Everything up to the end of standard input.
   virtual std::string ReadAllInput() = 0;
+  // Some of standard input as it comes: waits until there is at least one
+  // byte, then gives at most `size` of them; 0 at the end of the input.
+  virtual size_t ReadInput(char* buffer, size_t size) = 0;
   virtual void WriteOutput(std::string_view bytes) = 0;
   // Best effort: nowhere is left to report a failure to.
   virtual void WriteError(std::string_view bytes) = 0;

@@ -1,8 +1,8 @@
 #include "pipeline/laid_out_lines.h"
 
-void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, int level, LastLine last_line,
+void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, int level, bool in_region, LastLine last_line,
                  const LayoutOptions& layout, RowCheck row_check, LaidOutLines& out) {
-  LayOutLines(lines, from, level, last_line, layout, out.data.get(), LaidOutLines::kBytes, out.run);
+  LayOutLines(lines, from, level, last_line, layout, out.data.get(), LaidOutLines::kBytes, out.run, in_region);
   out.size = out.run.size;
   out.rows.clear();
   out.not_plain.clear();

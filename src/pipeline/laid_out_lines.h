@@ -63,10 +63,10 @@ struct LaidOutLines {
   size_t first_line = 0;                // lines of the file before the batch
 };
 
-// Lays out lines[from] on, from `level`, until all are done, `out.bytes`
+// Lays out lines[from] on, from `level` and inside a kept region or not, until all are done, `out.bytes`
 // is full or a line cannot be laid out; `out` is filled anew (apart from
 // the source spans, which the pipeline sets).
-void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, int level, LastLine last_line,
+void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, int level, bool in_region, LastLine last_line,
                  const LayoutOptions& layout, RowCheck row_check, LaidOutLines& out);
 
 #endif  // ZUNDREL_PIPELINE_LAID_OUT_LINES_H_

@@ -90,6 +90,7 @@ void LinePipeline::ReadBatch(Batch& batch) {
   batch.error_at_end_check = false;
   batch.classified = false;
   batch.shift = LevelShift{};
+  batch.regions = RegionShift{};
   batch.leveled = false;
   batch.laid_out = false;
   try {
@@ -158,7 +159,7 @@ void LinePipeline::Work() {
       leveled_cv_.wait(lock, [this, &batch] { return stopping_ || batch.leveled; });
       if (stopping_) return;
     }
-    LayOut(batch, 0, batch.level);
+    LayOut(batch, 0, batch.level, batch.in_region);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       batch.laid_out = true;
@@ -167,10 +168,11 @@ void LinePipeline::Work() {
   }
 }
 
-void LinePipeline::ClassifyLines(Batch& batch) {
+void LinePipeline::ClassifyLines(Batch& batch) const {
   for (size_t i = 0; i < batch.raw.size(); ++i) {
     batch.lines[i] = ClassifyLine(batch.raw[i]);
     batch.shift.Add(batch.lines[i]);
+    if (options_.layout.regions == KeptRegions::kMarked) batch.regions.Add(batch.lines[i]);
   }
 }
 
@@ -181,6 +183,8 @@ void LinePipeline::GiveLevels() {
     Batch& batch = batches_[leveled_ % batches_.size()];
     if (!batch.classified) break;
     batch.level = static_cast<int>(next_level_);
+    batch.in_region = next_in_region_;
+    next_in_region_ = batch.regions.After(next_in_region_);
     batch.leveled = true;
     next_level_ = std::min(batch.shift.After(next_level_), kHighestLevel);
     ++leveled_;
@@ -189,13 +193,13 @@ void LinePipeline::GiveLevels() {
   if (gave) leveled_cv_.notify_all();
 }
 
-void LinePipeline::LayOut(Batch& batch, size_t from, int level) const {
+void LinePipeline::LayOut(Batch& batch, size_t from, int level, bool in_region) const {
   LastLine last_line = LastLine::kFollowed;
   if (batch.ends && !batch.error) last_line = LastLine::kEndsProgram;
   if (batch.error_at_end_check) last_line = LastLine::kUnchecked;
   LayoutOptions layout = options_.layout;
   if (options_.line_end_of_source) layout.line_end = batch.line_end;
-  LayOutBatch(batch.lines, from, level, last_line, layout, options_.row_check, batch.out);
+  LayOutBatch(batch.lines, from, level, in_region, last_line, layout, options_.row_check, batch.out);
   batch.out.source_lines = batch.raw;
   batch.out.source_ends = batch.taken;
   batch.out.first_line = batch.first_line;
@@ -218,7 +222,7 @@ LinePipeline::Batch& LinePipeline::Current() {
     }
     GiveLevels();
     if (!batch.laid_out) {
-      LayOut(batch, 0, batch.level);
+      LayOut(batch, 0, batch.level, batch.in_region);
       batch.laid_out = true;
     }
     return batch;
@@ -234,7 +238,7 @@ const LaidOutLines& LinePipeline::Next() {
     if (batch.out.error) throw RunError{kInputPastEndOfFile};
     if (batch.out.lines_done < batch.lines.size()) {
       // The rest of a batch whose layout did not fit at once.
-      LayOut(batch, batch.out.lines_done, batch.out.level);
+      LayOut(batch, batch.out.lines_done, batch.out.level, batch.out.run.in_region);
       return batch.out;
     }
     if (batch.ends) throw RunError{kInputPastEndOfFile};

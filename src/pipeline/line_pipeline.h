@@ -13,6 +13,7 @@
 
 #include "base/line_source.h"
 #include "host/thread_starter.h"
+#include "indent/kept_regions.h"
 #include "indent/line_reindenter.h"
 #include "pipeline/laid_out_lines.h"
 
@@ -41,7 +42,8 @@
 //   starting level, then lays out its lines (`laid_out`).
 // - leveled_: batches whose starting level is known. Whoever marks a batch
 //   classified gives levels, in order, to every classified batch from
-//   leveled_ on: `next_level_` is the level the batches before leave.
+//   leveled_ on: `next_level_` is the level the batches before leave,
+//   `next_in_region_` whether they leave a region kept as written open.
 // - taken_: the batch the pass is on. The pass reads a batch only once it
 //   is laid out; it gives it back (taken_ + 1) when it has put out every
 //   line, and only then may the reader refill it.
@@ -82,8 +84,10 @@ class LinePipeline {
     bool error_at_end_check = false;      // by the look for the end, not a read
     bool classified = false;
     LevelShift shift;                     // what the lines do to the level
+    RegionShift regions;                  // and to the regions kept as written
     bool leveled = false;
     int level = 0;                        // the level before the first line
+    bool in_region = false;               // a kept region open before it
     bool laid_out = false;
     LaidOutLines out;
   };
@@ -91,9 +95,9 @@ class LinePipeline {
   void Read();
   void ReadBatch(Batch& batch);
   void Work();
-  static void ClassifyLines(Batch& batch);
+  void ClassifyLines(Batch& batch) const;
   void GiveLevels();
-  void LayOut(Batch& batch, size_t from, int level) const;
+  void LayOut(Batch& batch, size_t from, int level, bool in_region) const;
   void StopThreads();
   Batch& Current();
 
@@ -109,6 +113,7 @@ class LinePipeline {
   size_t leveled_ = 0;
   size_t taken_ = 0;
   long next_level_ = 0;
+  bool next_in_region_ = false;
   bool reading_done_ = false;
   bool stopping_ = false;
   bool without_threads_ = false;

@@ -16,7 +16,7 @@ std::string BackupPathOf(FileSystem& files, const std::string& path) {
     std::string other;
     for (const std::string& entry : files.ListDirectory(dir)) {
       if (entry == wanted) return JoinPath(dir, wanted);
-      if (other.empty() && SameIgnoringCase(entry, wanted)) other = entry;
+      if (other.empty() && files.SameNameIgnoringCase(entry, wanted)) other = entry;
     }
     if (!other.empty()) return JoinPath(dir, other);
   } catch (const RunError&) {

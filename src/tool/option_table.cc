@@ -10,8 +10,11 @@ constexpr ToolOptionEntry kOptions[] = {
     {"--backup", "", "", "keep the old text as NAME.BAK beside the file"},
     {"--line-endings", "", "WHAT", "keep (the first line end decides), crlf or lf"},
     {"--quiet", "", "", "no \"reformatted PATH\" lines, no --check summary"},
+    {"--stdin-filename", "", "PATH", "with -: the settings and the name of PATH"},
+    {"--exclude", "", "PATTERN", "walks pass over what matches (as in .gitignore)"},
     {"--", "", "", "ends the options: every later word is a path"},
     {"-", "", "", "standard input to standard output"},
+    {"--lsp", "", "", "alone: the language server for editors (LSP)"},
     {"--help", "-h", "", "show this help"},
     {"--version", "", "", "show the version"},
 };

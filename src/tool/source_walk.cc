@@ -7,6 +7,7 @@
 #include "base/run_error.h"
 #include "host/file_system.h"
 #include "tool/tool_messages.h"
+#include "tool/walk_filter.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ bool IsBasicSource(const std::string& name) {
   return name.size() > 4 && SameIgnoringCase(std::string_view(name).substr(name.size() - 4), ".bas");
 }
 
-void Walk(FileSystem& files, const std::string& dir, std::vector<SourceEntry>& out) {
+void Walk(FileSystem& files, const std::string& root, const std::string& dir, const WalkFilter* filter,
+          std::vector<SourceEntry>& out) {
   std::vector<std::string> names;
   try {
     names = files.ListDirectory(dir);
@@ -23,14 +25,15 @@ void Walk(FileSystem& files, const std::string& dir, std::vector<SourceEntry>& o
     return;
   }
   std::sort(names.begin(), names.end());
+  // What the walk would take by its own rules: folders to enter, programs.
+  std::vector<WalkFilter::Entry> taken;
   for (const std::string& name : names) {
-    const std::string path = JoinPath(dir, name);
-    switch (files.KindOfEntry(path)) {
+    switch (files.KindOfEntry(JoinPath(dir, name))) {
       case FileSystem::Kind::kDirectory:
-        if (!name.starts_with(".")) Walk(files, path, out);
+        if (!name.starts_with(".")) taken.push_back({name, true});
         break;
       case FileSystem::Kind::kFile:
-        if (IsBasicSource(name)) out.push_back({path, ""});
+        if (IsBasicSource(name)) taken.push_back({name, false});
         break;
       case FileSystem::Kind::kLink:
       case FileSystem::Kind::kOther:  // a device or a pipe would be read without end
@@ -38,15 +41,29 @@ void Walk(FileSystem& files, const std::string& dir, std::vector<SourceEntry>& o
         break;
     }
   }
+  const std::vector<bool> skipped = filter ? filter->Skipped(root, dir, taken) : std::vector<bool>(taken.size());
+  for (size_t i = 0; i < taken.size(); ++i) {
+    if (skipped[i]) continue;
+    const std::string path = JoinPath(dir, taken[i].name);
+    if (taken[i].is_folder)
+      Walk(files, root, path, filter, out);
+    else
+      out.push_back({path, ""});
+  }
 }
 
 }  // namespace
 
-std::vector<SourceEntry> CollectSources(FileSystem& files, const std::string& path) {
+std::vector<SourceEntry> CollectSources(FileSystem& files, const std::string& path, const WalkFilter* filter) {
   std::vector<SourceEntry> out;
   switch (files.KindOf(path)) {
     case FileSystem::Kind::kDirectory:
-      Walk(files, path, out);
+      if (filter) {
+        const WalkFilter for_this_walk = filter->ForWalkOf(path);
+        Walk(files, path, path, &for_this_walk, out);
+      } else {
+        Walk(files, path, path, nullptr, out);
+      }
       break;
     case FileSystem::Kind::kMissing:
       out.push_back({path, HostErrorMessage(kFileNotFound)});

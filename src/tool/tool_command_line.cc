@@ -62,8 +62,16 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
       options_ended = true;
     } else if (name == "--indent") {
       options.indent_width = IndentWidthOf(value);
+      options.indent_given = true;
     } else if (name == "--line-endings") {
       options.line_ends = LineEndsOf(value);
+      options.line_ends_given = true;
+    } else if (name == "--exclude") {
+      if (value.empty()) throw ToolUsageError{"--exclude needs a pattern"};
+      options.excludes.push_back(value);
+    } else if (name == "--stdin-filename") {
+      options.stdin_filename = value;
+      if (options.stdin_filename.empty()) throw ToolUsageError{"--stdin-filename needs a path"};
     } else if (name == "--check") {
       check = true;
     } else if (name == "--diff") {
@@ -76,6 +84,10 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
       options.help = true;
     } else if (name == "--version") {
       options.version = true;
+    } else if (name == "--lsp") {
+      // zundrel --lsp alone (or with --stdio) never comes here: main runs
+      // the server.
+      throw ToolUsageError{"--lsp takes no other words: zundrel --lsp"};
     } else {
       throw ToolUsageError{"unknown option " + name};  // in the table, not read here yet
     }
@@ -91,6 +103,8 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
   for (const std::string& path : options.paths) standard_input |= path == "-";
   if (standard_input && options.paths.size() > 1)
     throw ToolUsageError{"- (standard input) cannot be given with other paths"};
+  if (!options.stdin_filename.empty() && !standard_input)
+    throw ToolUsageError{"--stdin-filename is for - (standard input)"};
   if (standard_input && options.backup)
     throw ToolUsageError{"--backup needs a file; standard input has none"};
   return options;

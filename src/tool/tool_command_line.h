@@ -9,19 +9,25 @@
 // The command line of tool mode, for scripts, editors and hooks:
 //   zundrel [--indent N] [--check | --diff] [--backup]
 //           [--line-endings keep|crlf|lf] [--quiet] [--] PATH...
-//   zundrel [--indent N] [--line-endings ...] -
+//   zundrel [--indent N] [--line-endings ...] [--stdin-filename PATH] -
 //   zundrel --help | --version
 
 enum class ToolMode { kInPlace, kCheck, kDiff };
 
 struct ToolOptions {
   int indent_width = 4;
+  bool indent_given = false;  // --indent, over the project's settings
   ToolMode mode = ToolMode::kInPlace;
   bool backup = false;
   bool quiet = false;
   bool help = false;
   bool version = false;
   LineEndChoice line_ends = LineEndChoice::kKeep;
+  bool line_ends_given = false;  // --line-endings, over the project's settings
+  // The file standard input stands for: its settings, its name in messages.
+  std::string stdin_filename;
+  // --exclude: what folder walks pass over, beside what git ignores.
+  std::vector<std::string> excludes;
   std::vector<std::string> paths;  // "-" alone: standard input
 };
 

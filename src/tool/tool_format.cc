@@ -5,18 +5,14 @@
 
 #include "base/run_error.h"
 #include "indent/format_error.h"
+#include "indent/layout_messages.h"
 #include "pipeline/line_pipeline.h"
 
 namespace {
 
 std::string ReadFailureMessage(int number) {
-  if (number == kOutOfStringSpace) return "line longer than 32767 characters";
+  if (number == kOutOfStringSpace) return kLineTooLongMessage;
   return RunErrorMessage(number);
-}
-
-std::string LayoutFailureMessage(const FormatError& error) {
-  if (error.kind == FormatError::kOverflow) return "indentation too deep (more than 32767 blanks)";
-  return "formatted line longer than 32767 characters";
 }
 
 // The source's bytes once more, from the start, to compare the text with.
@@ -56,7 +52,7 @@ class SourceBytes {
   try {
     std::rethrow_exception(error);
   } catch (const FormatError& format_error) {
-    throw ToolFormatFailure{line, LayoutFailureMessage(format_error)};
+    throw ToolFormatFailure{line, FormatErrorMessage(format_error)};
   } catch (const RunError& run_error) {
     throw ToolFormatFailure{line, ReadFailureMessage(run_error.number)};
   }
@@ -102,6 +98,7 @@ ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& 
     options.layout.indent_width = formatting.indent_width;
     options.layout.breaks = NestingBreaks::kReported;
     options.layout.blank_lines = BlankLines::kEmpty;
+    options.layout.regions = KeptRegions::kMarked;
     if (formatting.line_ends == LineEndChoice::kKeep)
       options.line_end_of_source = true;
     else
@@ -148,10 +145,4 @@ ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& 
   // the text as in the source.
   if (begun) reader.TakeRest([&](const char* data, size_t size) { output->Write(std::string_view(data, size)); });
   return result;
-}
-
-std::string NestingMessage(const NestingBreak& at) {
-  if (at.level < 0) return "nesting error: a block is closed that is not open";
-  return "nesting error: " + std::to_string(at.level) +
-         (at.level == 1 ? " block is" : " blocks are") + " still open at the end of the file";
 }

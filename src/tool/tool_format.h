@@ -62,17 +62,14 @@ struct ToolFormatResult {
 // with. The engine's layout line for line through the pass's pipeline, with
 // no marker line at a nesting break (`on_break` is told, the level is reset
 // all the same), every line ended by the chosen line end, a line with
-// neither code nor comment left empty, and everything from the first
-// Ctrl-Z on kept unchanged. The number of lines never changes. The
+// neither code nor comment left empty, the regions from ' zundrel: off to
+// ' zundrel: on written as they were, and everything from the first Ctrl-Z
+// on kept unchanged. The number of lines never changes. The
 // comparison stops at the first difference unless the lines are kept.
 // Memory stays the same for any size of file, apart from kept lines.
 // Throws ToolFormatFailure, SourceReadFailure, or what `output` throws.
 ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& original,
                                const ToolFormatting& formatting, FormattedOutput* output,
                                const std::function<void(const NestingBreak&)>& on_break);
-
-// The diagnostic text of a nesting break after line `at.line` (from 1):
-// "nesting error: ...".
-std::string NestingMessage(const NestingBreak& at);
 
 #endif  // ZUNDREL_TOOL_TOOL_FORMAT_H_

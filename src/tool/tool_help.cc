@@ -12,19 +12,24 @@ constexpr const char* kDosScreensVersion = "2.0";
 
 const char* const kSynopsis =
     "Usage: zundrel [--indent N] [--check | --diff] [--backup]\n"
-    "               [--line-endings keep|crlf|lf] [--quiet] [--] PATH...\n"
-    "       zundrel [--indent N] [--line-endings keep|crlf|lf] -\n"
+    "               [--line-endings keep|crlf|lf] [--quiet]\n"
+    "               [--exclude PATTERN]... [--] PATH...\n"
+    "       zundrel [--indent N] [--line-endings keep|crlf|lf]\n"
+    "               [--stdin-filename PATH] -\n"
     "       zundrel --help | --version\n"
+    "       zundrel --lsp\n"
     "       zundrel filename[.ext] [indentation] [/P] [/H]\n"
     "\n"
     "Re-indents QuickBasic programs. The first three forms are tool mode, for\n"
     "scripts, editors and hooks: a command line whose first word begins with -\n"
-    "is one. The last is the DOS run with its screens, its NAME.BAK backup and\n"
-    "its printed listing (zundrel /H shows its help).\n"
+    "is one. zundrel --lsp is a language server (LSP) that an editor starts:\n"
+    "it formats the editor's buffers and shows their nesting errors, and\n"
+    "writes no file. The last is the DOS run with its screens, its NAME.BAK\n"
+    "backup and its printed listing (zundrel /H shows its help).\n"
     "\n"
     "PATH is a file, formatted whatever its name, or a folder, searched for\n"
     "files ending in .bas in any letter case (folders starting with . and\n"
-    "symbolic links inside it are skipped).\n"
+    "symbolic links inside it are skipped, and what git ignores).\n"
     "\n"
     "Options:\n";
 
@@ -35,7 +40,10 @@ const char* const kAfterOptions =
     "Without --check or --diff each file is formatted in place; a file that\n"
     "would not change is not written. Nesting errors are reported as\n"
     "PATH:LINE: nesting error: ... (they do not change the exit status) and\n"
-    "no marker line is written.\n";
+    "no marker line is written.\n"
+    "\n"
+    "Each file's .editorconfig gives its indent_size and end_of_line where the\n"
+    "command line gives no --indent or --line-endings.\n";
 
 std::string OptionWords(const ToolOptionEntry& entry) {
   std::string words;

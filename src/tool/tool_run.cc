@@ -12,8 +12,10 @@
 #include "base/run_error.h"
 #include "host/file_system.h"
 #include "host/std_streams.h"
+#include "indent/layout_messages.h"
 #include "tool/backup_name.h"
 #include "tool/file_replace.h"
+#include "tool/file_settings.h"
 #include "tool/in_place_output.h"
 #include "tool/ordered_reports.h"
 #include "tool/source_walk.h"
@@ -22,6 +24,7 @@
 #include "tool/tool_help.h"
 #include "tool/tool_messages.h"
 #include "tool/unified_diff.h"
+#include "tool/walk_filter.h"
 
 namespace {
 
@@ -82,11 +85,20 @@ struct WalkItem {
   std::string path;
   std::string error;     // a path that failed
   bool note = false;     // a folder without sources: `error` is said, no failure
+  // The file's width and line ends, chosen in the order of the paths so
+  // that a problem with a project's settings is reported with the first
+  // file it concerns, however the files are shared out.
+  FileSettings::Chosen chosen{4, LineEndChoice::kKeep, {}};
 };
 
 class ToolRun {
  public:
-  ToolRun(ToolHost& host, const ToolOptions& options) : host_(host), options_(options) {}
+  ToolRun(ToolHost& host, const ToolOptions& options)
+      : host_(host),
+        options_(options),
+        settings_(host.settings, {options.indent_width, options.indent_given, options.line_ends,
+                                  options.line_ends_given}),
+        walk_filter_(host.ignored, options.excludes) {}
 
   int Run() {
     int changed = 0, unchanged = 0, output_failure = 0;
@@ -126,9 +138,14 @@ class ToolRun {
   void Error(const std::string& text) { host_.streams.WriteError(text); }
 
   void Collect(const std::string& path, std::vector<WalkItem>& items) {
-    std::vector<SourceEntry> entries = CollectSources(host_.files, path);
-    if (entries.empty() && !options_.quiet) items.push_back({path, path + ": no .bas files in this folder\n", true});
-    for (SourceEntry& entry : entries) items.push_back({std::move(entry.path), std::move(entry.error), false});
+    std::vector<SourceEntry> entries = CollectSources(host_.files, path, &walk_filter_);
+    if (entries.empty() && !options_.quiet)
+      items.push_back({path, path + ": no .bas files in this folder\n", true});
+    for (SourceEntry& entry : entries) {
+      WalkItem item{std::move(entry.path), std::move(entry.error), false};
+      if (item.error.empty()) item.chosen = settings_.For(item.path, item.path);
+      items.push_back(std::move(item));
+    }
   }
 
   // Every item, by a pool of about one thread a core, or on this thread
@@ -206,14 +223,14 @@ class ToolRun {
     } else if (!item.error.empty()) {
       report.Fail(item.path, item.error);
     } else {
-      FormatFile(index, item.path, reports, report, alone);
+      FormatFile(index, item.path, item.chosen, reports, report, alone);
     }
   }
 
-  ToolFormatting Formatting(bool alone) const {
+  ToolFormatting Formatting(const FileSettings::Chosen& chosen, bool alone) const {
     ToolFormatting formatting;
-    formatting.indent_width = options_.indent_width;
-    formatting.line_ends = options_.line_ends;
+    formatting.indent_width = chosen.indent_width;
+    formatting.line_ends = chosen.line_ends;
     formatting.keep_lines = options_.mode == ToolMode::kDiff;
     if (alone) formatting.start_thread = host_.start_thread;
     return formatting;
@@ -232,13 +249,20 @@ class ToolRun {
   }
 
   void FormatStandardInput(FileReport& report) {
+    // Named with --stdin-filename, the text has that file's settings and
+    // name; else the command line's and the defaults, as <stdin>.
+    const std::string& path = options_.stdin_filename;
+    const std::string name = path.empty() ? kStandardInputName : path;
     std::string bytes;
     try {
       bytes = host_.streams.ReadAllInput();
     } catch (const RunError& error) {
-      report.Fail(kStandardInputName, HostErrorMessage(error.number));
+      report.Fail(name, HostErrorMessage(error.number));
       return;
     }
+    FileSettings::Chosen chosen{options_.indent_width, options_.line_ends, {}};
+    if (!path.empty()) chosen = settings_.For(path, name);
+    for (const std::string& message : chosen.messages) report.Error(message + "\n");
     TextReader reader(bytes);
     TextReader::ReadBytes original = [&bytes, at = size_t{0}](char* buffer, size_t size) mutable {
       const size_t n = std::min(size, bytes.size() - at);
@@ -250,14 +274,13 @@ class ToolRun {
     std::string nesting;
     ToolFormatResult result;
     try {
-      result = FormatForTool(reader, original, Formatting(true),
+      result = FormatForTool(reader, original, Formatting(chosen, true),
                              options_.mode == ToolMode::kInPlace ? &output : nullptr,
                              [&](const NestingBreak& at) {
-                               nesting += std::string(kStandardInputName) + ":" + std::to_string(at.line) +
-                                          ": " + NestingMessage(at) + "\n";
+                               nesting += name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) + "\n";
                              });
     } catch (const ToolFormatFailure& failure) {
-      report.Fail(std::string(kStandardInputName) + ":" + std::to_string(failure.line), failure.message);
+      report.Fail(name + ":" + std::to_string(failure.line), failure.message);
       // An editor puts what comes out in place of its text: it gets that
       // text back unchanged.
       if (options_.mode == ToolMode::kInPlace) report.Output(bytes);
@@ -267,11 +290,11 @@ class ToolRun {
     if (options_.mode == ToolMode::kInPlace)
       report.Output(result.changed ? std::move(output.text) : std::move(bytes));
     else
-      Report(kStandardInputName, result, report);
+      Report(name, result, report);
   }
 
-  void FormatFile(size_t index, const std::string& name, OrderedReports& reports, FileReport& report,
-                  bool alone) {
+  void FormatFile(size_t index, const std::string& name, const FileSettings::Chosen& chosen,
+                  OrderedReports& reports, FileReport& report, bool alone) {
     FileSystem& files = host_.files;
     std::string target = name;
     HeldLock lock{files};
@@ -309,13 +332,14 @@ class ToolRun {
     // Nesting errors are reported once the whole file is formatted, and not
     // at all when it cannot be, unless there are too many to hold.
     FileReport nesting;
+    for (const std::string& message : chosen.messages) report.Error(message + "\n");
     try {
       if (options_.mode == ToolMode::kInPlace) {
         if (options_.backup) backup = BackupPathOf(files, target);
         output.emplace(files, target, options_.backup ? &backup : nullptr);
       }
       TextReader reader(ReadingSource(ReadsFrom(files, source.handle)));
-      result = FormatForTool(reader, ReadingSource(ReadsFrom(files, again.handle)), Formatting(alone),
+      result = FormatForTool(reader, ReadingSource(ReadsFrom(files, again.handle)), Formatting(chosen, alone),
                              output ? &*output : nullptr, [&](const NestingBreak& at) {
                                nesting.Error(name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) +
                                              "\n");
@@ -352,6 +376,8 @@ class ToolRun {
 
   ToolHost& host_;
   const ToolOptions& options_;
+  FileSettings settings_;
+  WalkFilter walk_filter_;
 };
 
 }  // namespace

@@ -183,7 +183,41 @@ TEST(DocsAgree, OneVersionEverywhere) {
   // The DOS usage screen shows the DOS program's own version.
   BinaryResult usage = RunZundrel(dir.path, {});
   EXPECT_NE(usage.output.find("Version " + m[2].str() + " "), std::string::npos) << usage.output;
+  // The README's package names carry the version.
+  const std::string readme = ReadFile(ZUNDREL_SOURCE_DIR "/README.md");
+  static const std::regex kPackageName(R"(zundrel(_|-)([0-9][0-9.]*[0-9])(_amd64[.]deb|-windows))");
+  int names = 0;
+  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), kPackageName); it != std::sregex_iterator();
+       ++it, ++names)
+    EXPECT_EQ((*it)[2].str(), ZUNDREL_VERSION) << (*it)[0].str();
+  EXPECT_GT(names, 0) << "the README names the packages";
   // The README quotes --version as it is.
-  EXPECT_NE(ReadFile(ZUNDREL_SOURCE_DIR "/README.md").find(line.substr(0, line.size() - 1)), std::string::npos)
+  EXPECT_NE(readme.find(line.substr(0, line.size() - 1)), std::string::npos)
       << "README.md does not show " << line;
+}
+
+// The README's example of the layout, checked by hand against the rules, is
+// what tool mode writes for the program shown before it.
+TEST(DocsAgree, TheReadmesLayoutExampleIsWhatTheProgramWrites) {
+  std::vector<std::string> blocks;
+  bool inside_section = false, inside_block = false;
+  for (const std::string& line : LinesOf(ReadFile(ZUNDREL_SOURCE_DIR "/README.md"))) {
+    if (line.starts_with("## ")) inside_section = line == "## What the layout looks like";
+    if (!inside_section) continue;
+    if (line == "```basic") {
+      inside_block = true;
+      blocks.emplace_back();
+    } else if (line == "```") {
+      inside_block = false;
+    } else if (inside_block) {
+      blocks.back() += line + "\n";
+    }
+  }
+  ASSERT_EQ(blocks.size(), 2u) << "the section shows a program before and after";
+  TempDir dir;
+  dir.Write("layout.bas", blocks[0]);
+  ToolResult r = RunZundrelTool(dir.path, {"--quiet", "--", "layout.bas"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.Read("layout.bas"), blocks[1]);
 }

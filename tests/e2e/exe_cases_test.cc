@@ -2,6 +2,13 @@
 // real binary (zundrel, or zundrel.exe on Windows) against real files in a
 // temporary folder, started through the process runner.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "support/binary_runner.h"
 #include "support/printout_model.h"
@@ -52,6 +59,54 @@ BinaryResult RunExe(const ScratchFolder& dir, const Lines& args, const Env& env 
 }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of("/\\")); }
+
+// Reading, listing and removing past 260 characters: on Windows through
+// "\\?\" paths (the standard library of MinGW lists and removes such
+// folders wrongly); on POSIX plainly.
+#ifdef _WIN32
+std::wstring Exact(const std::string& path) {
+  std::wstring exact = L"\\\\?\\" + std::filesystem::path(path).wstring();
+  for (wchar_t& c : exact) c = c == L'/' ? L'\\' : c;
+  return exact;
+}
+
+Lines NamesIn(const std::string& folder) {
+  Lines names;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((Exact(folder) + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(std::filesystem::path(name).string());
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void RemoveTree(const std::string& path) {
+  const std::wstring exact = Exact(path);
+  const DWORD attributes = GetFileAttributesW(exact.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    for (const std::string& name : NamesIn(path)) RemoveTree(path + "/" + name);
+    RemoveDirectoryW(exact.c_str());
+  } else {
+    SetFileAttributesW(exact.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(exact.c_str());
+  }
+}
+#else
+Lines NamesIn(const std::string& folder) {
+  Lines names;
+  for (auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void RemoveTree(const std::string& path) { std::filesystem::remove_all(path); }
+#endif
 
 }  // namespace
 
@@ -138,6 +193,80 @@ TEST(Exe, DirectoriesAndLetterCase) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "");
   EXPECT_EQ(dir.List("Home/Pat"), (Lines{"prog.bak", "prog.bas"}));
+}
+
+// Letter case beyond a to z: Windows matches ü with Ü as its disks do, and
+// the backup follows the spelling the folder shows; on POSIX the DOS names'
+// rule (a to z only) finds no file.
+TEST(Exe, LetterCaseBeyondAsciiIsTheHostsRule) {
+  ScratchFolder dir;
+  const std::string upper = "\xc3\x9c", lower = "\xc3\xbc";  // Ü, ü
+  // Names in UTF-8 whatever the code page.
+  auto at = [&](const std::string& name) {
+    const std::string path = dir.PathOf(name);
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+  };
+  auto names = [&] {
+    Lines found;
+    for (auto& entry : std::filesystem::directory_iterator(at(""))) {
+      const std::u8string name = entry.path().filename().u8string();
+      found.emplace_back(name.begin(), name.end());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  std::ofstream(at(upper + ".bas"), std::ios::binary) << kSource;
+  BinaryResult r = RunExe(dir, {lower});
+  std::ifstream formatted(at(upper + ".bas"), std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(formatted), {}};
+#ifdef _WIN32
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(names(), (Lines{upper + ".bak", upper + ".bas"}));
+  EXPECT_EQ(text, Formatted(4));
+#else
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "Error while opening files." + kNewline);
+  EXPECT_EQ(names(), (Lines{upper + ".bas"}));
+  EXPECT_EQ(text, kSource);
+#endif
+}
+
+// Folders deep enough that the source's path passes 260 characters: both
+// front doors reach it by its plain absolute path, and on Windows the DOS
+// run takes the "\\?\" form of it too.
+TEST(Exe, PathsPast260Characters) {
+  ScratchFolder dir;
+  std::string folder = dir.path;
+  while (folder.size() < 300) folder += "/" + std::string(50, 'f');
+  std::filesystem::create_directories(folder);
+  const std::string source = folder + "/PROG.BAS";
+  auto write = [&](const std::string& text) {
+    std::ofstream(source, std::ios::binary) << text;
+  };
+  auto read = [&](const std::string& name) { return ReadWholeFile(folder + "/" + name); };
+
+  write(kSource);
+  ToolResult tool = RunZundrelTool(dir.path, {"--backup", "--", source});
+  EXPECT_EQ(tool.status, 0) << tool.err;
+  EXPECT_EQ(read("PROG.BAS"), Formatted(4));
+  EXPECT_EQ(read("PROG.BAK"), kSource);
+
+  write(kSource);
+  BinaryResult dos = RunExe(dir, {folder + "/PROG", "2"});
+  EXPECT_EQ(dos.status, 0) << dos.output;
+  EXPECT_EQ(read("PROG.BAS"), Formatted(2));
+  EXPECT_EQ(read("PROG.BAK"), kSource);
+  EXPECT_EQ(NamesIn(folder), (Lines{"PROG.BAK", "PROG.BAS"}));
+#ifdef _WIN32
+  std::string exact = "\\\\?\\" + folder + "\\PROG";
+  for (char& c : exact) c = c == '/' ? '\\' : c;
+  BinaryResult prefixed = RunExe(dir, {exact, "3"});
+  EXPECT_EQ(prefixed.status, 0) << prefixed.output;
+  EXPECT_EQ(read("PROG.BAS"), Formatted(3));
+  EXPECT_EQ(read("PROG.BAK"), Formatted(2));
+  EXPECT_EQ(NamesIn(folder), (Lines{"PROG.BAK", "PROG.BAS"}));
+#endif
+  RemoveTree(dir.path + "/" + std::string(50, 'f'));
 }
 
 TEST(Exe, SwapReplacesTheOldBackupAndWorkFile) {

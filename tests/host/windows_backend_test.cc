@@ -188,8 +188,9 @@ TEST(WindowsFileSystem, LockLinkAndReplaceAsTheSwapTakesThem) {
   EXPECT_EQ(dir.Read("PROG.BAS"), "old");
   ASSERT_TRUE(fs.Link(source, dir.PathOf("PROG.BAK")));
   EXPECT_EQ(ErrorOf([&] { fs.Link(source, dir.PathOf("PROG.BAK")); }), kFileAlreadyExists);
-  // Both names are the one file.
-  EXPECT_EQ(fs.IdentityOfPath(dir.PathOf("PROG.BAK")), read);
+  // Both names are the one file, unchanged; a new name moves its change
+  // time.
+  EXPECT_TRUE(fs.IdentityOfPath(dir.PathOf("PROG.BAK")).SameContents(read));
 
   // The work file replaces the locked source in one step.
   fs.RenameReplace(dir.PathOf("PROG.@$@"), source);
@@ -211,6 +212,78 @@ TEST(WindowsFileSystem, LockLinkAndReplaceAsTheSwapTakesThem) {
   EXPECT_EQ(dir.Read("NEW.BAS"), "n");
   EXPECT_EQ(fs.KindOfEntry(source), FileSystem::Kind::kFile);
   EXPECT_EQ(fs.ResolveLinks(source), source);
+}
+
+// Names compare as NTFS compares them: each character through the
+// system's upper-case table, not only a to z; no two different letters
+// and no different lengths are one name.
+TEST(WindowsFileSystem, NamesCompareIgnoringCaseBeyondAscii) {
+  WindowsFileSystem fs;
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"PROG.BAS", "prog.bas", true},
+      {"\xc3\x9c.bas", "\xc3\xbc.BAS", true},                        // Ü.bas, ü.BAS
+      {"\xce\xa9\xce\x9c\xce\x95\xce\x93\xce\x91",  // ΩΜΕΓΑ, ωμεγα
+       "\xcf\x89\xce\xbc\xce\xb5\xce\xb3\xce\xb1", true},
+      {"\xd0\x96.BAS", "\xd0\xb6.bas", true},                        // Ж, ж
+      {"\xc3\x9c.bas", "U.bas", false},                               // no accent dropped
+      {"\xc3\x9f", "SS", false},                                      // ß is not SS
+      {"PROG.BAS", "PROG.BAK", false},
+      {"A", "AA", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs.SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(fs.SameNameIgnoringCase(c.b, c.a), c.same) << c.b << " / " << c.a;
+  }
+}
+
+// A path past MAX_PATH reaches its file, given plainly (with "/" as the
+// program's host paths have it) or with the "\\?\" prefix.
+TEST(WindowsFileSystem, PathsPastMaxPathReachTheirFiles) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  std::string folder = dir.path;
+  const std::string part(60, 'd');
+  // The folders made and removed with the prefix, which every Windows has.
+  std::vector<std::wstring> made;
+  struct RemoveMade {
+    std::vector<std::wstring>& folders;
+    ~RemoveMade() {
+      for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectoryW(it->c_str());
+    }
+  } remove_made{made};
+  while (folder.size() < 300) {
+    folder += "/" + part;
+    std::wstring exact = L"\\\\?\\" + WideFromUtf8(folder);
+    for (wchar_t& c : exact) c = c == L'/' ? L'\\' : c;
+    ASSERT_TRUE(CreateDirectoryW(exact.c_str(), nullptr)) << GetLastError();
+    made.push_back(exact);
+  }
+  const std::string file = folder + "/PROG.BAS";
+  ASSERT_GT(file.size(), static_cast<size_t>(MAX_PATH));
+  int out = fs.CreateNew(file);
+  fs.Write(out, "long", 4);
+  fs.Close(out);
+  EXPECT_EQ(fs.KindOf(file), FileSystem::Kind::kFile);
+  EXPECT_EQ(fs.ListDirectory(folder), std::vector<std::string>{"PROG.BAS"});
+  fs.RenameNoReplace(file, folder + "/PROG.BAK");
+  const std::string exact = "//?/" + folder + "/PROG.BAK";
+  EXPECT_EQ(fs.KindOf(exact), FileSystem::Kind::kFile);
+  int in = fs.OpenRead(exact);
+  char back[8] = {};
+  EXPECT_EQ(fs.Read(in, back, sizeof back), 4u);
+  fs.Close(in);
+  EXPECT_EQ(std::string(back), "long");
+  // ".." in a long path is resolved before the prefix makes it exact.
+  const std::string dotted = folder + "/../" + part + "/PROG.BAK";
+  EXPECT_EQ(fs.KindOf(dotted), FileSystem::Kind::kFile);
+  fs.Remove(exact);
+  EXPECT_EQ(fs.KindOf(file), FileSystem::Kind::kMissing);
+  EXPECT_TRUE(fs.ListDirectory(folder).empty());
 }
 
 // Windows' own parser of command lines is the model the quoting must meet.

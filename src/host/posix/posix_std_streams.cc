@@ -22,6 +22,14 @@ std::string PosixStdStreams::ReadAllInput() {
   }
 }
 
+size_t PosixStdStreams::ReadInput(char* buffer, size_t size) {
+  for (;;) {
+    ssize_t n = read(0, buffer, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) throw RunError{RunErrorForErrno(errno)};
+  }
+}
+
 void PosixStdStreams::WriteOutput(std::string_view bytes) {
   if (int error = WriteAll(1, bytes.data(), bytes.size()))
     throw RunError{RunErrorForErrno(error)};

@@ -155,7 +155,10 @@ void ConsoleTerminal::Draw(const Screen& screen) {
       g_saved.cursor_saved = true;
     }
     drawing_ = true;
-    drawn_rows_.assign(Screen::kRows, std::string());
+    // Longer than any row: the first frame writes every cell of every row,
+    // blank ones too, so that nothing the console showed before stays
+    // (Wine's console in a terminal shows only the cells written).
+    drawn_rows_.assign(Screen::kRows, std::string(Screen::kColumns + 1, ' '));
   }
   const auto& glyphs = Glyphs();
   std::vector<CHAR_INFO> line(static_cast<size_t>(columns));

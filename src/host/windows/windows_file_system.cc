@@ -12,10 +12,48 @@
 
 namespace {
 
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// "\\?\" with either separator: a path that Windows takes exactly as
+// given, without its 260-character limit (and without turning "/" into
+// "\", or resolving "." and "..").
+bool HasExactPrefix(const std::wstring& path) {
+  return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == L'?' &&
+         IsSeparator(path[3]);
+}
+
+// Past this length a path may not reach its file without the prefix (a
+// folder's own limit is MAX_PATH less room for an 8.3 name).
+constexpr size_t kLongPath = MAX_PATH - 12;
+
+// A long path as the full, exact path: "\\?\C:\..." for a drive,
+// "\\?\UNC\server\share\..." for a share; unchanged when it cannot be made
+// one (a device, "\\.\...", stays as it is).
+std::wstring ExactLongPath(const std::wstring& path) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  if (full.size() >= 3 && full[0] == L'\\' && full[1] == L'\\' && full[2] != L'?' &&
+      full[2] != L'.')
+    return L"\\\\?\\UNC\\" + full.substr(2);
+  return path;
+}
+
 // A name with a NUL inside would name another file once Win32 stops at it.
 std::wstring HostPath(const std::string& path) {
   if (path.find('\0') != std::string::npos) throw RunError{kBadFileName};
-  return WideFromUtf8(path.empty() ? std::string(".") : path);
+  std::wstring wide = WideFromUtf8(path.empty() ? std::string(".") : path);
+  if (HasExactPrefix(wide)) {
+    // Taken exactly: only "\" separates.
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return wide;
+  }
+  if (wide.size() >= kLongPath) return ExactLongPath(wide);
+  return wide;
 }
 
 [[noreturn]] void Fail(DWORD error) { throw RunError{RunErrorForWin32(error)}; }
@@ -236,6 +274,38 @@ int WindowsFileSystem::CreateNew(const std::string& path) {
   return Keep(file);
 }
 
+int WindowsFileSystem::CreateNewLike(const std::string& path, int like_handle) {
+  BY_HANDLE_FILE_INFORMATION like;
+  if (!GetFileInformationByHandle(HandleOf(like_handle), &like)) FailLast();
+  const int number = CreateNew(path);
+  // The read-only, hidden and system attributes; the handle, opened
+  // before, still writes. The folder's inherited ACL is the file's.
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = like.dwFileAttributes & kCopiedAttributes;
+  if (basic.FileAttributes != 0 &&
+      !SetFileInformationByHandle(HandleOf(number), FileBasicInfo, &basic, sizeof basic)) {
+    const DWORD error = GetLastError();
+    Close(number);
+    DeleteFileW(HostPath(path).c_str());
+    Fail(error);
+  }
+  return number;
+}
+
+bool WindowsFileSystem::IsOwnPlainFile(const std::string& path, int) {
+  const std::wstring host = HostPath(path);
+  const DWORD attributes = GetFileAttributesW(host.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+    return false;
+  HANDLE file = OpenForAttributes(host);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool one_name = GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1;
+  CloseHandle(file);
+  return one_name;
+}
+
 size_t WindowsFileSystem::Read(int handle, char* buffer, size_t size) {
   DWORD wanted = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
   DWORD got = 0;
@@ -285,6 +355,9 @@ FileSystem::Identity WindowsFileSystem::IdentityOf(int handle) {
   id.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   id.modified = static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
                                      info.ftLastWriteTime.dwLowDateTime);
+  FILE_BASIC_INFO basic;
+  if (GetFileInformationByHandleEx(HandleOf(handle), FileBasicInfo, &basic, sizeof basic))
+    id.changed = basic.ChangeTime.QuadPart;
   return id;
 }
 
@@ -424,6 +497,11 @@ void WindowsFileSystem::RenameReplace(const std::string& from, const std::string
   Fail(error);
 }
 
+bool WindowsFileSystem::Exchange(const std::string&, const std::string&) {
+  // Win32 has no exchange of two names in one step.
+  return false;
+}
+
 void WindowsFileSystem::SyncDirectory(const std::string&) {
   // Nothing to do: the renames were written through.
 }
@@ -434,4 +512,13 @@ void WindowsFileSystem::CopyPermissions(const std::string& from, const std::stri
   if (source == INVALID_FILE_ATTRIBUTES || target == INVALID_FILE_ATTRIBUTES) return;
   DWORD wanted = (target & ~kCopiedAttributes) | (source & kCopiedAttributes);
   if (wanted != target) SetFileAttributesW(HostPath(to).c_str(), wanted);
+}
+
+bool WindowsFileSystem::SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  // As NTFS matches names: each character through the system's upper-case
+  // table, with no regard to language.
+  const std::wstring x = WideFromUtf8(a), y = WideFromUtf8(b);
+  if (x.size() > INT_MAX || y.size() > INT_MAX) return false;
+  return CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(),
+                              static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
 }

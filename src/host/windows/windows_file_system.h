@@ -8,7 +8,10 @@
 #include "host/file_system.h"
 
 // The disk through Win32 calls with wide-character paths, Win32 errors
-// mapped onto DOS run errors. Names already match without regard to case.
+// mapped onto DOS run errors. Names already match without regard to case,
+// as Windows compares them. A path of 248 characters or more is passed as
+// its full path with the "\\?\" prefix, so that it reaches its file; one
+// that has the prefix already is passed exactly.
 // Symbolic links and junctions are the links; the lock is a byte-range
 // lock far beyond any file's end, so that it keeps other runs out without
 // stopping anyone's reads and writes.
@@ -27,6 +30,8 @@ class WindowsFileSystem : public FileSystem {
   int OpenRead(const std::string& path) override;
   int Create(const std::string& path) override;
   int CreateNew(const std::string& path) override;
+  int CreateNewLike(const std::string& path, int like_handle) override;
+  bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
   void Sync(int handle) override;
@@ -39,8 +44,10 @@ class WindowsFileSystem : public FileSystem {
   void RenameNoReplace(const std::string& from, const std::string& to) override;
   bool Link(const std::string& from, const std::string& to) override;
   void RenameReplace(const std::string& from, const std::string& to) override;
+  bool Exchange(const std::string& a, const std::string& b) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
+  bool SameNameIgnoringCase(const std::string& a, const std::string& b) override;
 
  private:
   // Win32 handles (HANDLE) by the numbers handed out.

@@ -1,7 +1,6 @@
 #include "host/windows/windows_printer.h"
 
 #include <windows.h>
-#include <winspool.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +11,7 @@
 #include "host/printer_command.h"
 #include "host/windows/environment.h"
 #include "host/windows/process_command_line.h"
+#include "host/windows/spooler_calls.h"
 #include "host/windows/wide_text.h"
 
 namespace {
@@ -20,6 +20,13 @@ namespace {
 constexpr DWORD kPrinterDriverXps = 0x00000002;
 
 [[noreturn]] void DeviceFault() { throw RunError{kDeviceFault}; }
+
+// The spooler, once a default printer has been found through it.
+const SpoolerCalls& Spool() {
+  const SpoolerCalls* calls = LoadSpoolerCalls();
+  if (!calls) DeviceFault();
+  return *calls;
+}
 
 bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& end) {
   if (text.size() < end.size()) return false;
@@ -90,19 +97,20 @@ bool EndsWithPdf(const std::string& path) {
 // takes XPS, not the printer's own language).
 bool TakesRawDocuments(HANDLE printer, std::string& why) {
   DWORD size = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &size);
+  Spool().GetPrinterW(printer, 2, nullptr, 0, &size);
   std::vector<BYTE> info(size);
-  if (size == 0 || !GetPrinterW(printer, 2, info.data(), size, &size)) {
+  if (size == 0 || !Spool().GetPrinterW(printer, 2, info.data(), size, &size)) {
     why = "its settings could not be read";
     return false;
   }
   const auto* settings = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
   DWORD needed = 0, count = 0;
-  EnumPrintProcessorDatatypesW(nullptr, settings->pPrintProcessor, 1, nullptr, 0, &needed, &count);
+  Spool().EnumPrintProcessorDatatypesW(nullptr, settings->pPrintProcessor, 1, nullptr, 0, &needed,
+                                       &count);
   std::vector<BYTE> types(needed);
   bool raw = false;
-  if (needed > 0 && EnumPrintProcessorDatatypesW(nullptr, settings->pPrintProcessor, 1,
-                                                 types.data(), needed, &needed, &count)) {
+  if (needed > 0 && Spool().EnumPrintProcessorDatatypesW(nullptr, settings->pPrintProcessor, 1,
+                                                         types.data(), needed, &needed, &count)) {
     const auto* names = reinterpret_cast<const DATATYPES_INFO_1W*>(types.data());
     for (DWORD i = 0; i < count; ++i)
       raw = raw || (names[i].pName && CompareStringOrdinal(names[i].pName, -1, L"RAW", -1, TRUE) ==
@@ -113,9 +121,10 @@ bool TakesRawDocuments(HANDLE printer, std::string& why) {
     return false;
   }
   needed = 0;
-  GetPrinterDriverW(printer, nullptr, 8, nullptr, 0, &needed);
+  Spool().GetPrinterDriverW(printer, nullptr, 8, nullptr, 0, &needed);
   std::vector<BYTE> driver(needed);
-  if (needed > 0 && GetPrinterDriverW(printer, nullptr, 8, driver.data(), needed, &needed)) {
+  if (needed > 0 &&
+      Spool().GetPrinterDriverW(printer, nullptr, 8, driver.data(), needed, &needed)) {
     const auto* details = reinterpret_cast<const DRIVER_INFO_8W*>(driver.data());
     if (details->dwPrinterDriverAttributes & kPrinterDriverXps) {
       why = "its driver is an XPS driver";
@@ -173,11 +182,12 @@ void WindowsPrinter::LookUp() {
   // Asking the spooler costs time; most runs never print.
   if (looked_up_) return;
   looked_up_ = true;
+  if (!LoadSpoolerCalls()) return;  // no spooler, no printer
   DWORD size = 0;
-  GetDefaultPrinterW(nullptr, &size);
+  Spool().GetDefaultPrinterW(nullptr, &size);
   if (size == 0) return;  // no default printer
   std::wstring name(size, L'\0');
-  if (!GetDefaultPrinterW(name.data(), &size)) return;
+  if (!Spool().GetDefaultPrinterW(name.data(), &size)) return;
   name.resize(wcsnlen(name.c_str(), name.size()));
   queue_ = name;
 }
@@ -244,23 +254,24 @@ void WindowsPrinter::StartCommand() {
 void WindowsPrinter::StartSpooler() {
   HANDLE printer = nullptr;
   const std::string name = Utf8FromWide(queue_);
-  if (!OpenPrinterW(queue_.data(), &printer, nullptr)) Fail("printer " + name + " could not be opened");
+  if (!Spool().OpenPrinterW(queue_.data(), &printer, nullptr))
+    Fail("printer " + name + " could not be opened");
   std::string why;
   if (!TakesRawDocuments(printer, why)) {
-    ClosePrinter(printer);
+    Spool().ClosePrinter(printer);
     Fail("printer " + name + " cannot print the listing: " + why);
   }
   // The printer stream's own bytes, unchanged by any driver.
   DOC_INFO_1W document{const_cast<wchar_t*>(L"ZUNDREL"), nullptr, const_cast<wchar_t*>(L"RAW")};
-  job_ = StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document));
+  job_ = Spool().StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document));
   if (job_ == 0) {
-    ClosePrinter(printer);
+    Spool().ClosePrinter(printer);
     Fail("printer " + name + " refused the listing");
   }
-  if (!StartPagePrinter(printer)) {
+  if (!Spool().StartPagePrinter(printer)) {
     job_ = 0;
-    AbortPrinter(printer);
-    ClosePrinter(printer);
+    Spool().AbortPrinter(printer);
+    Spool().ClosePrinter(printer);
     DeviceFault();
   }
   spooler_ = printer;
@@ -278,7 +289,8 @@ void WindowsPrinter::Send(const std::string& bytes) {
     while (size > 0) {
       DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 20));
       DWORD written = 0;
-      if (!WritePrinter(spooler_, const_cast<char*>(data), chunk, &written) || written == 0) {
+      if (!Spool().WritePrinter(spooler_, const_cast<char*>(data), chunk, &written) ||
+          written == 0) {
         failed_ = true;
         DeviceFault();
       }
@@ -314,14 +326,14 @@ void WindowsPrinter::Finish() {
     // A job that failed half-way is taken back rather than half printed.
     if (!ok) {
       job_ = 0;
-      AbortPrinter(spooler_);
+      Spool().AbortPrinter(spooler_);
     } else {
-      const bool page_ended = EndPagePrinter(spooler_) != 0;
-      const bool document_ended = EndDocPrinter(spooler_) != 0;
+      const bool page_ended = Spool().EndPagePrinter(spooler_) != 0;
+      const bool document_ended = Spool().EndDocPrinter(spooler_) != 0;
       if (!page_ended || !document_ended) ok = false;
       if (ok) job_state_ = PrintJobState::kPending;
     }
-    ClosePrinter(spooler_);
+    Spool().ClosePrinter(spooler_);
     spooler_ = nullptr;
   }
   started_ = false;
@@ -334,13 +346,14 @@ void WindowsPrinter::Finish() {
 PrintJobState WindowsPrinter::JobState(int wait_ms) {
   if (!job_ || job_state_ != PrintJobState::kPending) return job_state_;
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(queue_.data(), &printer, nullptr)) return job_state_ = PrintJobState::kUnknown;
+  if (!Spool().OpenPrinterW(queue_.data(), &printer, nullptr))
+    return job_state_ = PrintJobState::kUnknown;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
     DWORD needed = 0;
-    GetJobW(printer, job_, 1, nullptr, 0, &needed);
+    Spool().GetJobW(printer, job_, 1, nullptr, 0, &needed);
     std::vector<BYTE> info(needed);
-    if (needed == 0 || !GetJobW(printer, job_, 1, info.data(), needed, &needed)) {
+    if (needed == 0 || !Spool().GetJobW(printer, job_, 1, info.data(), needed, &needed)) {
       // Gone from the queue: the spooler keeps no printed jobs by default.
       job_state_ = GetLastError() == ERROR_INVALID_PARAMETER ? PrintJobState::kDone
                                                              : PrintJobState::kUnknown;
@@ -353,7 +366,7 @@ PrintJobState WindowsPrinter::JobState(int wait_ms) {
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
         deadline - now, std::chrono::milliseconds(kPollMs)));
   }
-  ClosePrinter(printer);
+  Spool().ClosePrinter(printer);
   if (job_state_ == PrintJobState::kFailed)
     note_ = "printer " + Utf8FromWide(queue_) + " did not print job " + std::to_string(job_);
   return job_state_;

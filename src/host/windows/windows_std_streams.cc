@@ -52,6 +52,19 @@ std::string WindowsStdStreams::ReadAllInput() {
   }
 }
 
+size_t WindowsStdStreams::ReadInput(char* buffer, size_t size) {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return 0;
+  DWORD got = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 20));
+  if (!ReadFile(input, buffer, chunk, &got, nullptr)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+    throw RunError{RunErrorForWin32(error)};
+  }
+  return got;
+}
+
 void WindowsStdStreams::WriteOutput(std::string_view bytes) {
   if (DWORD error = WriteAllTo(STD_OUTPUT_HANDLE, bytes)) throw RunError{RunErrorForWin32(error)};
 }

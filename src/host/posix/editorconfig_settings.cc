@@ -1,0 +1,51 @@
+#include "host/posix/editorconfig_settings.h"
+
+#include <editorconfig/editorconfig.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "host/editorconfig_reader.h"
+
+namespace {
+
+// The library wants the full path; the file itself need not exist.
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  if (error) return path;
+  return full.lexically_normal().string();
+}
+
+struct Handle {
+  editorconfig_handle handle = editorconfig_handle_init();
+  ~Handle() {
+    if (handle) editorconfig_handle_destroy(handle);
+  }
+};
+
+}  // namespace
+
+ProjectFileSettings EditorConfigSettings::SettingsOf(const std::string& path) {
+  ProjectFileSettings result;
+  const std::string full = FullPath(path);
+  std::lock_guard<std::mutex> hold(mutex_);
+  Handle h;
+  if (!h.handle) return result;
+  const int status = editorconfig_parse(full.c_str(), h.handle);
+  if (status > 0) {
+    const char* file = editorconfig_handle_get_err_file(h.handle);
+    result.broken_file = file ? file : ".editorconfig";
+    result.problem = MalformedLineProblem(status);
+    return result;
+  }
+  if (status < 0) return result;  // no settings to be had: the defaults
+  const int count = editorconfig_handle_get_name_value_count(h.handle);
+  for (int i = 0; i < count; ++i) {
+    const char* name = nullptr;
+    const char* value = nullptr;
+    editorconfig_handle_get_name_value(h.handle, i, &name, &value);
+    if (name && value) result.properties[name] = value;
+  }
+  return result;
+}

@@ -1,0 +1,111 @@
+#include "lsp/message_reader.h"
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "base/ascii_case.h"
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// The value of Content-Length: decimal digits only, at most 2^53.
+std::optional<size_t> ParseLength(std::string_view value) {
+  value = TrimBlanks(value);
+  if (value.empty() || value.size() > 16) return std::nullopt;
+  uint64_t n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (n > (uint64_t{1} << 53) || n > SIZE_MAX) return std::nullopt;
+  return static_cast<size_t>(n);
+}
+
+// A header field's name: letters, digits and hyphens.
+bool IsFieldName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool MessageReader::Fill() {
+  if (at_ > 0 && at_ == buffer_.size()) {
+    buffer_.clear();
+    at_ = 0;
+  } else if (at_ > (1u << 20) && at_ * 2 > buffer_.size()) {
+    buffer_.erase(0, at_);
+    at_ = 0;
+  }
+  char block[1 << 16];
+  const size_t got = read_(block, sizeof block);
+  if (got == 0) return false;
+  buffer_.append(block, got);
+  return true;
+}
+
+std::optional<std::string> MessageReader::Next() {
+  // The header, line by line, up to its empty line.
+  std::optional<size_t> length;
+  size_t fields = 0;  // header lines taken
+  size_t header_bytes = 0;
+  for (;;) {
+    size_t end = buffer_.find('\n', at_);
+    while (end == std::string::npos) {
+      if (buffer_.size() - at_ > kLongestHeader)
+        throw FramingError{"a header longer than 65536 bytes"};
+      // Fill may move the unread bytes to the front: count from at_.
+      const size_t searched = buffer_.size() - at_;
+      if (!Fill()) {
+        if (header_bytes == 0 && at_ == buffer_.size()) return std::nullopt;
+        throw FramingError{"the input ends inside a message header"};
+      }
+      end = buffer_.find('\n', at_ + searched);
+    }
+    std::string_view line(buffer_.data() + at_, end - at_);
+    header_bytes += line.size() + 1;
+    at_ = end + 1;
+    if (header_bytes > kLongestHeader) throw FramingError{"a header longer than 65536 bytes"};
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) {
+      // A blank line before any header line (after a body) is passed over.
+      if (fields == 0) {
+        header_bytes = 0;
+        continue;
+      }
+      break;
+    }
+    ++fields;
+    const size_t colon = line.find(':');
+    const std::string_view name = line.substr(0, colon == std::string_view::npos ? 0 : colon);
+    if (!IsFieldName(name))
+      throw FramingError{"a line that is no header field: " + std::string(line.substr(0, 80))};
+    if (SameIgnoringCase(name, "Content-Length")) {
+      length = ParseLength(line.substr(colon + 1));
+      if (!length)
+        throw FramingError{"a Content-Length that is not a number: " +
+                           std::string(TrimBlanks(line.substr(colon + 1)).substr(0, 40))};
+    }
+  }
+  if (!length) throw FramingError{"a message header without Content-Length"};
+
+  // The body, exactly as long as the header says.
+  while (buffer_.size() - at_ < *length) {
+    if (!Fill())
+      throw FramingError{"the input ends " + std::to_string(*length - (buffer_.size() - at_)) +
+                         " bytes before the end of a message of " + std::to_string(*length) +
+                         " bytes"};
+  }
+  std::string body = buffer_.substr(at_, *length);
+  at_ += *length;
+  return body;
+}

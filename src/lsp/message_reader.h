@@ -1,0 +1,44 @@
+#ifndef ZUNDREL_LSP_MESSAGE_READER_H_
+#define ZUNDREL_LSP_MESSAGE_READER_H_
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+// The framing of the language server protocol: each message is a header of
+// "Name: value" lines, each ended by CR LF (a bare LF is taken too), then an
+// empty line, then a body of exactly Content-Length bytes.
+
+// A stream that cannot be read as messages: a header without
+// Content-Length, a length that is not a number, a body cut short by the end
+// of the input, a header that never ends. Nothing after it can be trusted.
+struct FramingError {
+  std::string message;
+};
+
+class MessageReader {
+ public:
+  // `read` fills at most `size` bytes at `buffer` and returns how many; 0 at
+  // the end of the input.
+  using ReadSome = std::function<size_t(char* buffer, size_t size)>;
+  explicit MessageReader(ReadSome read) : read_(std::move(read)) {}
+
+  // The next message's body, or nothing at the end of the input between two
+  // messages. Throws FramingError.
+  std::optional<std::string> Next();
+
+  // The longest header taken, so that a stream of header lines without an
+  // end cannot fill the memory.
+  static constexpr size_t kLongestHeader = 1 << 16;
+
+ private:
+  // Reads more into the buffer; false at the end of the input.
+  bool Fill();
+
+  ReadSome read_;
+  std::string buffer_;
+  size_t at_ = 0;  // where the unread part of buffer_ begins
+};
+
+#endif  // ZUNDREL_LSP_MESSAGE_READER_H_

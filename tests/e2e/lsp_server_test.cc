@@ -1,0 +1,527 @@
+// The language server (`zundrel --lsp`) as an editor meets it: the real
+// binary driven by a client that speaks the framing. The expected layouts
+// are written out from the layout rules (statements outside every block at
+// w blanks, w more for each open block, a closer at its block's level,
+// trailing comments on the 16-column grid, blank lines empty), and the
+// edits are checked by applying them here, with a count of positions of
+// this file's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <iostream>
+
+#include "support/binary_runner.h"
+#include "support/lsp_client.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+const std::string kUri = "file:///work/prog.bas";
+
+// The byte offset `units` along `line` (UTF-8), counted in UTF-16 units or
+// in bytes.
+size_t ByteAt(const std::string& line, size_t units, bool utf8) {
+  if (utf8) return std::min(units, line.size());
+  size_t at = 0, counted = 0;
+  while (at < line.size() && counted < units) {
+    const unsigned char lead = static_cast<unsigned char>(line[at]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    counted += length == 4 ? 2 : 1;
+    at += length;
+  }
+  return at;
+}
+
+struct Line {
+  std::string text, end;
+};
+std::vector<Line> LinesOf(const std::string& text) {
+  std::vector<Line> lines;
+  size_t at = 0;
+  while (true) {
+    size_t stop = text.find_first_of("\r\n", at);
+    if (stop == std::string::npos) {
+      lines.push_back({text.substr(at), ""});
+      return lines;
+    }
+    size_t next = stop + 1;
+    if (text[stop] == '\r' && next < text.size() && text[next] == '\n') ++next;
+    lines.push_back({text.substr(at, stop - at), text.substr(stop, next - stop)});
+    at = next;
+  }
+}
+
+size_t OffsetOf(const std::string& text, const Json& position, bool utf8) {
+  const std::vector<Line> lines = LinesOf(text);
+  size_t offset = 0;
+  const size_t line = position["line"];
+  for (size_t i = 0; i < line && i < lines.size(); ++i) offset += lines[i].text.size() + lines[i].end.size();
+  if (line >= lines.size()) return text.size();
+  return offset + ByteAt(lines[line].text, position["character"], utf8);
+}
+
+// The text after the edits, which the protocol makes against the text
+// before them all: applied from the last.
+std::string Applied(std::string text, const Json& edits, bool utf8 = false) {
+  std::vector<std::pair<size_t, size_t>> places;
+  for (const Json& edit : edits)
+    places.push_back({OffsetOf(text, edit["range"]["start"], utf8), OffsetOf(text, edit["range"]["end"], utf8)});
+  std::vector<size_t> order(places.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return places[a].first > places[b].first; });
+  for (size_t i : order)
+    text.replace(places[i].first, places[i].second - places[i].first, edits[i]["newText"].get<std::string>());
+  return text;
+}
+
+// Each edit stays on one line; a line the layout leaves as it is gets none.
+void ExpectOneEditPerChangedLine(const std::string& before, const std::string& after, const Json& edits) {
+  const std::vector<Line> old_lines = LinesOf(before), new_lines = LinesOf(after);
+  std::set<size_t> edited;
+  for (const Json& edit : edits) {
+    EXPECT_EQ(edit["range"]["start"]["line"], edit["range"]["end"]["line"]) << edit.dump();
+    EXPECT_TRUE(edited.insert(edit["range"]["start"]["line"].get<size_t>()).second) << edit.dump();
+  }
+  for (size_t i = 0; i < old_lines.size() && i < new_lines.size(); ++i) {
+    const bool changed = old_lines[i].text != new_lines[i].text || old_lines[i].end != new_lines[i].end;
+    EXPECT_EQ(changed, edited.count(i) == 1) << "line " << i << ": \"" << old_lines[i].text << "\"";
+  }
+}
+
+std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+struct FormatCase {
+  const char* name;
+  std::string source;
+  int width;
+  std::string expected;
+};
+
+}  // namespace
+
+TEST(LspServer, LifecycleAndCapabilities) {
+  {
+    LspConversation talk;
+    const LspRun run = talk.Run();
+    EXPECT_EQ(run.status, 0) << run.error;
+    const Json init = run.ResponseTo(1);
+    ASSERT_TRUE(init.contains("result")) << init.dump();
+    EXPECT_EQ(init["result"]["serverInfo"]["name"], "zundrel");
+    EXPECT_EQ(init["result"]["serverInfo"]["version"], ZUNDREL_VERSION);
+    const Json& caps = init["result"]["capabilities"];
+    EXPECT_EQ(caps["positionEncoding"], "utf-16");
+    EXPECT_EQ(caps["textDocumentSync"]["change"], 2);
+    EXPECT_EQ(caps["documentOnTypeFormattingProvider"]["firstTriggerCharacter"], "\n");
+    EXPECT_EQ(caps["documentFormattingProvider"], true);
+    EXPECT_EQ(caps["documentRangeFormattingProvider"], true);
+    EXPECT_TRUE(run.ResponseTo(2).contains("result"));  // shutdown
+    EXPECT_TRUE(run.ResponseTo(2)["result"].is_null());
+    EXPECT_EQ(run.error, "");
+  }
+  {
+    LspConversation talk({"utf-32", "utf-8", "utf-16"});
+    const LspRun run = talk.Run();
+    EXPECT_EQ(run.ResponseTo(1)["result"]["capabilities"]["positionEncoding"], "utf-8");
+  }
+  {
+    // exit without shutdown: status 1.
+    LspConversation talk;
+    talk.Notify("exit", nullptr);
+    EXPECT_EQ(talk.Run(false).status, 1);
+  }
+  {
+    // Before initialize: -32002 for a request, notifications dropped; then
+    // initialize works as ever.
+    LspConversation talk({}, false);
+    talk.Open(kUri, "PRINT 1\n");
+    const int64_t early = talk.Request("textDocument/formatting",
+                                       {{"textDocument", {{"uri", kUri}}}, {"options", FormattingOptions(4)}});
+    const int64_t init = talk.Request("initialize", {{"capabilities", Json::object()}});
+    const int64_t again = talk.Request("initialize", {{"capabilities", Json::object()}});
+    talk.Notify("$/cancelRequest", {{"id", 99}});
+    talk.Notify("workspace/somethingNew", {{"x", 1}});
+    const int64_t unknown = talk.Request("textDocument/hover", {{"textDocument", {{"uri", kUri}}}, {"position", Pos(0, 0)}});
+    const LspRun run = talk.Run();
+    EXPECT_EQ(run.ResponseTo(early)["error"]["code"], -32002);
+    EXPECT_TRUE(run.ResponseTo(init).contains("result"));
+    EXPECT_EQ(run.ResponseTo(again)["error"]["code"], -32600);
+    EXPECT_EQ(run.ResponseTo(unknown)["error"]["code"], -32601);
+    EXPECT_EQ(run.DiagnosticsFor(kUri).size(), 0u);  // the early didOpen was dropped
+    // One response per request, nothing for the notifications.
+    EXPECT_EQ(run.messages.size(), 5u);
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+TEST(LspServer, FormattingTable) {
+  const std::vector<FormatCase> cases = {
+      {"blocks", "IF X THEN\nPRINT 1\nEND IF\n", 4,
+       Blanks(4) + "IF X THEN\n" + Blanks(8) + "PRINT 1\n" + Blanks(4) + "END IF\n"},
+      {"already formatted gives no edit", Blanks(4) + "IF X THEN\n" + Blanks(8) + "PRINT 1\n" + Blanks(4) + "END IF\n",
+       4, Blanks(4) + "IF X THEN\n" + Blanks(8) + "PRINT 1\n" + Blanks(4) + "END IF\n"},
+      {"tab size 2", "FOR I = 1 TO 2\nPRINT I\nNEXT I\n", 2,
+       Blanks(2) + "FOR I = 1 TO 2\n" + Blanks(4) + "PRINT I\n" + Blanks(2) + "NEXT I\n"},
+      {"comment on the grid", "X = 1 ' one\n", 4, Blanks(4) + "X = 1" + Blanks(7) + "' one\n"},
+      {"comment line two further in", "IF A THEN\n' note\nEND IF\n", 4,
+       Blanks(4) + "IF A THEN\n' note\n" + Blanks(4) + "END IF\n"},
+      // SUB opens a block, at column 1 all the same.
+      {"flush left", "SUB Go\nX = 1\nEND SUB\n", 4, "SUB Go\n" + Blanks(8) + "X = 1\nEND SUB\n"},
+      {"blank lines empty", "IF A THEN\n   \t \nEND IF\n", 4, Blanks(4) + "IF A THEN\n\n" + Blanks(4) + "END IF\n"},
+      {"leading tabs", "\tPRINT 1\n", 4, Blanks(4) + "PRINT 1\n"},
+      // One column per character: é is one column, not the two bytes of UTF-8.
+      {"two-byte characters", "PRINT \"é\" ' c\n", 4, Blanks(4) + "PRINT \"é\"" + Blanks(3) + "' c\n"},
+      // Characters outside code page 437 count one column each too, and
+      // come back as they were.
+      {"three-byte characters", "PRINT \"日本\" ' c\n", 4, Blanks(4) + "PRINT \"日本\"" + Blanks(2) + "' c\n"},
+      {"four-byte characters", "PRINT \"😀\" ' c\n", 4, Blanks(4) + "PRINT \"😀\"" + Blanks(3) + "' c\n"},
+      {"box drawing", "PRINT \"╔══╗\" ' box\n", 4, Blanks(4) + "PRINT \"╔══╗\"" + Blanks(16) + "' box\n"},
+      {"final line end added", "PRINT 1", 4, Blanks(4) + "PRINT 1\n"},
+      {"final line end of the document's kind", "A\r\nB", 4, Blanks(4) + "A\r\n" + Blanks(4) + "B\r\n"},
+      {"each line end kept", "A\r\nB\nC\rD\n", 4,
+       Blanks(4) + "A\r\n" + Blanks(4) + "B\n" + Blanks(4) + "C\r" + Blanks(4) + "D\n"},
+      {"only the final line end missing", Blanks(4) + "PRINT 1", 4, Blanks(4) + "PRINT 1\n"},
+      {"empty document", "", 4, ""},
+      {"a Ctrl-Z ends the program", "PRINT 1\n\x1a  PRINT 2\n", 4, Blanks(4) + "PRINT 1\n\x1a  PRINT 2\n"},
+      {"nesting break: no marker line, level from 0",
+       "END IF\nPRINT 1\n", 4, "END IF\n" + Blanks(4) + "PRINT 1\n"},
+  };
+  LspConversation talk;
+  std::vector<int64_t> ids;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string uri = "file:///work/case" + std::to_string(i) + ".bas";
+    talk.Open(uri, cases[i].source);
+    ids.push_back(talk.Request("textDocument/formatting",
+                               {{"textDocument", {{"uri", uri}}}, {"options", FormattingOptions(cases[i].width)}}));
+  }
+  const LspRun run = talk.Run();
+  EXPECT_EQ(run.status, 0) << run.error;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const Json response = run.ResponseTo(ids[i]);
+    ASSERT_TRUE(response.contains("result")) << response.dump();
+    const Json& edits = response["result"];
+    ASSERT_TRUE(edits.is_array()) << response.dump();
+    EXPECT_EQ(Applied(cases[i].source, edits), cases[i].expected) << edits.dump();
+    ExpectOneEditPerChangedLine(cases[i].source, cases[i].expected, edits);
+    if (cases[i].source == cases[i].expected) {
+      EXPECT_EQ(edits, Json::array());
+    }
+  }
+}
+
+// A line with box-drawing characters gets its comment where tool mode puts
+// it on the same line in code page 437.
+TEST(LspServer, BoxDrawingColumnsAsToolModeInCodePage437) {
+  const std::string cp437 = "PRINT \"\xC9\xCD\xCD\xBB\" ' box\n";  // ╔══╗
+  ScratchFolder dir;
+  const ToolResult tool = RunZundrelTool(dir.path, {"-"}, cp437);
+  ASSERT_EQ(tool.status, 0) << tool.err;
+  const size_t tool_column = tool.out.find('\'');
+
+  LspConversation talk;
+  const std::string text = "PRINT \"╔══╗\" ' box\n";
+  talk.Open(kUri, text);
+  const int64_t id = talk.Request("textDocument/formatting",
+                                  {{"textDocument", {{"uri", kUri}}}, {"options", FormattingOptions(4)}});
+  const LspRun run = talk.Run();
+  const std::string formatted = Applied(text, run.ResponseTo(id)["result"]);
+  // Columns of the editor: the apostrophe after 4 + 12 characters and the gap.
+  const std::string before_comment = formatted.substr(0, formatted.find('\''));
+  size_t characters = 0;
+  for (unsigned char c : before_comment) characters += (c & 0xC0) != 0x80;
+  EXPECT_EQ(characters, tool_column);
+  EXPECT_EQ(characters, 32u);
+}
+
+TEST(LspServer, PositionsInUtf16AndUtf8) {
+  // P R I N T _ " é 😀 x " : x is at UTF-16 unit 10, at byte 13.
+  const std::string text = "PRINT \"é😀x\" ' c\n";
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "utf-8" : "utf-16");
+    LspConversation talk(utf8 ? std::vector<std::string>{"utf-8"} : std::vector<std::string>{});
+    talk.Open(kUri, text);
+    const int x = utf8 ? 13 : 10;
+    talk.Change(kUri, 2, Range(0, x, 0, x + 1), "y");
+    const int64_t id = talk.Request("textDocument/formatting",
+                                    {{"textDocument", {{"uri", kUri}}}, {"options", FormattingOptions(4)}});
+    const LspRun run = talk.Run();
+    const Json edits = run.ResponseTo(id)["result"];
+    ASSERT_EQ(edits.size(), 1u) << run.ResponseTo(id).dump();
+    // The edit ends at the line's end: 16 units in UTF-16 (the emoji is
+    // two), 19 bytes in UTF-8.
+    EXPECT_EQ(edits[0]["range"]["end"], Pos(0, utf8 ? 19 : 16));
+    EXPECT_EQ(edits[0]["newText"], Blanks(4) + "PRINT \"é😀y\"" + Blanks(1) + "' c");
+    // The diagnostics of a line count in the same unit.
+    talk = LspConversation(utf8 ? std::vector<std::string>{"utf-8"} : std::vector<std::string>{});
+    talk.Open(kUri, "IF A THEN\nPRINT \"é😀\"\n");
+    const LspRun diagnosed = talk.Run();
+    const std::vector<Json> published = diagnosed.DiagnosticsFor(kUri);
+    ASSERT_EQ(published.size(), 1u);
+    ASSERT_EQ(published[0].size(), 1u);
+    EXPECT_EQ(published[0][0]["range"], Range(1, 0, 1, utf8 ? 14 : 11));
+  }
+}
+
+TEST(LspServer, IncrementalChangesThenFormatting) {
+  LspConversation talk;
+  const std::string text = "IF A THEN\nPRINT 1\nEND IF\n";
+  talk.Open(kUri, text);
+  // A loop typed into the block, one piece at a time; a change at a place
+  // past a line's end lands at its end.
+  talk.Change(kUri, 2, Range(1, 0, 1, 0), "FOR I = 1 TO 2\n");
+  talk.Change(kUri, 3, Range(2, 7, 2, 99), "\nNEXT I");
+  talk.Change(kUri, 4, Range(2, 6, 2, 7), "2");  // PRINT 1 -> PRINT 2
+  const int64_t id = talk.Request("textDocument/formatting",
+                                  {{"textDocument", {{"uri", kUri}}}, {"options", FormattingOptions(4)}});
+  // A change of the whole text replaces it.
+  talk.Change(kUri, 5, nullptr, "PRINT 3");
+  const int64_t whole = talk.Request("textDocument/formatting",
+                                     {{"textDocument", {{"uri", kUri}}}, {"options", FormattingOptions(4)}});
+  const LspRun run = talk.Run();
+  const std::string now = "IF A THEN\nFOR I = 1 TO 2\nPRINT 2\nNEXT I\nEND IF\n";
+  const std::string expected = Blanks(4) + "IF A THEN\n" + Blanks(8) + "FOR I = 1 TO 2\n" + Blanks(12) +
+                               "PRINT 2\n" + Blanks(8) + "NEXT I\n" + Blanks(4) + "END IF\n";
+  EXPECT_EQ(Applied(now, run.ResponseTo(id)["result"]), expected) << run.ResponseTo(id).dump();
+  EXPECT_EQ(Applied("PRINT 3", run.ResponseTo(whole)["result"]), Blanks(4) + "PRINT 3\n");
+}
+
+TEST(LspServer, DiagnosticsAppearAndClear) {
+  LspConversation talk;
+  talk.Open(kUri, "IF A THEN\nPRINT 1\n", 1);
+  talk.Change(kUri, 2, Range(2, 0, 2, 0), "END IF\n");
+  talk.Change(kUri, 3, Range(0, 0, 0, 0), "END IF\n");
+  talk.Notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
+  const LspRun run = talk.Run();
+  const std::vector<Json> published = run.DiagnosticsFor(kUri);
+  ASSERT_EQ(published.size(), 4u);
+  // Blocks open at the end: after the last line.
+  ASSERT_EQ(published[0].size(), 1u);
+  EXPECT_EQ(published[0][0]["range"], Range(1, 0, 1, 7));
+  EXPECT_EQ(published[0][0]["severity"], 2);
+  EXPECT_EQ(published[0][0]["source"], "zundrel");
+  EXPECT_EQ(published[0][0]["message"], "nesting error: 1 block is still open at the end of the file");
+  // Mended: an empty list.
+  EXPECT_EQ(published[1], Json::array());
+  // A block closed that is not open: after that line.
+  ASSERT_EQ(published[2].size(), 1u);
+  EXPECT_EQ(published[2][0]["range"], Range(0, 0, 0, 6));
+  EXPECT_EQ(published[2][0]["message"], "nesting error: a block is closed that is not open");
+  // Closed: cleared.
+  EXPECT_EQ(published[3], Json::array());
+  // The diagnostics name the version they are for.
+  int version = 0;
+  for (const Json& message : run.messages)
+    if (message.value("method", "") == "textDocument/publishDiagnostics" && message["params"].contains("version")) {
+      EXPECT_EQ(message["params"]["version"], ++version);
+    }
+  EXPECT_EQ(version, 3);
+}
+
+TEST(LspServer, RangeFormatting) {
+  const std::string text = "IF A THEN\nPRINT 1\nPRINT 2 ' two\nPRINT 3\nEND IF\n";
+  LspConversation talk;
+  talk.Open(kUri, text);
+  const Json options = FormattingOptions(4);
+  const int64_t two = talk.Request("textDocument/rangeFormatting",
+                                   {{"textDocument", {{"uri", kUri}}}, {"range", Range(1, 3, 2, 1)}, {"options", options}});
+  // A range that ends at the start of line 3 does not take it in.
+  const int64_t to_start = talk.Request("textDocument/rangeFormatting",
+                                        {{"textDocument", {{"uri", kUri}}}, {"range", Range(2, 0, 3, 0)}, {"options", options}});
+  const int64_t last = talk.Request("textDocument/rangeFormatting",
+                                    {{"textDocument", {{"uri", kUri}}}, {"range", Range(4, 0, 9, 0)}, {"options", options}});
+  const LspRun run = talk.Run();
+  EXPECT_EQ(Applied(text, run.ResponseTo(two)["result"]),
+            "IF A THEN\n" + Blanks(8) + "PRINT 1\n" + Blanks(8) + "PRINT 2" + Blanks(1) + "' two\nPRINT 3\nEND IF\n");
+  EXPECT_EQ(Applied(text, run.ResponseTo(to_start)["result"]),
+            "IF A THEN\nPRINT 1\n" + Blanks(8) + "PRINT 2" + Blanks(1) + "' two\nPRINT 3\nEND IF\n");
+  EXPECT_EQ(Applied(text, run.ResponseTo(last)["result"]),
+            "IF A THEN\nPRINT 1\nPRINT 2 ' two\nPRINT 3\n" + Blanks(4) + "END IF\n");
+}
+
+TEST(LspServer, OnTypeFormattingAfterEnter) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int line;  // where the cursor is after Enter
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"after an opener", "IF A THEN\n\n", 1, Blanks(4) + "IF A THEN\n" + Blanks(8) + "\n"},
+      {"END IF moves back under its IF",
+       Blanks(4) + "IF A THEN\n" + Blanks(8) + "PRINT 1\n" + Blanks(8) + "END IF\n\n", 3,
+       Blanks(4) + "IF A THEN\n" + Blanks(8) + "PRINT 1\n" + Blanks(4) + "END IF\n" + Blanks(4) + "\n"},
+      {"what is typed on the new line is kept", "FOR I = 1 TO 3\n  PRINT I\n", 1,
+       Blanks(4) + "FOR I = 1 TO 3\n" + Blanks(8) + "PRINT I\n"},
+      {"lines below are not touched", "DO\n\nX=1\n", 1, Blanks(4) + "DO\n" + Blanks(8) + "\nX=1\n"},
+      {"nothing from a Ctrl-Z on", "X\x1a\n  Y\n", 1, Blanks(4) + "X\x1a\n  Y\n"},
+      {"Enter on the first line ended nothing", "\nIF A THEN\n", 0, "\nIF A THEN\n"},
+  };
+  LspConversation talk;
+  std::vector<int64_t> ids;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string uri = "file:///work/type" + std::to_string(i) + ".bas";
+    talk.Open(uri, cases[i].text);
+    ids.push_back(talk.Request("textDocument/onTypeFormatting",
+                               {{"textDocument", {{"uri", uri}}}, {"position", Pos(cases[i].line, 0)},
+                                {"ch", "\n"}, {"options", FormattingOptions(4)}}));
+  }
+  const LspRun run = talk.Run();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(Applied(cases[i].text, run.ResponseTo(ids[i])["result"]), cases[i].expected)
+        << run.ResponseTo(ids[i]).dump();
+  }
+}
+
+TEST(LspServer, BadInputGetsAnErrorAndTheServerGoesOn) {
+  LspConversation talk;
+  talk.Open(kUri, "PRINT 1\n");
+  const std::string long_uri = "file:///work/long.bas";
+  talk.Open(long_uri, "PRINT 1\nX = \"" + std::string(32767, 'a') + "\"\n");
+  const std::string nul_uri = "file:///work/nul.bas";
+  const std::string nul_text = std::string("PRINT 1\nX\0Y\n", 12);
+  talk.Open(nul_uri, nul_text);
+  const Json format = {{"textDocument", {{"uri", kUri}}}, {"options", FormattingOptions(4)}};
+  std::vector<std::pair<const char*, int>> expected;
+  std::vector<int64_t> ids;
+  auto expect = [&](const char* name, int64_t id, int code) {
+    expected.push_back({name, code});
+    ids.push_back(id);
+  };
+  talk.Raw("Content-Length: 9\r\n\r\n{\"jsonrp ");  // not JSON: -32700 with id null
+  expect("format after a body that is not JSON", talk.Request("textDocument/formatting", format), 0);
+  talk.Raw(Framed(Json::array({1, 2})));
+  talk.Raw(Framed({{"id", 77}, {"method", "shutdown"}}));  // no "jsonrpc"
+  expect("no options", talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}}), -32602);
+  expect("tabSize a string",
+         talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", {{"tabSize", "4"}}}}),
+         -32602);
+  expect("tabSize 4.0, a whole number all the same",
+         talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", {{"tabSize", 4.0}}}}), 0);
+  expect("tabSize 2.5",
+         talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", {{"tabSize", 2.5}}}}),
+         -32602);
+  expect("tabSize 0",
+         talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", FormattingOptions(0)}}),
+         -32602);
+  expect("no textDocument", talk.Request("textDocument/formatting", {{"options", FormattingOptions(4)}}), -32602);
+  expect("params not an object", talk.Request("textDocument/rangeFormatting", Json::array()), -32602);
+  expect("a range without an end",
+         talk.Request("textDocument/rangeFormatting",
+                      {{"textDocument", {{"uri", kUri}}}, {"range", {{"start", Pos(0, 0)}}}, {"options", FormattingOptions(4)}}),
+         -32602);
+  expect("a negative line",
+         talk.Request("textDocument/onTypeFormatting", {{"textDocument", {{"uri", kUri}}}, {"position", Pos(-1, 0)},
+                                                        {"ch", "\n"}, {"options", FormattingOptions(4)}}),
+         -32602);
+  expect("a document not open",
+         talk.Request("textDocument/formatting",
+                      {{"textDocument", {{"uri", "file:///work/other.bas"}}}, {"options", FormattingOptions(4)}}),
+         -32602);
+  expect("a line over 32767 characters",
+         talk.Request("textDocument/formatting", {{"textDocument", {{"uri", long_uri}}}, {"options", FormattingOptions(4)}}),
+         -32803);
+  expect("NUL bytes",
+         talk.Request("textDocument/formatting", {{"textDocument", {{"uri", nul_uri}}}, {"options", FormattingOptions(4)}}),
+         -32803);
+  // Notifications with bad parameters are passed over (said on standard
+  // error); the document stays as it was.
+  talk.Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                                         {"contentChanges", Json::array({{{"text", "A"}}, {{"text", 5}}})}});
+  talk.Notify("textDocument/didChange", {{"textDocument", {{"uri", "file:///work/other.bas"}, {"version", 2}}},
+                                         {"contentChanges", Json::array({{{"text", "A"}}})}});
+  talk.Notify("textDocument/didOpen", {{"textDocument", {{"uri", 3}}}});
+  expect("unknown method", talk.Request("zundrel/unknown", Json::object()), -32601);
+  expect("still answering", talk.Request("textDocument/formatting", format), 0);
+
+  const LspRun run = talk.Run();
+  EXPECT_EQ(run.status, 0) << run.error;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(expected[i].first);
+    const Json response = run.ResponseTo(ids[i]);
+    if (expected[i].second == 0) {
+      EXPECT_EQ(response["result"], Json::array({{{"range", Range(0, 0, 0, 7)}, {"newText", Blanks(4) + "PRINT 1"}}}))
+          << response.dump();
+    } else {
+      EXPECT_EQ(response["error"]["code"], expected[i].second) << response.dump();
+      EXPECT_FALSE(response.contains("result"));
+    }
+  }
+  // The errors without an id: not JSON, then an array, which is no
+  // request; the request without "jsonrpc" is answered under its id.
+  std::vector<int> unnamed;
+  for (const Json& message : run.messages)
+    if (message.contains("error") && message["id"].is_null()) unnamed.push_back(message["error"]["code"]);
+  EXPECT_EQ(unnamed, (std::vector<int>{-32700, -32600}));
+  EXPECT_EQ(run.ResponseTo(77)["error"]["code"], -32600);
+  EXPECT_NE(run.error.find("didChange"), std::string::npos) << run.error;
+  // The NUL document is reported, not formatted.
+  const std::vector<Json> nul = run.DiagnosticsFor(nul_uri);
+  ASSERT_EQ(nul.size(), 1u);
+  ASSERT_EQ(nul[0].size(), 1u);
+  EXPECT_EQ(nul[0][0]["range"]["start"]["line"], 1);
+  EXPECT_EQ(nul[0][0]["severity"], 1);
+  // The long line is named in the error and in a diagnostic.
+  EXPECT_NE(run.ResponseTo(ids[11])["error"]["message"].get<std::string>().find("line 2"), std::string::npos);
+}
+
+TEST(LspServer, BrokenFramingEndsTheServerWithStatusOne) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"a header without Content-Length", "Content-Type: application/json\r\n\r\n{}", "without Content-Length"},
+      {"a length past the end", "Content-Length: 500\r\n\r\n{\"jsonrpc\":\"2.0\"}", "bytes before the end"},
+      {"a length that is no number", "Content-Length: twelve\r\n\r\n", "not a number"},
+      {"a header cut short", "Content-Length: 5\r\n", "inside a message header"},
+      {"unframed JSON", "{\"jsonrpc\":\"2.0\",\"id\":9,\"method\":\"shutdown\"}\n", "no header field"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LspConversation talk;
+    const int64_t before = talk.Request("shutdown", nullptr);
+    talk.Raw(c.bytes);
+    const LspRun run = talk.Run(false);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.error.find(c.said), std::string::npos) << run.error;
+    EXPECT_TRUE(run.ResponseTo(before).contains("result"));  // answered before the break
+  }
+}
+
+// Printed, not asserted: a 60,000-line document formatted in one request.
+TEST(LspServer, LargeDocumentFormats) {
+  std::string text;
+  for (int i = 0; i < 10000; ++i)
+    text += "SUB S" + std::to_string(i) + "\nFOR I = 1 TO 9\nIF I THEN ' p\nEND IF\nNEXT I\nEND SUB\n";
+  LspConversation talk;
+  talk.Open(kUri, text);
+  const int64_t id = talk.Request("textDocument/formatting",
+                                  {{"textDocument", {{"uri", kUri}}}, {"options", FormattingOptions(4)}});
+  const auto start = std::chrono::steady_clock::now();
+  const LspRun run = talk.Run();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const Json edits = run.ResponseTo(id)["result"];
+  // Every line but the SUB and END SUB lines moves.
+  EXPECT_EQ(edits.size(), 40000u) << run.ResponseTo(id).dump().substr(0, 300);
+  std::cout << "60,000 lines: open, diagnostics, formatting and exit in " << seconds << " s\n";
+}
+
+// --lsp stands alone; --stdio, which some clients add, is taken too.
+TEST(LspServer, CommandLine) {
+  ScratchFolder dir;
+  const ToolResult extra = RunZundrelTool(dir.path, {"--lsp", "prog.bas"});
+  EXPECT_EQ(extra.status, 2);
+  EXPECT_NE(extra.err.find("--lsp takes no other words"), std::string::npos) << extra.err;
+  const ToolResult mixed = RunZundrelTool(dir.path, {"--check", "--lsp"});
+  EXPECT_EQ(mixed.status, 2);
+  const std::string init = Framed({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", Json::object()}}}}) +
+                           Framed({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}}) +
+                           Framed({{"jsonrpc", "2.0"}, {"method", "exit"}});
+  const ToolResult stdio = RunZundrelTool(dir.path, {"--lsp", "--stdio"}, init);
+  EXPECT_EQ(stdio.status, 0) << stdio.err;
+  EXPECT_EQ(Unframed(stdio.out).size(), 2u);
+}

@@ -1,0 +1,102 @@
+// The language server's pieces, and the whole server over the fake
+// standard streams.
+#include <gtest/gtest.h>
+
+#include "fakes/memory_std_streams.h"
+#include "lsp/document_text.h"
+#include "lsp/editor_text.h"
+#include "lsp/language_server.h"
+#include "lsp/message_reader.h"
+#include "lsp/position_encoding.h"
+
+namespace {
+
+std::string Frame(const std::string& body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+}  // namespace
+
+// Messages come whole whatever pieces the pipe hands them out in; header
+// fields in any case and order, bare LF ends too.
+TEST(LspMessageReader, MessagesWholeFromAnyPieces) {
+  const std::string stream = Frame("{\"a\":1}") + "content-length:3\nContent-Type: x\n\n[1]" +
+                             "Content-Type: utf-8\r\nContent-Length:  2 \r\n\r\n{}";
+  for (size_t piece : {size_t{1}, size_t{2}, size_t{7}, size_t{1 << 16}}) {
+    SCOPED_TRACE(piece);
+    MemoryStdStreams streams;
+    streams.input = stream;
+    streams.read_size = piece;
+    MessageReader reader([&](char* b, size_t n) { return streams.ReadInput(b, n); });
+    EXPECT_EQ(reader.Next(), "{\"a\":1}");
+    EXPECT_EQ(reader.Next(), "[1]");
+    EXPECT_EQ(reader.Next(), "{}");
+    EXPECT_EQ(reader.Next(), std::nullopt);
+  }
+}
+
+TEST(LspMessageReader, BrokenFramingIsAnError) {
+  for (const std::string& stream :
+       {std::string("Content-Length: 10\r\n\r\n{}"), std::string("X-Other: 1\r\n\r\n{}"),
+        std::string("Content-Length: -1\r\n\r\n"), std::string("Content-Length: 99999999999999999\r\n\r\n"),
+        std::string("Content-Length: 2\r\n"), std::string(70000, 'a')}) {
+    MemoryStdStreams streams;
+    streams.input = stream;
+    MessageReader reader([&](char* b, size_t n) { return streams.ReadInput(b, n); });
+    EXPECT_THROW(reader.Next(), FramingError) << stream.substr(0, 40);
+  }
+}
+
+TEST(LspPositions, UnitsOfOneTwoThreeAndFourByteCharacters) {
+  const std::string line = "aé日😀b";  // 1 + 2 + 3 + 4 + 1 bytes
+  EXPECT_EQ(UnitsIn(line, PositionEncoding::kUtf8), 11u);
+  EXPECT_EQ(UnitsIn(line, PositionEncoding::kUtf16), 6u);
+  // UTF-16 unit -> byte: a, é, 日, the two halves of 😀, b, past the end.
+  const size_t utf16[] = {0, 1, 3, 6, 6, 10, 11, 11};
+  for (size_t units = 0; units < 8; ++units)
+    EXPECT_EQ(ByteOffsetAt(line, units, PositionEncoding::kUtf16), utf16[units]) << units;
+  EXPECT_EQ(ByteOffsetAt(line, 2, PositionEncoding::kUtf8), 1u);  // inside é: its start
+  EXPECT_EQ(ByteOffsetAt(line, 99, PositionEncoding::kUtf8), 11u);
+
+  std::string text = "one\r\ntwo\nthree";
+  ReplaceRange(text, {1, 1}, {2, 2}, "X", PositionEncoding::kUtf16);
+  EXPECT_EQ(text, "one\r\ntXree");
+  ReplaceRange(text, {5, 0}, {9, 9}, "!", PositionEncoding::kUtf16);  // past the end
+  EXPECT_EQ(text, "one\r\ntXree!");
+}
+
+TEST(LspEditorText, OneByteACharacterAndBackUnchanged) {
+  EXPECT_EQ(EngineBytesOf("╔═é"), "\xC9\xCD\x82");  // code page 437
+  EXPECT_EQ(EngineBytesOf("日😀").size(), 2u);       // a stand-in each
+  const std::string line = "\t 日 = \"😀╗\"  ' é ";
+  // Blanks moved as a layout moves them; every other character comes back.
+  const std::string laid_out = "    " + EngineBytesOf("日 = \"😀╗\"") + "       " + EngineBytesOf("' é");
+  EXPECT_EQ(EditorTextOf(laid_out, line), "    日 = \"😀╗\"       ' é");
+  EXPECT_EQ(EditorTextOf("X", line), std::nullopt);
+}
+
+// The whole server on the fake streams: a conversation and its end.
+TEST(LspServerInProcess, RunsOverTheStandardStreams) {
+  MemoryStdStreams streams;
+  streams.read_size = 5;
+  streams.input =
+      Frame(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})") +
+      Frame(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"u","languageId":"x","version":1,"text":"DO\nLOOP\n"}}})") +
+      Frame(R"({"jsonrpc":"2.0","id":2,"method":"textDocument/formatting","params":{"textDocument":{"uri":"u"},"options":{"tabSize":3}}})") +
+      Frame(R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})") + Frame(R"({"jsonrpc":"2.0","method":"exit"})");
+  EXPECT_EQ(RunLanguageServer(streams), 0);
+  EXPECT_NE(streams.output.find(R"("newText":"   DO")"), std::string::npos) << streams.output;
+  EXPECT_NE(streams.output.find(R"("newText":"   LOOP")"), std::string::npos) << streams.output;
+  EXPECT_EQ(streams.error, "");
+
+  MemoryStdStreams cut;
+  cut.input = Frame(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  EXPECT_EQ(RunLanguageServer(cut), 1);  // the input ends without shutdown
+  EXPECT_NE(cut.error.find("without shutdown"), std::string::npos);
+
+  MemoryStdStreams gone;
+  gone.input = Frame(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  gone.output_error = 61;  // the editor is gone: a write fails
+  EXPECT_EQ(RunLanguageServer(gone), 1);
+  EXPECT_NE(gone.error.find("standard input or output"), std::string::npos);
+}
