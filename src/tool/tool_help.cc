@@ -83,7 +83,7 @@ std::string ToolHelpText() {
   std::string text = kSynopsis;
   text += Listed(ToolOptionTable(), OptionWords);
   text += kAfterOptions;
-  text += "\nEnvironment (read by the DOS run; tool mode reads none):\n";
+  text += "\nEnvironment (read by the DOS run for /P; tool mode and --lsp read none):\n";
   text += Listed(SettingTable(), [](const SettingEntry& entry) { return std::string(entry.name); });
   text += "\nExit status of tool mode:\n";
   text += Listed(ToolExitStatusTable(), [](const ExitStatusEntry& entry) { return std::to_string(entry.status); });
