@@ -43,7 +43,8 @@ const char* const kAfterOptions =
     "no marker line is written.\n"
     "\n"
     "Each file's .editorconfig gives its indent_size and end_of_line where the\n"
-    "command line gives no --indent or --line-endings.\n";
+    "command line gives no --indent or --line-endings. The lines from a comment\n"
+    "line ' zundrel: off to one ' zundrel: on are written as they were.\n";
 
 std::string OptionWords(const ToolOptionEntry& entry) {
   std::string words;
