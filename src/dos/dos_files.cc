@@ -255,6 +255,22 @@ void DosFiles::Replace(const std::string& old_name, const std::string& new_name)
   files_.SyncDirectory(DirectoryOf(to));
 }
 
+bool DosFiles::ReplaceKeepingBackup(const std::string& work_name, const std::string& target_name,
+                                    const std::string& backup_name) {
+  if (!files_.OffersReplaceKeepingMetadata()) return false;
+  if (HasWildcards(work_name) || HasWildcards(target_name) || HasWildcards(backup_name))
+    throw RunError{kBadFileName};
+  const std::string from = ResolveDosName(files_, work_name, spelling_);
+  if (files_.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
+  if (IsOpen(from)) throw RunError{kFileAlreadyOpen};
+  const std::string to = ResolveDosName(files_, target_name, spelling_);
+  const std::string backup = ResolveDosName(files_, backup_name, spelling_);
+  if (files_.KindOfEntry(backup) != FileSystem::Kind::kMissing) throw RunError{kFileAlreadyExists};
+  if (!files_.ReplaceKeepingMetadata(from, to, backup)) return false;
+  files_.SyncDirectory(DirectoryOf(to));
+  return true;
+}
+
 void DosFiles::CopyPermissions(const std::string& from, const std::string& to) {
   FileSystem& fs = files_;
   try {

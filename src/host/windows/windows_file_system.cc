@@ -116,6 +116,27 @@ bool RenameReplacingOpenFile(const std::wstring& from, const std::wstring& to) {
 constexpr DWORD kCopiedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
+// Whether the disk of `path` is one whose ReplaceFileW carries a file's
+// ACLs, streams, owner and creation time over to its replacement: NTFS
+// and ReFS. FAT and exFAT keep the renames.
+bool ReplacesKeepingMetadata(const std::wstring& path) {
+  HANDLE file = OpenForAttributes(path);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  wchar_t name[MAX_PATH + 1] = {};
+  const BOOL known = GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, nullptr,
+                                                   name, MAX_PATH + 1);
+  CloseHandle(file);
+  if (!known) return false;
+  return CompareStringOrdinal(name, -1, L"NTFS", -1, TRUE) == CSTR_EQUAL ||
+         CompareStringOrdinal(name, -1, L"ReFS", -1, TRUE) == CSTR_EQUAL;
+}
+
+void AddReadOnly(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0)
+    SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY);
+}
+
 }  // namespace
 
 int RunErrorForWin32(unsigned long error) {
@@ -128,7 +149,11 @@ int RunErrorForWin32(unsigned long error) {
     case ERROR_DIRECTORY: return kPathNotFound;
     case ERROR_ACCESS_DENIED:
     case ERROR_CURRENT_DIRECTORY:
-    case ERROR_CANNOT_MAKE: return kPathFileAccessError;
+    case ERROR_CANNOT_MAKE:
+    // ReplaceFileW's: the old file, the new one or both could not move.
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: return kPathFileAccessError;
     // Another program holds the file: DOS's share violation.
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
@@ -459,6 +484,45 @@ void WindowsFileSystem::RenameReplace(const std::string& from, const std::string
       (GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY) == 0 &&
       RenameReplacingOpenFile(source, target))
     return;  // atomic, but not written through as MoveFileExW's is
+  Fail(error);
+}
+
+bool WindowsFileSystem::ReplaceKeepingMetadata(const std::string& replacement,
+                                               const std::string& target,
+                                               const std::string& backup) {
+  const std::wstring from = HostPath(replacement), to = HostPath(target);
+  const std::wstring kept = backup.empty() ? std::wstring() : HostPath(backup);
+  if (!ReplacesKeepingMetadata(to)) return false;
+  const DWORD attributes = GetFileAttributesW(to.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) FailLast();
+  // Windows replaces no read-only file: the attribute is off for the call
+  // only, and then on what stands at both names, as the old file had it.
+  const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (read_only && !SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
+    FailLast();
+  auto replace = [&] {
+    return ReplaceFileW(to.c_str(), from.c_str(), kept.empty() ? nullptr : kept.c_str(), 0,
+                        nullptr, nullptr) != 0;
+  };
+  bool replaced = replace();
+  DWORD error = replaced ? ERROR_SUCCESS : GetLastError();
+  // The run's own lock on the old file is given back, as for a rename.
+  if (!replaced && (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) &&
+      ReleaseLocksOn(target)) {
+    replaced = replace();
+    error = replaced ? ERROR_SUCCESS : GetLastError();
+  }
+  if (read_only) {
+    // The formatted file, or the old one where nothing moved.
+    AddReadOnly(to);
+    // The old file under its new name, also where only it moved.
+    if (!kept.empty() && (replaced || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2))
+      AddReadOnly(kept);
+  }
+  if (replaced) return true;
+  // Nothing moved, since another program holds the old file: the renames
+  // are taken, which replace it all the same where the system can.
+  if (error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_SHARING_VIOLATION) return false;
   Fail(error);
 }
 
