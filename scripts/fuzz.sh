@@ -23,22 +23,22 @@ missing() {
   fi
   echo "note: no seeds at $1; fuzzing without them" >&2
 }
-for target in text_reader command_tail format_pass; do
+for target in text_reader command_tail format_pass lsp_messages; do
   compgen -G "tests/fuzz/seeds/$target/*" >/dev/null || missing "tests/fuzz/seeds/$target"
 done
 [[ -d $corpus ]] || missing "$corpus (set ZUNDREL_CORPUS to the corpus folder)"
 
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZUNDREL_FUZZ=ON -DZUNDREL_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_text_reader fuzz_command_tail fuzz_format_pass
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_text_reader fuzz_command_tail fuzz_format_pass fuzz_lsp_messages
 
 # Runs per target in the fixed mode: about 40 seconds each here.
-declare -A runs=([text_reader]=300000 [command_tail]=1200000 [format_pass]=20000)
-for target in text_reader command_tail format_pass; do
+declare -A runs=([text_reader]=300000 [command_tail]=1200000 [format_pass]=20000 [lsp_messages]=50000)
+for target in text_reader command_tail format_pass lsp_messages; do
   work=$(mktemp -d)
   dirs=("$work" "tests/fuzz/seeds/$target" "tests/fuzz/regressions/$target")
   [[ $target == format_pass ]] && dirs+=(examples)
-  [[ $target != command_tail && -d $corpus ]] && dirs+=("$corpus")
+  [[ $target != command_tail && $target != lsp_messages && -d $corpus ]] && dirs+=("$corpus")
   if [[ $# -gt 0 ]]; then
     bound=(-max_total_time="$1")
     echo "fuzzing $target for $1 s"

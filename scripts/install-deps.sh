@@ -5,7 +5,8 @@
 # EditorConfig library, git for the walks' ignored files, groff to
 # check the man page, clang and its libFuzzer runtime for scripts/fuzz.sh,
 # the JSON library of the language server (header-only, for the cross build
-# too), and Neovim and Emacs with eglot, the editors its tests drive.
+# too), Neovim and Emacs with eglot, the editors its tests drive, libattr,
+# and the attr, acl, exFAT and FAT tools for the hostile-disk tests.
 #   scripts/install-deps.sh            everything the tests need
 #   scripts/install-deps.sh --build    only what building zundrel needs
 #   scripts/install-deps.sh --windows  the MinGW-w64 cross compiler, Wine to
@@ -21,6 +22,8 @@ command -v g++ >/dev/null || need+=(g++)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 # cairo's and fontconfig's headers; the libraries are loaded only to print.
 [[ -e /usr/include/cairo/cairo-pdf.h ]] || need+=(libcairo2-dev)
+# libattr: a formatted file takes the source's extended attributes and ACLs.
+[[ -e /usr/include/attr/libattr.h ]] || need+=(libattr1-dev)
 # The EditorConfig library, for the projects' .editorconfig files.
 [[ -e /usr/include/editorconfig/editorconfig.h ]] || need+=(libeditorconfig-dev)
 [[ -e /usr/include/nlohmann/json.hpp ]] || need+=(nlohmann-json3-dev)
@@ -58,6 +61,11 @@ elif [[ "${1:-}" != "--build" ]]; then
   command -v emacs >/dev/null || need+=(emacs-nox)
   dpkg-query -W -f='${Status}' elpa-eglot 2>/dev/null | grep -q 'ok installed' || need+=(elpa-eglot)
   command -v clang++ >/dev/null || need+=(clang)
+  # Attributes and ACLs set and read back by the tests; exFAT and FAT disks
+  # in a loop image, mounted over FUSE, for the disks without hard links.
+  for package in attr acl exfatprogs exfat-fuse dosfstools fusefat; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || need+=("$package")
+  done
   compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a' >/dev/null ||
     need+=(libclang-rt-dev)
 fi

@@ -22,13 +22,11 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words = host_wiring::CommandWords(argc, argv);
-  if (!words.empty() && words[0] == "--lsp") {
+  // --stdio is what some language clients add to a server's words.
+  if (!words.empty() && words[0] == "--lsp" &&
+      (words.size() == 1 || (words.size() == 2 && words[1] == "--stdio"))) {
     host_wiring::ToolBackends backends;
-    if (words.size() > 1) {
-      backends.streams.WriteError("zundrel: --lsp takes no other words (the server talks on standard input and output)\n");
-      return 2;
-    }
-    return RunLanguageServer(backends.streams);
+    return RunLanguageServer(backends.streams, &backends.settings);
   }
   if (IsToolCommandLine(words)) {
     host_wiring::ToolBackends backends;

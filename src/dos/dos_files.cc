@@ -56,7 +56,7 @@ void DosFiles::OpenForReading(const std::string& name, int file_number) {
   int handle = files_.OpenRead(path);
   OpenFile& file = FillSlot(file_number, path, handle);
   file.reader = std::make_unique<TextReader>(ReadsFrom(files_, handle));
-  spelling_ = SpellingOf(path);
+  spelling_ = SpellingOf(path, name);
 }
 
 void DosFiles::LockForRun(int file_number) {
@@ -75,6 +75,8 @@ void DosFiles::LockForRun(int file_number) {
 
 void DosFiles::CheckLockedFileUnchanged(const std::string& name) {
   const std::string path = ResolveDosName(files_, name, spelling_);
+  // The change time too: a save that puts the modification time back
+  // still moves it.
   if (files_.KindOf(path) != FileSystem::Kind::kFile || files_.IdentityOfPath(path) != locked_)
     throw RunError{kPathFileAccessError};
 }
@@ -85,18 +87,27 @@ void DosFiles::ReleaseLock() {
   lock_ = -1;
 }
 
-void DosFiles::OpenForWriting(const std::string& name, int file_number) {
+void DosFiles::OpenForWriting(const std::string& name, int file_number, int like_file_number) {
   CheckSlotFree(file_number);
   if (HasWildcards(name)) throw RunError{kBadFileName};
+  const int like = like_file_number ? Slot(like_file_number).handle : -1;
   std::string path = ResolveDosName(files_, name, spelling_);
   if (IsOpen(path)) throw RunError{kFileAlreadyOpen};
-  FileSystem::Kind kind = files_.KindOf(path);
-  if (kind == FileSystem::Kind::kDirectory) throw RunError{kPathFileAccessError};
-  if (kind == FileSystem::Kind::kFile && !files_.IsWritable(path))
-    throw RunError{kPathFileAccessError};
-  int handle = files_.Create(path);
+  if (files_.KindOfEntry(path) != FileSystem::Kind::kMissing) {
+    // A file left by an earlier run is replaced, read-only or not, so that
+    // it never blocks the next run; nothing is ever written through a name
+    // another may have planted.
+    if (!files_.IsOwnPlainFile(path, like)) throw RunError{kPathFileAccessError};
+    files_.Remove(path);
+  }
+  int handle = like >= 0 ? files_.CreateNewLike(path, like) : files_.CreateNew(path);
   OpenFile& file = FillSlot(file_number, path, handle);
   file.writer = std::make_unique<TextWriter>(files_, handle);
+  try {
+    made_.emplace_back(path, files_.IdentityOf(handle));
+  } catch (const RunError&) {
+    // Not known for sure: it is not removed then.
+  }
 }
 
 std::string DosFiles::ReadLine(int file_number) {
@@ -275,6 +286,41 @@ void DosFiles::CopyPermissions(const std::string& from, const std::string& to) {
   FileSystem& fs = files_;
   try {
     fs.CopyPermissions(ResolveDosName(fs, from, spelling_), ResolveDosName(fs, to, spelling_));
+  } catch (const RunError&) {
+  }
+}
+
+bool DosFiles::ExchangeWithLocked(const std::string& work_name, const std::string& locked_name) {
+  const std::string work = ResolveDosName(files_, work_name, spelling_);
+  const std::string source = ResolveDosName(files_, locked_name, spelling_);
+  // The backup's new name moved the change time; what the file holds
+  // must not have moved.
+  if (!files_.IdentityOfPath(source).SameContents(locked_)) throw RunError{kPathFileAccessError};
+  if (!files_.Exchange(work, source)) return false;
+  // The exchange sets the change time as well (to no value that can be
+  // known before), so the check after it is of the file, its size and its
+  // modification time; the change time was checked before the backup's
+  // name was made.
+  if (!files_.IdentityOfPath(work).SameContents(locked_)) {
+    files_.Exchange(work, source);
+    files_.SyncDirectory(DirectoryOf(source));
+    throw RunError{kPathFileAccessError};
+  }
+  files_.SyncDirectory(DirectoryOf(source));
+  files_.Remove(work);
+  files_.SyncDirectory(DirectoryOf(source));
+  return true;
+}
+
+void DosFiles::RemoveMade(const std::string& name) {
+  try {
+    const std::string path = ResolveDosName(files_, name, spelling_);
+    for (const auto& [made_path, made] : made_) {
+      if (made_path != path || files_.KindOfEntry(path) != FileSystem::Kind::kFile) continue;
+      const FileSystem::Identity now = files_.IdentityOfPath(path);
+      if (now.device == made.device && now.file == made.file) files_.Remove(path);
+      return;
+    }
   } catch (const RunError&) {
   }
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "dos/dos_names.h"
 #include "host/file_system.h"
@@ -36,7 +38,13 @@ class DosFiles {
   // since it was opened.
   void CheckLockedFileUnchanged(const std::string& name);
   void ReleaseLock();
-  void OpenForWriting(const std::string& name, int file_number);
+  // Makes a new file, never through a link: a file of that name that this
+  // program may have left (one of ours, of one name) is replaced, and
+  // anything else there (a link of either kind, another's file, a folder)
+  // is RunError 75, touching nothing. With `like_file_number`, a file open
+  // for reading, the new file is born with that one's permissions, owner,
+  // attributes and ACLs.
+  void OpenForWriting(const std::string& name, int file_number, int like_file_number = 0);
   std::string ReadLine(int file_number);
   // The reader of a file open for reading, for a caller that reads it a
   // line at a time itself; it stays this table's.
@@ -74,6 +82,15 @@ class DosFiles {
   // Gives file `to` the host permissions of file `from`; best effort, as
   // DOS has nothing of the kind to fail.
   void CopyPermissions(const std::string& from, const std::string& to);
+  // Swaps `work_name` with the locked file `locked_name` in one step, then
+  // checks that the file now at `work_name` is the locked one, unchanged
+  // since it was read; if not, swaps them back: RunError 75. That name,
+  // the old file's second one (`backup` being its first), goes. False,
+  // with nothing done, where the disk cannot swap two names.
+  bool ExchangeWithLocked(const std::string& work_name, const std::string& locked_name);
+  // Removes the file `name` when it is still the one this table made
+  // under that name; a failure is ignored.
+  void RemoveMade(const std::string& name);
 
  private:
   struct OpenFile;
@@ -87,6 +104,8 @@ class DosFiles {
   FileSystem& files_;
   int lock_ = -1;
   FileSystem::Identity locked_;
+  // The files this table made, by host path: which file each is.
+  std::vector<std::pair<std::string, FileSystem::Identity>> made_;
   std::array<std::unique_ptr<OpenFile>, kHighestFileNumber + 1> open_;
   Spelling spelling_;
 };

@@ -19,40 +19,62 @@ size_t ExactPathPrefixLength(const std::string& name) {
   return prefixed ? 4 : 0;
 }
 
-// The existing entry of `dir` that spells `name` with other letter case.
-// Prefers a directory when `want_directory`.
-std::string FindEntry(FileSystem& files, const std::string& dir,
-                      const std::string& name, bool want_directory) {
+// The existing directory of `dir` that spells `name` with other letter
+// case; empty when there is none or the folder cannot be listed. RunError
+// 64 when there are several.
+std::string FindDirectory(FileSystem& files, const std::string& dir, const std::string& name) {
   std::vector<std::string> entries;
   try {
     entries = files.ListDirectory(dir);
   } catch (const RunError&) {
     return "";
   }
+  std::string found;
   for (const std::string& entry : entries) {
-    if (!files.SameNameIgnoringCase(entry, name)) continue;
-    if (!want_directory ||
-        files.KindOf(JoinPath(dir, entry)) == FileSystem::Kind::kDirectory)
-      return entry;
+    if (!files.SameNameIgnoringCase(entry, name) ||
+        files.KindOf(JoinPath(dir, entry)) != FileSystem::Kind::kDirectory)
+      continue;
+    if (!found.empty()) throw RunError{kBadFileName};
+    found = entry;
   }
-  return "";
+  return found;
 }
 
-// The entry of `dir` spelled exactly `name`, else the first one spelling
-// it with other letter case; empty when the folder cannot be listed.
-std::string FindSpelling(FileSystem& files, const std::string& dir, const std::string& name) {
+std::string StemOf(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The entry of `dir` that `name` names: the one spelled exactly so, else
+// the one whose stem is spelled as given, else the one that matches
+// without regard to case; empty when none does or the folder cannot be
+// listed. RunError 64 when several are equally good.
+std::string FindFile(FileSystem& files, const std::string& dir, const std::string& name) {
   std::vector<std::string> entries;
   try {
     entries = files.ListDirectory(dir);
   } catch (const RunError&) {
     return "";
   }
-  std::string other;
+  std::vector<std::string> stem_as_given, any_case;
   for (const std::string& entry : entries) {
     if (entry == name) return entry;
-    if (other.empty() && files.SameNameIgnoringCase(entry, name)) other = entry;
+    if (!files.SameNameIgnoringCase(entry, name)) continue;
+    any_case.push_back(entry);
+    if (StemOf(entry) == StemOf(name)) stem_as_given.push_back(entry);
   }
-  return other;
+  const std::vector<std::string>& best = stem_as_given.empty() ? any_case : stem_as_given;
+  if (best.size() > 1) throw RunError{kBadFileName};
+  return best.empty() ? "" : best.front();
+}
+
+// The folder part of a DOS name, with "/" for every separator.
+std::string DosDirectoryOf(const std::string& dos_name) {
+  size_t last = dos_name.find_last_of("\\/");
+  std::string dir = last == std::string::npos ? "" : dos_name.substr(0, last + 1);
+  for (char& c : dir)
+    if (IsSeparator(c)) c = '/';
+  return dir;
 }
 
 void SplitExtension(const std::string& name, std::string& stem,
@@ -95,11 +117,12 @@ bool MatchesWildcard(const std::string& pattern, const std::string& name) {
   return p == pattern.size();
 }
 
-Spelling SpellingOf(const std::string& host_path) {
+Spelling SpellingOf(const std::string& host_path, const std::string& dos_name) {
   Spelling s;
   s.set = true;
   s.dir = DirectoryOf(host_path);
   SplitExtension(LastComponent(host_path), s.stem, s.extension);
+  s.dos_dir = DosDirectoryOf(dos_name);
   return s;
 }
 
@@ -116,6 +139,21 @@ std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
     }
   }
   parts.push_back(current);
+
+  const std::string& name = parts.back();
+  const bool plain = !name.empty() && name != "." && name != ".." && !HasWildcards(name);
+  if (plain && spelling.set && SameIgnoringCase(DosDirectoryOf(dos_name), spelling.dos_dir)) {
+    std::string stem, extension;
+    SplitExtension(name, stem, extension);
+    if (files.SameNameIgnoringCase(stem, spelling.stem)) {
+      std::string respelled = spelling.stem;
+      if (!extension.empty() || name.back() == '.') {
+        respelled += '.';
+        respelled += RespellLike(extension, spelling.extension);
+      }
+      return JoinPath(spelling.dir, respelled);
+    }
+  }
 
   std::string dir;
   size_t first = 0;
@@ -138,32 +176,14 @@ std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
       dir = exact;
       continue;
     }
-    std::string found = FindEntry(files, dir, part, true);
+    std::string found = FindDirectory(files, dir, part);
     dir = JoinPath(dir, found.empty() ? part : found);
   }
 
-  const std::string& name = parts.back();
-  if (name.empty() || name == "." || name == ".." || HasWildcards(name))
-    return JoinPath(dir, name);
-  std::string exact = JoinPath(dir, name);
-  if (files.KindOf(exact) != FileSystem::Kind::kMissing) {
-    // A file system that matches names without regard to case (Windows)
-    // finds the file as typed: the name is taken as the folder spells it,
-    // so that the files made beside it follow that spelling.
-    std::string listed = FindSpelling(files, dir, name);
-    return listed.empty() ? exact : JoinPath(dir, listed);
-  }
-  std::string found = FindEntry(files, dir, name, false);
-  if (!found.empty()) return JoinPath(dir, found);
-  if (spelling.set && spelling.dir == dir) {
-    std::string stem, extension;
-    SplitExtension(name, stem, extension);
-    if (files.SameNameIgnoringCase(stem, spelling.stem)) {
-      std::string respelled = spelling.stem;
-      if (!extension.empty() || name.back() == '.')
-        respelled += "." + RespellLike(extension, spelling.extension);
-      return JoinPath(dir, respelled);
-    }
-  }
-  return exact;
+  if (!plain) return JoinPath(dir, name);
+  // On a file system that ignores letter case (Windows) the name as given
+  // finds the file too; it is taken as the folder spells it, so that the
+  // files made beside it follow that spelling.
+  std::string found = FindFile(files, dir, name);
+  return JoinPath(dir, found.empty() ? name : found);
 }

@@ -13,19 +13,27 @@ struct Spelling {
   std::string dir;
   std::string stem;
   std::string extension;
+  // The folder part of the DOS name it was found by, as given.
+  std::string dos_dir;
 };
 
-// DOS file names are case-insensitive and use "\" as the separator, and the
-// program upper-cases what the user typed. A host name is found by matching
-// each component case-insensitively against the existing entries; a name
-// that matches nothing keeps the spelling given, or takes that of `spelling`
-// when it names a sibling of the user's file. A leading "\\?\" (a Windows
-// path past 260 characters) is kept as the root, "//?/".
+// DOS file names are case-insensitive and use "\" as the separator. A
+// host name is found by matching each component against the existing
+// entries: the entry spelled as given wins (for the last component, its
+// stem as given and its extension in any case), else the one entry that
+// matches without regard to case; several such and none as given is
+// RunError 64 rather than a guess. A name that matches nothing keeps the
+// spelling given. A sibling of the user's file (`spelling`: the same
+// folder and stem) takes that file's spelling, without a look at the
+// folder: the backup beside game.bas is game.bak, even where GAME.BAK is
+// another file's. A leading "\\?\" (a Windows path past 260 characters)
+// is kept as the root, "//?/".
 std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
                            const Spelling& spelling);
 
-// The spelling of an existing host file, for later names beside it.
-Spelling SpellingOf(const std::string& host_path);
+// The spelling of an existing host file, found by `dos_name`, for later
+// names beside it.
+Spelling SpellingOf(const std::string& host_path, const std::string& dos_name);
 
 // "*" or "?" anywhere but in a leading "\\?\".
 bool HasWildcards(const std::string& name);

@@ -24,6 +24,14 @@ std::string BaseNameOf(const std::string& file_word) {
   return file_word.substr(0, dot);
 }
 
+std::string TypedBaseName(const std::string& arguments) {
+  // The tail as CommandTail cuts it, its letters left as they are.
+  std::string tail = arguments.substr(0, arguments.find_first_of(std::string("\r\0", 2)));
+  const size_t start = tail.find_first_not_of(' ');
+  tail = start == std::string::npos ? "" : tail.substr(start);
+  return BaseNameOf(NextWord(tail, kWordDelimiters));
+}
+
 RunOptions ParseCommandLine(const std::string& tail) {
   RunOptions options;
   std::string copy = tail;

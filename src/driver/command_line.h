@@ -20,6 +20,10 @@ bool HasSwitch(const std::string& tail, const std::string& name);
 // indentation word is out of range.
 RunOptions ParseCommandLine(const std::string& tail);
 
+// The base name of the file word as it was typed, before the tail is
+// upper-cased, from the command line's words joined.
+std::string TypedBaseName(const std::string& arguments);
+
 // The base name of a file word: cut at the last "." of its last component.
 std::string BaseNameOf(const std::string& file_word);
 

@@ -5,12 +5,18 @@
 #include "host/interruptions.h"
 
 void SwapFiles(Dos& dos, const std::string& name) {
-  CloseAllFiles(dos);
+  try {
+    CloseAllFiles(dos);
+  } catch (const RunError& error) {
+    // What did not reach a full disk is not kept there.
+    if (error.number == kDiskFull) dos.files.RemoveMade(name + ".@$@");
+    throw;
+  }
   // The file that was read is the file that is replaced: a file saved
   // over the source meanwhile stays, and so does the formatted text.
   dos.files.CheckLockedFileUnchanged(name + ".BAS");
   // Once begun, the swap is completed before a Ctrl-C or a kill ends the
-  // run.
+  // run. The work file was born with the source's permissions.
   HeldInterruptions held(dos.interruptions);
   try {
     dos.files.Delete(name + ".BAK");
@@ -24,14 +30,17 @@ void SwapFiles(Dos& dos, const std::string& name) {
     return;
   }
   if (dos.files.Link(name + ".BAS", name + ".BAK")) {
-    // The formatted file takes the source's place, and its permissions;
     // NAME.BAS names the old text or the formatted text at every moment.
-    dos.files.CopyPermissions(name + ".BAS", name + ".@$@");
-    dos.files.Replace(name + ".@$@", name + ".BAS");
+    // Swapped in one step, the file that left NAME.BAS is checked to be
+    // the one that was read, and swapped back if not: no save is lost to
+    // a moment between a check and a rename. A disk that cannot swap
+    // names renames over NAME.BAS, just after the check above.
+    if (!dos.files.ExchangeWithLocked(name + ".@$@", name + ".BAS"))
+      dos.files.Replace(name + ".@$@", name + ".BAS");
   } else {
     // A disk without hard links: for a moment there is no NAME.BAS, and
-    // the old text is in NAME.BAK. The work file is writable until it is
-    // NAME.BAS, and then takes the old file's permissions.
+    // the old text is in NAME.BAK. On Windows the work file is writable
+    // until it is NAME.BAS, and only then takes the read-only attribute.
     dos.files.Rename(name + ".BAS", name + ".BAK");
     dos.files.Rename(name + ".@$@", name + ".BAS");
     dos.files.CopyPermissions(name + ".BAK", name + ".BAS");

@@ -6,9 +6,9 @@
 struct Dos;
 
 // After a complete pass: every file closed; RunError 75 when NAME.BAS is
-// no longer the file the pass read, unchanged. Then the work file NAME.@$@
-// takes the source's permissions, an old NAME.BAK is deleted, NAME.BAS
-// becomes NAME.BAK and the work file NAME.BAS, and the source's lock is
+// no longer the file the pass read, unchanged. Then an old NAME.BAK is
+// deleted, NAME.BAS becomes NAME.BAK and the work file NAME.BAS (swapped in
+// one step and checked again, where the disk can), and the source's lock is
 // released. Interruptions wait until it is done. Failures are thrown as
 // RunError.
 void SwapFiles(Dos& dos, const std::string& base_name);

@@ -51,10 +51,12 @@ int Run(Dos& dos) {
     const RunOptions options = ParseCommandLine(tail);
 
     try {
-      dos.files.OpenForReading(options.base_name + ".BAS", kSource);
+      // The file is found by its name as typed, before upper-casing: of
+      // GAME.BAS and game.bas side by side, "game" is game.bas.
+      dos.files.OpenForReading(TypedBaseName(dos.arguments) + ".BAS", kSource);
       // Another run on the same program stops here, touching nothing.
       dos.files.LockForRun(kSource);
-      dos.files.OpenForWriting(options.base_name + ".@$@", kWorkFile);
+      dos.files.OpenForWriting(options.base_name + ".@$@", kWorkFile, kSource);
     } catch (const RunError&) {
       dos.console.WriteLine("Error while opening files.");
       return 1;
@@ -62,7 +64,17 @@ int Run(Dos& dos) {
 
     location = kAtPass;
     ShowPassScreen(dos.console);
-    FormatPass(dos.console, dos.files, dos.start_thread, options.indent_width, kSource, kWorkFile);
+    try {
+      FormatPass(dos.console, dos.files, dos.start_thread, options.indent_width, kSource, kWorkFile);
+    } catch (const RunError& error) {
+      // A full disk is not kept full by what was written: the source is
+      // unchanged, so nothing is lost.
+      if (error.number == kDiskFull) {
+        dos.files.CloseAll();
+        dos.files.RemoveMade(options.base_name + ".@$@");
+      }
+      throw;
+    }
     location = kAtSwap;
     SwapFiles(dos, options.base_name);
     if (!options.print) return EndRun(dos.console, dos.files, dos.printer);

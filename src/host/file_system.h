@@ -20,14 +20,23 @@ class FileSystem {
   enum class Kind { kMissing, kFile, kDirectory, kLink, kOther };
 
   // Which file a name or handle stands for, and in which state: two
-  // identities are equal only for the same file with the same size and
-  // modification time.
+  // identities are equal only for the same file with the same size,
+  // modification time and change time. The change time moves with every
+  // change, one that puts the modification time back too, and with a
+  // rename or a new name of the file.
   struct Identity {
     uint64_t device = 0;
     uint64_t file = 0;
     uint64_t size = 0;
     int64_t modified = 0;
+    int64_t changed = 0;
     bool operator==(const Identity&) const = default;
+    // The same file with the same size and modification time, whatever
+    // its change time: what a rename of an unchanged file leaves.
+    bool SameContents(const Identity& other) const {
+      return device == other.device && file == other.file && size == other.size &&
+             modified == other.modified;
+    }
   };
 
   virtual ~FileSystem() = default;
@@ -46,8 +55,21 @@ class FileSystem {
   virtual int OpenRead(const std::string& path) = 0;
   // Creates the file, or empties an existing one.
   virtual int Create(const std::string& path) = 0;
-  // Creates a file that did not exist: run error 58 when the name is taken.
+  // Creates a file that did not exist: run error 58 when the name is taken,
+  // by a symbolic link too (never followed).
   virtual int CreateNew(const std::string& path) = 0;
+  // As CreateNew, and the new file is born with what the open file
+  // `like_handle` has, before a byte is written: its permission bits (never
+  // wider at any moment), its owner and group where the user may set them
+  // (root; the source's owner its group), its extended attributes and ACLs.
+  // A RunError when any of them cannot be carried over; the new file is
+  // removed then.
+  virtual int CreateNewLike(const std::string& path, int like_handle) = 0;
+  // True for a regular file of one name (no symbolic link, no second hard
+  // link) owned by the user the program runs as or by the owner of the
+  // open file `like_handle` (-1: none): a file the program may have left
+  // beside it.
+  virtual bool IsOwnPlainFile(const std::string& path, int like_handle) = 0;
   // Returns 0 at the end of the file.
   virtual size_t Read(int handle, char* buffer, size_t size) = 0;
   virtual void Write(int handle, const char* data, size_t size) = 0;
@@ -86,6 +108,9 @@ class FileSystem {
   }
   // Whether ReplaceKeepingMetadata can ever do its work on this host.
   virtual bool OffersReplaceKeepingMetadata() { return false; }
+  // Swaps the files named `a` and `b` in one atomic step. False, with
+  // nothing done, where the file system cannot.
+  virtual bool Exchange(const std::string& a, const std::string& b) = 0;
   // Makes the renames in a directory durable.
   virtual void SyncDirectory(const std::string& dir) = 0;
   // Gives `to` the permissions of `from`, so a formatted file keeps those

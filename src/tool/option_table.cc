@@ -14,6 +14,7 @@ constexpr ToolOptionEntry kOptions[] = {
     {"--exclude", "", "PATTERN", "walks pass over what matches (as in .gitignore)"},
     {"--", "", "", "ends the options: every later word is a path"},
     {"-", "", "", "standard input to standard output"},
+    {"--lsp", "", "", "alone: the language server for editors (LSP)"},
     {"--help", "-h", "", "show this help"},
     {"--version", "", "", "show the version"},
 };

@@ -84,6 +84,10 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
       options.help = true;
     } else if (name == "--version") {
       options.version = true;
+    } else if (name == "--lsp") {
+      // zundrel --lsp alone (or with --stdio) never comes here: main runs
+      // the server.
+      throw ToolUsageError{"--lsp takes no other words: zundrel --lsp"};
     } else {
       throw ToolUsageError{"unknown option " + name};  // in the table, not read here yet
     }

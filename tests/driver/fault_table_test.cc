@@ -21,6 +21,7 @@ struct Fault {
   int error;
   bool print;        // a run with /P
   bool no_links;     // on a disk without hard links
+  bool no_exchange;  // on a disk that cannot exchange two names
   // Expected outcome.
   std::string shown;  // "opening", "none", "no printer" or the report's location
   int status;
@@ -87,12 +88,12 @@ Outcome Observe(FakeRun& run, const std::string& source, const std::string& form
 
 std::vector<Fault> Cases() {
   std::vector<Fault> cases;
-  bool no_links = false;
+  bool no_links = false, no_exchange = false;
   auto add = [&](std::string op, std::string name, int pass, std::vector<int> errors, bool print,
                  std::string shown, int status, std::string bas, std::string bak, std::string work,
                  std::string toc) {
     for (int e : errors)
-      cases.push_back({op, name, pass, e, print, no_links, shown, status, bas, bak, work, toc});
+      cases.push_back({op, name, pass, e, print, no_links, no_exchange, shown, status, bas, bak, work, toc});
   };
   // Opening the two files: caught, nothing changes.
   add("open", "PROG.BAS", 0, {kFileNotFound, kPathNotFound, kPathFileAccessError, kPermissionDenied,
@@ -104,25 +105,36 @@ std::vector<Fault> Cases() {
   add("create", "PROG.@$@", 0, {kPathFileAccessError, kPermissionDenied, kDiskFull, kTooManyFiles,
                                 kPathNotFound},
       false, "opening", 1, "source", "old", "-", "-");
-  // The pass: the source stays, the work file holds what got through.
+  // The pass: the source stays, the work file holds what got through;
+  // on a full disk it is removed, so that the disk is not kept full.
   add("read", "PROG.BAS", 0, {kDeviceIoError, kDiskNotReady, kDiskMediaError}, false, "@0007", 1,
       "source", "old", "partial", "-");
-  add("write", "PROG.@$@", 0, {kDiskFull, kDeviceIoError, kPermissionDenied}, false, "@0007", 1,
-      "source", "old", "partial", "-");
+  add("write", "PROG.@$@", 0, {kDiskFull}, false, "@0007", 1, "source", "old", "-", "-");
+  add("write", "PROG.@$@", 0, {kDeviceIoError, kPermissionDenied}, false, "@0007", 1, "source", "old",
+      "partial", "-");
   // Closing: the work file is complete but not in place.
-  add("sync", "PROG.@$@", 0, {kDiskFull, kDeviceIoError}, false, "@0008", 1, "source", "old",
-      "formatted", "-");
+  add("sync", "PROG.@$@", 0, {kDiskFull}, false, "@0008", 1, "source", "old", "-", "-");
+  add("sync", "PROG.@$@", 0, {kDeviceIoError}, false, "@0008", 1, "source", "old", "formatted", "-");
   add("close", "PROG.@$@", 0, {kDeviceIoError}, false, "@0008", 1, "source", "old", "formatted", "-");
   add("close", "PROG.BAS", 0, {kDeviceIoError}, false, "@0008", 1, "source", "old", "formatted", "-");
   // The swap.
   add("remove", "PROG.BAK", 0, {kPathFileAccessError, kFileAlreadyOpen}, false, "@0008", 1, "source",
       "old", "formatted", "-");
   // The source becomes the backup by a second name, then the formatted
-  // file replaces the source in one step: PROG.BAS is never missing.
+  // file and the source exchange their names in one step, and the source's
+  // name as the work file goes: PROG.BAS is never missing.
   add("link", "PROG.BAS", 0, {kFileAlreadyExists, kPathFileAccessError, kDiskFull}, false, "@0008",
       1, "source", "-", "formatted", "-");
+  add("exchange", "PROG.@$@", 0, {kPathFileAccessError, kDeviceIoError}, false, "@0008", 1, "source",
+      "source", "formatted", "-");
+  add("remove", "PROG.@$@", 0, {kPathFileAccessError}, false, "@0008", 1, "formatted", "source",
+      "source", "-");
+  // A disk that cannot exchange: the formatted file is renamed over the
+  // source in one step.
+  no_exchange = true;
   add("replace", "PROG.@$@", 0, {kPathFileAccessError, kRenameAcrossDisks, kDeviceIoError}, false,
       "@0008", 1, "source", "source", "formatted", "-");
+  no_exchange = false;
   // A disk without hard links renames twice, with a moment between.
   no_links = true;
   add("rename", "PROG.BAS", 0, {kFileAlreadyExists, kRenameAcrossDisks, kIllegalFunctionCall,
@@ -191,6 +203,7 @@ TEST(Reliability, EveryFileAndPrinterFault) {
     run.fake.files.Put("PROG.BAS", source);
     run.fake.files.Put("PROG.BAK", kOldBackup);
     run.fake.files.hard_links = !f.no_links;
+    run.fake.files.exchange = !f.no_exchange;
     if (f.op == "printer") {
       run.fake.printer.fail_error = f.error;
       run.fake.printer.fail_after = 4000;
@@ -216,6 +229,7 @@ TEST(Reliability, EveryFileAndPrinterFault) {
     std::string op = f.op == "printer" ? "printer write" : f.op == "finish" ? "printer job end" : f.op;
     if (f.pass) op += " (call " + std::to_string(f.pass + 1) + ")";
     if (f.no_links) op += ", no hard links";
+    if (f.no_exchange) op += ", no exchange";
     std::string shown_text = f.op == "remove" && f.name == "PROG.BAK"
                                  ? "report \"File already exists\" at 0008 (the delete is ignored)"
                                  : Shown(f.shown, f.error);
@@ -234,11 +248,10 @@ TEST(Reliability, EveryFileAndPrinterFault) {
   Outcome o = Observe(full, source, formatted);
   EXPECT_EQ(o.shown, "Disk full @0007");
   EXPECT_EQ(o.bas, "source");
-  EXPECT_EQ(o.work, "partial");
-  EXPECT_EQ(full.fake.files.Data("PROG.@$@").size(), 100000u);
+  EXPECT_EQ(o.work, "-");
   doc += "| write, disk full after 100,000 bytes | `PROG.@$@` | 61 Disk full | report \"Disk full\" at 0007 | " +
          std::to_string(o.status) + " | " + Describe(o.bas) + " | " + Describe(o.bak) + " | " +
-         Describe(o.work) + " (100,000 bytes) | " + Describe(o.toc) + " |\n";
+         Describe(o.work) + " | " + Describe(o.toc) + " |\n";
 
   // Another run holds the lock: this one stops before it touches a file.
   FakeRun second;
@@ -255,30 +268,57 @@ TEST(Reliability, EveryFileAndPrinterFault) {
          Describe(o.work) + " | " + Describe(o.toc) + " |\n";
 
   // The source saved over (a new file under its name) or rewritten in
-  // place while the pass ran: the new text stays, the formatted old text
-  // waits in the work file.
-  for (bool in_place : {false, true}) {
+  // place while the pass ran, the same size with its modification time put
+  // back too (only the change time shows it): the new text stays, the
+  // formatted old text waits in the work file.
+  enum Save { kNewFile, kInPlace, kTimeKept };
+  for (Save save : {kNewFile, kInPlace, kTimeKept}) {
     FakeRun changed;
     changed.fake.files.Put("PROG.BAS", source);
     changed.fake.files.Put("PROG.BAK", kOldBackup);
+    const std::string saved = save == kTimeKept ? std::string(source.size(), 'x') : "new text\r\n";
     bool done = false;
     changed.fake.files.on_call = [&](const std::string& op, const std::string& path) {
       if (done || op != "sync" || path != "PROG.@$@") return;
       done = true;
-      if (in_place)
-        changed.fake.files.Rewrite("PROG.BAS", "new text\r\n");
-      else
-        changed.fake.files.Put("PROG.BAS", "new text\r\n");
+      if (save == kNewFile) changed.fake.files.Put("PROG.BAS", saved);
+      if (save == kInPlace) changed.fake.files.Rewrite("PROG.BAS", saved);
+      if (save == kTimeKept) changed.fake.files.RewriteKeepingTime("PROG.BAS", saved);
     };
     changed.Run("PROG");
     o = Observe(changed, source, formatted);
-    EXPECT_EQ(o.shown, "Path/File access error @0008") << in_place;
-    EXPECT_EQ(o.status, 1) << in_place;
-    EXPECT_EQ(changed.fake.files.Data("PROG.BAS"), "new text\r\n") << in_place;
-    EXPECT_EQ(o.bak, "old") << in_place;
-    EXPECT_EQ(o.work, "formatted") << in_place;
-    doc += std::string("| the source ") + (in_place ? "rewritten in place" : "saved over by a new file") +
+    EXPECT_EQ(o.shown, "Path/File access error @0008") << save;
+    EXPECT_EQ(o.status, 1) << save;
+    EXPECT_EQ(changed.fake.files.Data("PROG.BAS"), saved) << save;
+    EXPECT_EQ(o.bak, "old") << save;
+    EXPECT_EQ(o.work, "formatted") << save;
+    const char* how[] = {"saved over by a new file", "rewritten in place",
+                         "rewritten in place, the same size, its modification time put back"};
+    doc += std::string("| the source ") + how[save] +
            " during the pass | `PROG.BAS` | - | report \"Path/File access error\" at 0008 | " +
+           std::to_string(o.status) + " | the new text | " + Describe(o.bak) + " | " +
+           Describe(o.work) + " | " + Describe(o.toc) + " |\n";
+  }
+  {
+    // Saved over just before the exchange: the file that leaves PROG.BAS is
+    // not the one that was read, and the exchange is undone.
+    FakeRun changed;
+    changed.fake.files.Put("PROG.BAS", source);
+    changed.fake.files.Put("PROG.BAK", kOldBackup);
+    bool done = false;
+    changed.fake.files.on_call = [&](const std::string& op, const std::string&) {
+      if (done || op != "exchange") return;
+      done = true;
+      changed.fake.files.Put("PROG.BAS", "new text\r\n");
+    };
+    changed.Run("PROG");
+    o = Observe(changed, source, formatted);
+    EXPECT_EQ(o.shown, "Path/File access error @0008");
+    EXPECT_EQ(changed.fake.files.Data("PROG.BAS"), "new text\r\n");
+    EXPECT_EQ(o.bak, "source");
+    EXPECT_EQ(o.work, "formatted");
+    doc += "| the source saved over by a new file at the moment of the exchange | `PROG.BAS` | - | "
+           "report \"Path/File access error\" at 0008 | " +
            std::to_string(o.status) + " | the new text | " + Describe(o.bak) + " | " +
            Describe(o.work) + " | " + Describe(o.toc) + " |\n";
   }

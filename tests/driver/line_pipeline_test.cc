@@ -140,7 +140,9 @@ struct Case {
 constexpr const char* kWorkFile = "PROG.@$@";
 
 std::string FaultFile(const std::string& op) { return op == "read" ? "PROG.BAS" : kWorkFile; }
-int FaultError(const std::string& op) { return op == "read" ? kDeviceIoError : kDiskFull; }
+// Not a full disk for the write: that takes the work file away, and what
+// got through is what is compared.
+int FaultError(const std::string& op) { return op == "read" ? kDeviceIoError : kPermissionDenied; }
 
 std::vector<std::string> WindowRows(const Screen& screen) {
   std::vector<std::string> rows;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "base/run_error.h"
 #include "support/test_support.h"
 
@@ -131,6 +134,7 @@ TEST(Run, ReadOnlyBackupStopsTheSwap) {
 TEST(Run, RefusedReplaceLeavesTheSourceInPlace) {
   FakeRun run;
   run.fake.files.Put("PROG.BAS", "x=1\r\n");
+  run.fake.files.exchange = false;
   run.fake.files.faults.push_back({"replace", "PROG.@$@", kRenameAcrossDisks});
   EXPECT_EQ(run.Run("PROG"), 1);
   EXPECT_EQ(run.fake.files.Data("PROG.BAS"), "x=1\r\n");
@@ -158,7 +162,8 @@ TEST(Run, DiskFullDuringThePassLeavesTheSource) {
   EXPECT_EQ(run.Run("PROG"), 1);
   EXPECT_EQ(run.fake.files.Data("PROG.BAS"), source);
   EXPECT_FALSE(run.fake.files.Has("PROG.BAK"));
-  EXPECT_EQ(run.fake.files.Data("PROG.@$@").size(), 100000u);
+  // What got through is not left to keep the disk full.
+  EXPECT_FALSE(run.fake.files.Has("PROG.@$@"));
   // The report's closing line end scrolls the full window once more.
   EXPECT_EQ(run.Rows()[19], Report("Disk full", "0000:0007"));
   EXPECT_EQ(run.Rows()[20], "");
@@ -202,12 +207,15 @@ TEST(Run, PassWindowShowsTheLastLines) {
 TEST(Run, FilesKeepTheSpellingOfTheUsersFile) {
   FakeRun run;
   run.fake.files.Put("Src.Old/prog.bas", "x\r\n");
+  // Another file on a disk that tells letter case apart: prog.bas's backup
+  // is prog.bak.
   run.fake.files.Put("Src.Old/PROG.BAK", "older");
   EXPECT_EQ(run.Run("src.old\\PROG.txt"), 0);
   Lines names;
   for (const auto& [path, file] : run.fake.files.files) names.push_back(path);
-  EXPECT_EQ(names, (Lines{"Src.Old/prog.bak", "Src.Old/prog.bas"}));
+  EXPECT_EQ(names, (Lines{"Src.Old/PROG.BAK", "Src.Old/prog.bak", "Src.Old/prog.bas"}));
   EXPECT_EQ(run.fake.files.Data("Src.Old/prog.bak"), "x\r\n");
+  EXPECT_EQ(run.fake.files.Data("Src.Old/PROG.BAK"), "older");
 }
 
 TEST(Run, PrintWithoutPrinter) {
@@ -240,4 +248,76 @@ TEST(Run, FatalReportDoesNotHangWhenInputHasEnded) {
   run.fake.files.Put("PROG.BAS", "");
   EXPECT_EQ(run.Run("PROG"), 1);
   EXPECT_LT(run.fake.terminal.polls, 1000);
+}
+
+// The swap finds every name beside the source from the source's own
+// spelling: it lists the folder at most once, however large the folder.
+TEST(Run, TheSwapListsTheFolderAtMostOnce) {
+  FakeRun run;
+  for (int i = 0; i < 200; ++i) run.fake.files.Put("other" + std::to_string(i) + ".txt", "");
+  run.fake.files.Put("prog.bas", "x=1\r\n");
+  run.fake.files.Put("prog.bak", "older");
+  ASSERT_EQ(run.Run("PROG"), 0);
+  const std::vector<std::string>& log = run.fake.files.log;
+  const auto swap = std::find(log.begin(), log.end(), "sync prog.@$@");
+  ASSERT_NE(swap, log.end());
+  EXPECT_LE(std::count(swap, log.end(), "list "), 1);
+  EXPECT_EQ(run.fake.files.Data("prog.bas"), "    x=1\r\n");
+  EXPECT_EQ(run.fake.files.Data("prog.bak"), "x=1\r\n");
+}
+
+// The work file is born with what the source has, and a run never writes
+// through a name it did not make.
+TEST(Run, TheWorkFileIsNewAndLikeTheSource) {
+  FakeRun run;
+  run.fake.files.Put("PROG.BAS", "x=1\r\n");
+  run.fake.files.files["PROG.BAS"].metadata = "owner pat, mode 0600, user.note";
+  std::string at_first_write;
+  run.fake.files.on_call = [&](const std::string& op, const std::string& path) {
+    if (op == "write" && path == "PROG.@$@" && at_first_write.empty())
+      at_first_write = run.fake.files.files.at("PROG.@$@").metadata;
+  };
+  ASSERT_EQ(run.Run("PROG"), 0);
+  EXPECT_EQ(at_first_write, "owner pat, mode 0600, user.note");
+  EXPECT_EQ(run.fake.files.files.at("PROG.BAS").metadata, "owner pat, mode 0600, user.note");
+
+  // What stands at the work file's name: replaced when it is a plain file
+  // of ours, else the run stops before it writes anything.
+  struct Stale {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> plant;
+    int status;
+  } stale[] = {
+      {"a plain file of ours", [](MemoryFileSystem& f) { f.Put("PROG.@$@", "half"); }, 0},
+      // Left by an earlier run that ended at the swap: it never blocks the next.
+      {"a read-only file of ours",
+       [](MemoryFileSystem& f) { f.Put("PROG.@$@", "formatted", /*writable=*/false); }, 0},
+      {"a symbolic link", [](MemoryFileSystem& f) { f.links["PROG.@$@"] = "victim.txt"; }, 1},
+      {"a second name of the source",
+       [](MemoryFileSystem& f) { f.files["PROG.@$@"] = f.files.at("PROG.BAS"); }, 1},
+      {"another's file",
+       [](MemoryFileSystem& f) {
+         f.Put("PROG.@$@", "theirs");
+         f.files["PROG.@$@"].foreign = true;
+       },
+       1},
+      {"a folder", [](MemoryFileSystem& f) { f.directories.insert("PROG.@$@"); }, 1},
+  };
+  for (const Stale& s : stale) {
+    FakeRun planted;
+    planted.fake.files.Put("PROG.BAS", "x=1\r\n");
+    planted.fake.files.Put("victim.txt", "victim");
+    s.plant(planted.fake.files);
+    EXPECT_EQ(planted.Run("PROG"), s.status) << s.what;
+    EXPECT_EQ(planted.fake.files.Data("victim.txt"), "victim") << s.what;
+    if (s.status == 0) {
+      EXPECT_EQ(planted.fake.files.Data("PROG.BAS"), "    x=1\r\n") << s.what;
+      EXPECT_FALSE(planted.fake.files.Has("PROG.@$@")) << s.what;
+    } else {
+      EXPECT_EQ(planted.fake.files.Data("PROG.BAS"), "x=1\r\n") << s.what;
+      EXPECT_FALSE(planted.fake.files.Has("PROG.BAK")) << s.what;
+      EXPECT_NE(planted.fake.terminal.streamed.find("Error while opening files."), std::string::npos)
+          << s.what;
+    }
+  }
 }

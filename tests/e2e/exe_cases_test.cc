@@ -286,6 +286,20 @@ TEST(Exe, SwapReplacesTheOldBackupAndWorkFile) {
   EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(2));
 }
 
+// A read-only work file left by an earlier run (one that ended at the swap,
+// or an older version) never blocks the next run.
+TEST(Exe, ReadOnlyLeftoverWorkFileIsReplaced) {
+  ScratchFolder dir;
+  dir.Write("PROG.BAS", kSource);
+  dir.Write("PROG.@$@", "left over");
+  dir.MakeReadOnly("PROG.@$@");
+  BinaryResult r = RunExe(dir, {"PROG"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(dir.List(), (Lines{"PROG.BAK", "PROG.BAS"}));
+  EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(4));
+  EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
+}
+
 TEST(Exe, ReadOnlyBackupIsKept) {
   ScratchFolder dir;
   dir.Write("PROG.BAS", kSource);

@@ -40,3 +40,4 @@ void RunAll(const std::string& target, std::string (*fuzz)(const uint8_t*, size_
 TEST(FuzzRegressions, TextReader) { RunAll("text_reader", FuzzTextReader); }
 TEST(FuzzRegressions, CommandTail) { RunAll("command_tail", FuzzCommandTail); }
 TEST(FuzzRegressions, FormatPass) { RunAll("format_pass", FuzzFormatPass); }
+TEST(FuzzRegressions, LspMessages) { RunAll("lsp_messages", FuzzLspMessages); }

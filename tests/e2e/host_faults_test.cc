@@ -1,16 +1,20 @@
 // Faults, signals and hostile input on the real disk with the real binary.
 // Each case adds a row to docs/reliability-host.md.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -64,6 +68,12 @@ struct Row {
   std::string fault, outcome, files;
 };
 
+void WriteFileAt(const std::string& path, const std::string& data) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+}
+
+std::string LastComponentOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 std::vector<Row> g_rows;
 std::vector<std::string> g_skipped;
 
@@ -87,6 +97,266 @@ Env PreloadEnv(const std::string& library, Env more) {
   return more;
 }
 
+// What a folder holds, name by name: a file's bytes (with "[2 names]" when
+// it has a second hard link, "[mode 0600]" and such when asked for), a
+// symbolic link as "-> target", a folder as "<folder>".
+using Files = std::map<std::string, std::string>;
+Files Snapshot(const TempDir& dir, bool modes = false) {
+  Files files;
+  for (const std::string& name : dir.List()) {
+    const std::string path = dir.path + "/" + name;
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    if (S_ISLNK(st.st_mode)) {
+      files[name] = "-> " + fs::read_symlink(path).string();
+    } else if (S_ISDIR(st.st_mode)) {
+      files[name] = "<folder>";
+    } else {
+      std::string text = dir.Read(name);
+      if (st.st_nlink > 1) text += " [" + std::to_string(st.st_nlink) + " names]";
+      if (modes) {
+        char mode[16];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        text += std::string(" [mode ") + mode + "]";
+      }
+      files[name] = text;
+    }
+  }
+  return files;
+}
+
+std::string Xattr(const std::string& path, const char* name) {
+  char value[4096];
+  const ssize_t n = lgetxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? "(none)" : std::string(value, static_cast<size_t>(n));
+}
+
+const std::string kVictim = "the victim's own text\n";
+
+// Folders set up to turn the DOS run against the user's files: each case
+// with what must be there afterwards, written out.
+void HostileFoldersForTheDosRun() {
+  const std::string kShown = "\"Error while opening files.\", exit 1";
+  struct Case {
+    std::string name;
+    std::function<void(TempDir&)> setup;
+    std::vector<std::string> words;
+    int status;
+    Files after;
+    std::string told;
+  } cases[] = {
+      {"a symbolic link PROG.@$@ to another file (victim.txt)",
+       [](TempDir& d) {
+         d.Write("victim.txt", kVictim);
+         fs::create_symlink("victim.txt", d.path + "/PROG.@$@");
+       },
+       {"PROG"}, 1, {{"PROG.BAS", kSource}, {"PROG.@$@", "-> victim.txt"}, {"victim.txt", kVictim}},
+       "victim.txt, PROG.BAS and the link as they were"},
+      {"a symbolic link PROG.@$@ to PROG.BAS",
+       [](TempDir& d) { fs::create_symlink("PROG.BAS", d.path + "/PROG.@$@"); }, {"PROG"}, 1,
+       {{"PROG.BAS", kSource}, {"PROG.@$@", "-> PROG.BAS"}}, "PROG.BAS and the link as they were"},
+      {"a symbolic link PROG.@$@ that leads nowhere",
+       [](TempDir& d) { fs::create_symlink("made-by-the-run", d.path + "/PROG.@$@"); }, {"PROG"}, 1,
+       {{"PROG.BAS", kSource}, {"PROG.@$@", "-> made-by-the-run"}},
+       "PROG.BAS and the link as they were, nothing made where it leads"},
+      {"a hard link PROG.@$@ to PROG.BAS",
+       [](TempDir& d) { fs::create_hard_link(d.path + "/PROG.BAS", d.path + "/PROG.@$@"); }, {"PROG"}, 1,
+       {{"PROG.BAS", kSource + " [2 names]"}, {"PROG.@$@", kSource + " [2 names]"}},
+       "PROG.BAS with both its names, as it was"},
+      {"a hard link PROG.@$@ to another file (victim.txt)",
+       [](TempDir& d) {
+         d.Write("victim.txt", kVictim);
+         fs::create_hard_link(d.path + "/victim.txt", d.path + "/PROG.@$@");
+       },
+       {"PROG"}, 1,
+       {{"PROG.BAS", kSource}, {"PROG.@$@", kVictim + " [2 names]"}, {"victim.txt", kVictim + " [2 names]"}},
+       "victim.txt with both its names, and PROG.BAS, as they were"},
+      {"a folder PROG.@$@", [](TempDir& d) { fs::create_directory(d.path + "/PROG.@$@"); }, {"PROG"}, 1,
+       {{"PROG.BAS", kSource}, {"PROG.@$@", "<folder>"}}, "PROG.BAS and the folder as they were"},
+      {"a PROG.@$@ left by an earlier run (a plain file of the user's)",
+       [](TempDir& d) { d.Write("PROG.@$@", "half a formatted te"); }, {"PROG"}, 0,
+       {{"PROG.BAS", kFormatted}, {"PROG.BAK", kSource}}, "PROG.BAS formatted, PROG.BAK the source, no PROG.@$@"},
+      {"GAME.BAS and game.bas side by side, the file word `game`",
+       [](TempDir& d) {
+         fs::remove(d.path + "/PROG.BAS");
+         d.Write("GAME.BAS", kSource);
+         d.Write("game.bas", "x=1\r\n");
+       },
+       {"game"}, 0, {{"GAME.BAS", kSource}, {"game.bak", "x=1\r\n"}, {"game.bas", "    x=1\r\n"}},
+       "game.bas formatted, its backup game.bak; GAME.BAS as it was"},
+      {"GAME.BAS, game.bas and an old GAME.BAK, the file word `GAME`",
+       [](TempDir& d) {
+         fs::remove(d.path + "/PROG.BAS");
+         d.Write("GAME.BAS", kSource);
+         d.Write("GAME.BAK", kOldBackup);
+         d.Write("game.bas", "x=1\r\n");
+       },
+       {"GAME"}, 0, {{"GAME.BAK", kSource}, {"GAME.BAS", kFormatted}, {"game.bas", "x=1\r\n"}},
+       "GAME.BAS formatted, its backup GAME.BAK; game.bas as it was"},
+      {"GAME.BAS and game.bas side by side, the file word `Game` (spelled as neither)",
+       [](TempDir& d) {
+         fs::remove(d.path + "/PROG.BAS");
+         d.Write("GAME.BAS", kSource);
+         d.Write("game.bas", "x=1\r\n");
+       },
+       {"Game"}, 1, {{"GAME.BAS", kSource}, {"game.bas", "x=1\r\n"}}, "both as they were, nothing made"},
+  };
+  for (Case& c : cases) {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    c.setup(dir);
+    BinaryResult r = RunZundrel(dir.path, c.words);
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << Excerpt(r.output);
+    if (c.status == 1) {
+      EXPECT_EQ(ReportOf(r.output), "\"Error while opening files.\"") << c.name;
+    }
+    EXPECT_EQ(Snapshot(dir), c.after) << c.name;
+    Add("DOS run: " + c.name, c.status == 0 ? "formatted, exit 0" : kShown, c.told);
+  }
+
+  if (geteuid() != 0) SKIP_CASE("a PROG.@$@ of another user", "needs root to make another's file");
+  {
+    const std::optional<UserIds> nobody = LookUpUser("nobody");
+    if (!nobody) SKIP_CASE("a PROG.@$@ of another user", "no user \"nobody\"");
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    dir.Write("PROG.@$@", kVictim);
+    ASSERT_EQ(chown((dir.path + "/PROG.@$@").c_str(), nobody->uid, nobody->gid), 0);
+    BinaryResult r = RunZundrel(dir.path, {"PROG"});
+    EXPECT_EQ(r.status, 1) << Excerpt(r.output);
+    EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAS", kSource}, {"PROG.@$@", kVictim}}));
+    Add("DOS run: a PROG.@$@ of another user (run as root)", kShown, "PROG.BAS and PROG.@$@ as they were");
+  }
+}
+
+// The work file is born with what the source has: stopped just before the
+// work file is flushed (all of it written), it already has them.
+void WhatTheWorkFileIsBornWith() {
+  {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    chmod((dir.path + "/PROG.BAS").c_str(), 0600);
+    const pid_t pid =
+        StartZundrel(dir.path, {"PROG"}, PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_STOP_BEFORE", "fsync:1"}}));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    const Files at_stop = Snapshot(dir, true);
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(at_stop, (Files{{"PROG.BAS", kSource + " [mode 0600]"}, {"PROG.@$@", kFormatted + " [mode 0600]"}}));
+    EXPECT_EQ(Snapshot(dir, true),
+              (Files{{"PROG.BAS", kFormatted + " [mode 0600]"}, {"PROG.BAK", kSource + " [mode 0600]"}}));
+    Add("a private source (0600)", "formatted, exit 0",
+        "the work file 0600 while it is written (at a stop before it is flushed); PROG.BAS and "
+        "PROG.BAK 0600");
+  }
+  if (geteuid() != 0) SKIP_CASE("a source of another user", "needs root to make another's file");
+  const std::optional<UserIds> nobody = LookUpUser("nobody");
+  if (!nobody) SKIP_CASE("a source of another user", "no user \"nobody\"");
+  TempDir dir;
+  const std::string source = dir.path + "/PROG.BAS";
+  dir.Write("PROG.BAS", kSource);
+  ASSERT_EQ(chown(source.c_str(), nobody->uid, nobody->gid), 0);
+  ASSERT_EQ(chmod(source.c_str(), 0640), 0);
+  const std::string note = "written by its owner";
+  if (setxattr(source.c_str(), "user.zundrel.note", note.data(), note.size(), 0) != 0)
+    SKIP_CASE("a source of another user", std::string("no user attributes here: ") + strerror(errno));
+  // One more named user may read it: an ACL entry, and its mask.
+  ASSERT_EQ(std::system(("setfacl -m u:daemon:r '" + source + "'").c_str()), 0);
+  const std::string acl = Xattr(source, "system.posix_acl_access");
+  ASSERT_NE(acl, "(none)");
+  const pid_t pid =
+      StartZundrel(dir.path, {"PROG"}, PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_STOP_BEFORE", "fsync:1"}}));
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  struct stat work {};
+  lstat((dir.path + "/PROG.@$@").c_str(), &work);
+  const std::string work_acl = Xattr(dir.path + "/PROG.@$@", "system.posix_acl_access");
+  kill(pid, SIGCONT);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(work.st_uid, nobody->uid);
+  EXPECT_EQ(work.st_gid, nobody->gid);
+  EXPECT_EQ(work.st_mode & 07777, 0640u);
+  EXPECT_EQ(work_acl, acl);
+  for (const char* name : {"PROG.BAS", "PROG.BAK"}) {
+    const std::string path = dir.path + "/" + name;
+    struct stat st {};
+    stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_uid, nobody->uid) << name;
+    EXPECT_EQ(st.st_gid, nobody->gid) << name;
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+    EXPECT_EQ(Xattr(path, "user.zundrel.note"), note) << name;
+    EXPECT_EQ(Xattr(path, "system.posix_acl_access"), acl) << name;
+  }
+  EXPECT_EQ(dir.Read("PROG.BAS"), kFormatted);
+  Add("a source of another user (run as root) with a user attribute and an ACL entry",
+      "formatted, exit 0",
+      "PROG.BAS and PROG.BAK keep the owner, group, mode, attribute and ACL (the work file has owner, "
+      "group, mode and ACL while it is written, at a stop before it is flushed)");
+}
+
+// A save by another program at the swap's very moment: the run is stopped
+// just before the exchange (a save by a new file or in place), or before
+// the work file's flush (a save of the same size that puts the
+// modification time back), the save is made, and the run goes on.
+void ASaveAtTheSwapsMoment() {
+  const std::string saved = "PRINT \"saved\"\r\n";
+  struct Case {
+    std::string name, stop;
+    std::function<void(const std::string&)> save;
+    Files after;
+    std::string told;
+  } cases[] = {
+      {"by a new file renamed over it, stopped just before the exchange", "renameat2:1",
+       [&](const std::string& path) {
+         WriteFileAt(path + ".new", saved);
+         rename((path + ".new").c_str(), path.c_str());
+       },
+       {{"PROG.BAS", saved}, {"PROG.BAK", kSource}, {"PROG.@$@", kFormatted}},
+       "the saved text in PROG.BAS, the source in PROG.BAK, the formatted old text in PROG.@$@"},
+      {"in place, stopped just before the exchange", "renameat2:1",
+       [&](const std::string& path) { WriteFileAt(path, saved); },
+       {{"PROG.BAS", saved + " [2 names]"}, {"PROG.BAK", saved + " [2 names]"}, {"PROG.@$@", kFormatted}},
+       "the saved text in PROG.BAS (PROG.BAK is its second name), the formatted old text in PROG.@$@"},
+      {"in place, the same size, its modification time put back, stopped before the work file is flushed",
+       "fsync:1",
+       [&](const std::string& path) {
+         struct stat before {};
+         stat(path.c_str(), &before);
+         WriteFileAt(path, std::string(kSource.size(), 'x'));
+         const struct timespec times[2] = {before.st_atim, before.st_mtim};
+         utimensat(AT_FDCWD, path.c_str(), times, 0);
+       },
+       {{"PROG.BAS", std::string(kSource.size(), 'x')}, {"PROG.@$@", kFormatted}},
+       "the saved text in PROG.BAS, no PROG.BAK, the formatted old text in PROG.@$@"},
+  };
+  for (Case& c : cases) {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    const int out = open((dir.path + "/../" + LastComponentOf(dir.path) + ".out").c_str(),
+                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t pid = StartZundrel(dir.path, {"PROG"},
+                                   PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_STOP_BEFORE", c.stop}}), nullptr, out);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << c.name << ": " << status;
+    c.save(dir.path + "/PROG.BAS");
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(out);
+    const std::string output = ReadFile(dir.path + "/../" + LastComponentOf(dir.path) + ".out");
+    unlink((dir.path + "/../" + LastComponentOf(dir.path) + ".out").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.name << ": " << status;
+    EXPECT_EQ(ReportOf(output), "report \"Path/File access error\" at 0008") << c.name;
+    EXPECT_EQ(Snapshot(dir), c.after) << c.name;
+    Add("a save of PROG.BAS " + c.name, "report \"Path/File access error\" at 0008, exit 1", c.told);
+  }
+}
+
 void FileSizeLimitIsDiskFull() {
   TempDir dir;
   std::string source = BigSource(2 << 20);
@@ -99,12 +369,11 @@ void FileSizeLimitIsDiskFull() {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(ReportOf(r.output), "report \"Disk full\" at 0007");
   EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), source));
-  EXPECT_FALSE(dir.Exists("PROG.BAK"));
-  EXPECT_LE(dir.Read("PROG.@$@").size(), 200000u);
+  // What got through is not left to keep the disk full.
+  EXPECT_EQ(dir.List(), Lines{"PROG.BAS"});
   Add("file size limit of 200,000 bytes (the disk fills up during the pass)",
       ReportOf(r.output) + ", exit " + std::to_string(r.status),
-      "PROG.BAS unchanged; PROG.@$@ holds what was written (" +
-          std::to_string(dir.Read("PROG.@$@").size()) + " bytes)");
+      "PROG.BAS unchanged; the partial PROG.@$@ removed, so the disk is not kept full");
 }
 
 void ReadOnlyDirectory() {
@@ -241,17 +510,16 @@ void NoThreadsToBeHad() {
       "pthread_create shows), PROG.BAK the source");
 }
 
-// What a run cut short left behind, by the rules a run keeps: the source in
-// place ("intact", beside no backup, the old one or a second name of the
-// source), the formatted file and the source as its backup ("swapped"), or,
-// between the two renames, the source as the backup and the whole formatted
-// text in the work file ("between"). Anything else is described.
+// What a run cut short left behind, by the rules a run keeps on a disk
+// with hard links: the source in place ("intact", beside no backup, the old
+// one or a second name of the source), or the formatted file and the source
+// as its backup ("swapped"). Anything else, PROG.BAS missing too, is
+// described.
 std::string Leftover(const TempDir& dir, const std::string& source, const std::string& formatted) {
   const bool bas = dir.Exists("PROG.BAS"), bak = dir.Exists("PROG.BAK"), work = dir.Exists("PROG.@$@");
   const std::string b = bas ? dir.Read("PROG.BAS") : "", k = bak ? dir.Read("PROG.BAK") : "";
   if (bas && b == source && (!bak || k == kOldBackup || k == source)) return "intact";
   if (bas && b == formatted && bak && k == source) return "swapped";
-  if (!bas && bak && k == source && work && dir.Read("PROG.@$@") == formatted) return "between";
   auto describe = [&](const char* name, bool there, const std::string& data) {
     std::string text = std::string(name) + ": ";
     if (!there) return text + "missing";
@@ -339,7 +607,9 @@ void KilledAtRandomMoments() {
     EXPECT_EQ(Leftover(dir, source, formatted), stopped) << "step " << step;
     at_stops.push_back(stopped);
   }
-  EXPECT_EQ(at_stops, (Lines{"intact", "intact", "intact"}));
+  // Before the old backup's delete, the source's link as the backup, the
+  // exchange; before the removal of the source's name as the work file.
+  EXPECT_EQ(at_stops, (Lines{"intact", "intact", "intact", "swapped"}));
 
   // Ctrl-C, a hang-up or a kill that comes during the swap waits for it:
   // the run completes the swap, then ends by the signal.
@@ -533,6 +803,9 @@ void HostileInput() {
 
 // One test runs every case, in order, so that the table describes them all.
 TEST(HostFaults, EveryCase) {
+  HostileFoldersForTheDosRun();
+  WhatTheWorkFileIsBornWith();
+  ASaveAtTheSwapsMoment();
   FileSizeLimitIsDiskFull();
   ReadOnlyDirectory();
   ReadOnlyBackup();

@@ -502,3 +502,19 @@ TEST(LspServer, LargeDocumentFormats) {
   EXPECT_EQ(edits.size(), 40000u) << run.ResponseTo(id).dump().substr(0, 300);
   std::cout << "60,000 lines: open, diagnostics, formatting and exit in " << seconds << " s\n";
 }
+
+// --lsp stands alone; --stdio, which some clients add, is taken too.
+TEST(LspServer, CommandLine) {
+  ScratchFolder dir;
+  const ToolResult extra = RunZundrelTool(dir.path, {"--lsp", "prog.bas"});
+  EXPECT_EQ(extra.status, 2);
+  EXPECT_NE(extra.err.find("--lsp takes no other words"), std::string::npos) << extra.err;
+  const ToolResult mixed = RunZundrelTool(dir.path, {"--check", "--lsp"});
+  EXPECT_EQ(mixed.status, 2);
+  const std::string init = Framed({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", Json::object()}}}}) +
+                           Framed({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}}) +
+                           Framed({{"jsonrpc", "2.0"}, {"method", "exit"}});
+  const ToolResult stdio = RunZundrelTool(dir.path, {"--lsp", "--stdio"}, init);
+  EXPECT_EQ(stdio.status, 0) << stdio.err;
+  EXPECT_EQ(Unframed(stdio.out).size(), 2u);
+}

@@ -37,7 +37,12 @@ std::string MemoryFileSystem::Normalize(const std::string& path) {
 void MemoryFileSystem::Put(const std::string& path, const std::string& data,
                            bool writable) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  files[Normalize(path)] = File{data, writable, next_id_++, 0};
+  File file;
+  file.data = data;
+  file.writable = writable;
+  file.id = next_id_++;
+  file.stamp = next_stamp_++;
+  files[Normalize(path)] = file;
 }
 
 void MemoryFileSystem::Rewrite(const std::string& path, const std::string& data) {
@@ -45,6 +50,14 @@ void MemoryFileSystem::Rewrite(const std::string& path, const std::string& data)
   File& file = files.at(Normalize(path));
   file.data = data;
   ++file.changes;
+  file.stamp = next_stamp_++;
+}
+
+void MemoryFileSystem::RewriteKeepingTime(const std::string& path, const std::string& data) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  File& file = files.at(Normalize(path));
+  file.data = data;
+  file.stamp = next_stamp_++;
 }
 
 bool MemoryFileSystem::Locked(const std::string& path) const {
@@ -180,6 +193,7 @@ int MemoryFileSystem::Create(const std::string& path) {
   if (file.id == 0) file.id = next_id_++;
   file.data.clear();
   ++file.changes;
+  file.stamp = next_stamp_++;
   handles_[next_handle_] = Handle{p, 0};
   return next_handle_++;
 }
@@ -190,9 +204,36 @@ int MemoryFileSystem::CreateNew(const std::string& path) {
   std::string p = Normalize(path);
   if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
   if (files.count(p) || links.count(p) || DirectoryExists(p)) throw RunError{kFileAlreadyExists};
-  files[p] = File{};
+  File made;
+  made.id = next_id_++;
+  made.stamp = next_stamp_++;
+  files[p] = made;
   handles_[next_handle_] = Handle{p, 0};
   return next_handle_++;
+}
+
+int MemoryFileSystem::CreateNewLike(const std::string& path, int like_handle) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const File like = files.at(HandleOf(like_handle).path);
+  const int handle = CreateNew(path);
+  File& made = files.at(Normalize(path));
+  made.writable = like.writable;
+  made.metadata = like.metadata;
+  made.foreign = like.foreign;
+  return handle;
+}
+
+bool MemoryFileSystem::IsOwnPlainFile(const std::string& path, int like_handle) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const std::string p = Normalize(path);
+  auto it = files.find(p);
+  if (links.count(p) || it == files.end()) return false;
+  int names = 0;
+  for (const auto& [other, file] : files) names += file.id == it->second.id;
+  if (names != 1) return false;
+  if (!it->second.foreign) return true;
+  auto like = handles_.find(like_handle);
+  return like != handles_.end() && files.at(like->second.path).foreign;
 }
 
 MemoryFileSystem::Handle& MemoryFileSystem::HandleOf(int handle) {
@@ -224,6 +265,7 @@ void MemoryFileSystem::Write(int handle, const char* data, size_t size) {
   }
   target.append(data, size);
   ++files[h.path].changes;
+  files[h.path].stamp = next_stamp_++;
   if (space_left >= 0) space_left -= static_cast<long long>(size);
 }
 
@@ -245,6 +287,7 @@ FileSystem::Identity MemoryFileSystem::IdentityOfFile(const File& file) const {
   id.file = file.id;
   id.size = file.data.size();
   id.modified = static_cast<int64_t>(file.changes);
+  id.changed = static_cast<int64_t>(file.stamp);
   return id;
 }
 
@@ -283,6 +326,7 @@ bool MemoryFileSystem::Link(const std::string& from, const std::string& to) {
   std::string f = Normalize(from), t = Normalize(to);
   if (!files.count(f)) throw RunError{kFileNotFound};
   if (files.count(t) || DirectoryExists(t)) throw RunError{kFileAlreadyExists};
+  files[f].stamp = next_stamp_++;
   files[t] = files[f];
   return true;
 }
@@ -302,6 +346,7 @@ void MemoryFileSystem::RenameNoReplace(const std::string& from,
   if (files.count(t) || DirectoryExists(t)) throw RunError{kFileAlreadyExists};
   if (!DirectoryExists(DirectoryOf(t))) throw RunError{kPathNotFound};
   files[t] = files[f];
+  files[t].stamp = next_stamp_++;
   files.erase(f);
 }
 
@@ -316,7 +361,21 @@ void MemoryFileSystem::RenameReplace(const std::string& from,
   File moved = files[f];
   files.erase(f);
   links.erase(t);
+  moved.stamp = next_stamp_++;
   files[t] = moved;
+}
+
+bool MemoryFileSystem::Exchange(const std::string& a, const std::string& b) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("exchange", a);
+  if (!exchange) return false;
+  std::string pa = Normalize(a), pb = Normalize(b);
+  if (!files.count(pa) || !files.count(pb)) throw RunError{kFileNotFound};
+  std::swap(files[pa], files[pb]);
+  // Both take a change time of the exchange.
+  files[pa].stamp = next_stamp_++;
+  files[pb].stamp = next_stamp_++;
+  return true;
 }
 
 void MemoryFileSystem::SyncDirectory(const std::string& dir) {

@@ -22,9 +22,17 @@ class MemoryFileSystem : public FileSystem {
     // Which file this is, and how often it was changed: its identity.
     uint64_t id = 0;
     uint64_t changes = 0;
+    // Its change time: moved by every change, a rename and a new name too.
+    uint64_t stamp = 0;
+    // Owner, group, permissions, attributes: what CreateNewLike carries
+    // over from the source.
+    std::string metadata;
+    // Owned by another user than the one the program runs as.
+    bool foreign = false;
   };
   // Makes operation `op` ("list", "open", "create", "read", "write",
-  // "sync", "close", "remove", "rename", "lock", "link", "replace") fail with run error `error` on a
+  // "sync", "close", "remove", "rename", "lock", "link", "replace",
+  // "exchange") fail with run error `error` on a
   // path whose last component matches `name` (ignoring case; empty for any
   // path), after `pass` calls that succeed.
   struct Fault {
@@ -49,6 +57,8 @@ class MemoryFileSystem : public FileSystem {
   std::function<void(const std::string& op, const std::string& path)> on_call;
   // False for a file system without hard links, as FAT has none.
   bool hard_links = true;
+  // False for a file system that cannot exchange two names in one step.
+  bool exchange = true;
 
   // Test setup and inspection, by host path. Put makes a new file, as an
   // editor that saves by renaming a new file over the old one does.
@@ -56,6 +66,9 @@ class MemoryFileSystem : public FileSystem {
            bool writable = true);
   // Rewrites a file in place: the same file with new contents.
   void Rewrite(const std::string& path, const std::string& data);
+  // The same, with the modification time put back afterwards: only the
+  // change time moves.
+  void RewriteKeepingTime(const std::string& path, const std::string& data);
   // True while a lock on the file is held.
   bool Locked(const std::string& path) const;
   bool Has(const std::string& path) const;
@@ -69,6 +82,8 @@ class MemoryFileSystem : public FileSystem {
   int OpenRead(const std::string& path) override;
   int Create(const std::string& path) override;
   int CreateNew(const std::string& path) override;
+  int CreateNewLike(const std::string& path, int like_handle) override;
+  bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
   void Sync(int handle) override;
@@ -81,6 +96,7 @@ class MemoryFileSystem : public FileSystem {
   void RenameNoReplace(const std::string& from, const std::string& to) override;
   bool Link(const std::string& from, const std::string& to) override;
   void RenameReplace(const std::string& from, const std::string& to) override;
+  bool Exchange(const std::string& a, const std::string& b) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
 
@@ -103,6 +119,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<int, Handle> handles_;
   int next_handle_ = 3;
   uint64_t next_id_ = 1;
+  uint64_t next_stamp_ = 1;
   // The file id of each lock held, by lock handle.
   std::map<int, uint64_t> locks_;
 };

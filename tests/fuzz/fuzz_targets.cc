@@ -1,6 +1,10 @@
 #include "fuzz/fuzz_targets.h"
 
+#include <optional>
 #include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "base/run_error.h"
 #include "base/text_reader.h"
@@ -8,6 +12,9 @@
 #include "driver/command_line.h"
 #include "driver/run.h"
 #include "fakes/fake_machine.h"
+#include "fakes/memory_std_streams.h"
+#include "lsp/language_server.h"
+#include "lsp/message_reader.h"
 #include "support/text_kept.h"
 
 std::string FuzzTextReader(const uint8_t* data, size_t size) {
@@ -114,6 +121,56 @@ std::string FuzzFormatPass(const uint8_t* data, size_t size) {
     std::string again;
     if (std::string problem = Format(output, again, status); !problem.empty()) return problem;
     if (status == 0 && again != output) return "a second run changed the text";
+  }
+  return "";
+}
+
+namespace {
+
+// The bodies read from `input` in pieces of `piece` bytes, then the
+// framing error's text when one ends it.
+std::vector<std::string> ReadMessages(const std::string& input, size_t piece) {
+  MemoryStdStreams streams;
+  streams.input = input;
+  streams.read_size = piece;
+  MessageReader reader([&](char* b, size_t n) { return streams.ReadInput(b, n); });
+  std::vector<std::string> bodies;
+  try {
+    while (std::optional<std::string> body = reader.Next()) bodies.push_back(*body);
+  } catch (const FramingError& error) {
+    bodies.push_back("framing error: " + error.message);
+  }
+  return bodies;
+}
+
+}  // namespace
+
+std::string FuzzLspMessages(const uint8_t* data, size_t size) {
+  if (size == 0) return "";
+  const size_t piece = 1 + data[0] % 64;
+  const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (ReadMessages(input, piece) != ReadMessages(input, 1 << 16))
+    return "the messages depend on how the input is handed out";
+
+  MemoryStdStreams streams;
+  streams.input = input;
+  streams.read_size = piece;
+  const int status = RunLanguageServer(streams);
+  if (status != 0 && status != 1) return "exit status " + std::to_string(status);
+  // What the server writes is whole framed messages of JSON-RPC.
+  const std::string& out = streams.output;
+  size_t at = 0;
+  while (at < out.size()) {
+    const std::string start = "Content-Length: ";
+    if (out.compare(at, start.size(), start) != 0) return "output without a header";
+    const size_t end = out.find("\r\n\r\n", at);
+    if (end == std::string::npos) return "output header without its end";
+    const size_t length = std::stoul(out.substr(at + start.size(), end - at - start.size()));
+    if (end + 4 + length > out.size()) return "output message cut short";
+    const nlohmann::json message = nlohmann::json::parse(out.substr(end + 4, length), nullptr, false);
+    if (message.is_discarded() || !message.is_object() || message.value("jsonrpc", "") != "2.0")
+      return "output message that is not JSON-RPC";
+    at = end + 4 + length;
   }
   return "";
 }

@@ -11,5 +11,8 @@
 std::string FuzzTextReader(const uint8_t* data, size_t size);
 std::string FuzzCommandTail(const uint8_t* data, size_t size);
 std::string FuzzFormatPass(const uint8_t* data, size_t size);
+// The language server's message reader, and the server behind it: the
+// first byte picks how many bytes a read hands out, the rest is the input.
+std::string FuzzLspMessages(const uint8_t* data, size_t size);
 
 #endif  // ZUNDREL_TESTS_FUZZ_FUZZ_TARGETS_H_

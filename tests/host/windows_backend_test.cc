@@ -235,11 +235,16 @@ TEST(WindowsFileSystem, TheReadOnlyAttributeIsTheWritePermission) {
   EXPECT_FALSE(fs.IsWritable(dir.PathOf("SOURCE.BAS")));
   // Windows will not delete it (Wine run by root will still let it be
   // written: that refusal is not tested here).
-  EXPECT_EQ(ErrorOf([&] { fs.Remove(dir.PathOf("SOURCE.BAS")); }), kPathFileAccessError);
+  EXPECT_FALSE(DeleteFileW(source.c_str()));
   EXPECT_EQ(dir.Read("SOURCE.BAS"), "a");
   // The formatted file takes the source's attribute.
   fs.CopyPermissions(dir.PathOf("SOURCE.BAS"), dir.PathOf("WORK.@$@"));
   EXPECT_FALSE(fs.IsWritable(dir.PathOf("WORK.@$@")));
+  // The program's own read-only file goes, as unlink would take it: the DOS
+  // run honours the attribute itself before it deletes a user's file.
+  fs.Remove(dir.PathOf("WORK.@$@"));
+  EXPECT_FALSE(dir.Exists("WORK.@$@"));
+  dir.Write("WORK.@$@", "b");
   SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
   fs.CopyPermissions(dir.PathOf("SOURCE.BAS"), dir.PathOf("WORK.@$@"));
   EXPECT_TRUE(fs.IsWritable(dir.PathOf("WORK.@$@")));
@@ -272,8 +277,9 @@ TEST(WindowsFileSystem, LockLinkAndReplaceAsTheSwapTakesThem) {
   EXPECT_EQ(dir.Read("PROG.BAS"), "old");
   ASSERT_TRUE(fs.Link(source, dir.PathOf("PROG.BAK")));
   EXPECT_EQ(ErrorOf([&] { fs.Link(source, dir.PathOf("PROG.BAK")); }), kFileAlreadyExists);
-  // Both names are the one file.
-  EXPECT_EQ(fs.IdentityOfPath(dir.PathOf("PROG.BAK")), read);
+  // Both names are the one file, unchanged; a new name moves its change
+  // time.
+  EXPECT_TRUE(fs.IdentityOfPath(dir.PathOf("PROG.BAK")).SameContents(read));
 
   // The work file replaces the locked source in one step.
   fs.RenameReplace(dir.PathOf("PROG.@$@"), source);

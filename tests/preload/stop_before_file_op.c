@@ -7,7 +7,7 @@
  *       before the third call counted over unlink, renameat2 and link
  *
  * The operations known: rename, renameat, renameat2, unlink, unlinkat, link,
- * linkat. Each call is counted and then made as it would have been. */
+ * linkat, fsync. Each call is counted and then made as it would have been. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -85,4 +85,9 @@ int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags
   StopIfDue("linkat");
   return (__extension__(int (*)(int, const char*, int, const char*, int))Next("linkat"))(from_dir, from, to_dir,
                                                                             to, flags);
+}
+
+int fsync(int fd) {
+  StopIfDue("fsync");
+  return (__extension__(int (*)(int))Next("fsync"))(fd);
 }

@@ -1,5 +1,7 @@
 #include "support/doc_table.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -8,6 +10,9 @@ std::string CheckDocument(const std::string& relative_path, const std::string& t
   const std::string path = std::string(ZUNDREL_SOURCE_DIR) + "/" + relative_path;
   const char* update = std::getenv("ZUNDREL_UPDATE_DOCS");
   if (update && std::string(update) == "1") {
+    // A table states only what its test found to hold.
+    if (::testing::Test::HasFailure())
+      return relative_path + " not written: the test's checks failed";
     std::ofstream(path, std::ios::binary) << text;
     return "";
   }

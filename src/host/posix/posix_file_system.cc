@@ -1,5 +1,6 @@
 #include "host/posix/posix_file_system.h"
 
+#include <attr/libattr.h>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include "base/path_pieces.h"
@@ -38,21 +40,39 @@ const char* HostPath(const std::string& path) {
   Fail(error);
 }
 
-// The files being written, each with the thread that hands its blocks to
-// the kernel; made by the first write. Null where no thread could be
-// started: that file is written directly.
-std::map<int, std::unique_ptr<BackgroundWriter>> g_writers;
+}  // namespace
 
-// Waits for the file's writer to finish; its first error, or 0.
-int FinishWriter(int fd) {
-  auto it = g_writers.find(fd);
-  if (it == g_writers.end()) return 0;
-  int error = it->second ? it->second->Finish() : 0;
-  g_writers.erase(it);
-  return error;
+PosixFileSystem::PosixFileSystem() = default;
+PosixFileSystem::~PosixFileSystem() = default;
+
+BackgroundWriter* PosixFileSystem::WriterFor(int handle) {
+  {
+    std::lock_guard<std::mutex> lock(writers_mutex_);
+    auto it = writers_.find(handle);
+    if (it != writers_.end()) return it->second.get();
+  }
+  // Started outside the lock: only this handle's caller makes its writer.
+  std::unique_ptr<BackgroundWriter> writer;
+  try {
+    writer = std::make_unique<BackgroundWriter>(handle);
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on processes): written directly.
+  }
+  std::lock_guard<std::mutex> lock(writers_mutex_);
+  return writers_.emplace(handle, std::move(writer)).first->second.get();
 }
 
-}  // namespace
+int PosixFileSystem::FinishWriter(int handle) {
+  std::unique_ptr<BackgroundWriter> writer;
+  {
+    std::lock_guard<std::mutex> lock(writers_mutex_);
+    auto it = writers_.find(handle);
+    if (it == writers_.end()) return 0;
+    writer = std::move(it->second);
+    writers_.erase(it);
+  }
+  return writer ? writer->Finish() : 0;
+}
 
 int RunErrorForErrno(int error) {
   switch (error) {
@@ -151,6 +171,70 @@ int PosixFileSystem::CreateNew(const std::string& path) {
   return fd;
 }
 
+namespace {
+
+// Gives the new file `fd` the owner, group, attributes, ACLs and
+// permission bits of `like`; 0 or the errno of the step that failed.
+// Each is set only where it differs, so that a disk that keeps none of
+// them (FAT, exFAT: one owner and mode for every file) refuses nothing.
+// The attributes a copy takes: all but those the system's list says to
+// leave (those only the kernel writes, a file system's own), and the
+// security label, which the new file gets from the system's policy.
+int CopiesAttribute(const char* name, struct error_context* context) {
+  if (std::string_view(name) == "security.selinux") return 0;
+  return attr_copy_action(name, context) != ATTR_ACTION_SKIP;
+}
+
+int CarryOver(int fd, int like_fd, const struct stat& like) {
+  struct stat made;
+  if (fstat(fd, &made) != 0) return errno;
+  // Owner and group where the user may set them: root gives the file
+  // away, the source's owner sets its group. Another user's source gives
+  // that user's file, as any save by that user would.
+  if (geteuid() == 0) {
+    if ((made.st_uid != like.st_uid || made.st_gid != like.st_gid) &&
+        fchown(fd, like.st_uid, like.st_gid) != 0)
+      return errno;
+  } else if (geteuid() == like.st_uid && made.st_gid != like.st_gid &&
+             fchown(fd, static_cast<uid_t>(-1), like.st_gid) != 0) {
+    return errno;
+  }
+  // Extended attributes, POSIX ACLs among them, as the library made for
+  // the job copies them, from the open source: no path that might since
+  // name another file. A disk without attributes has none to copy.
+  if (attr_copy_fd("", like_fd, "", fd, CopiesAttribute, nullptr) != 0) return errno ? errno : EIO;
+  // The bits last: a change of owner clears set-user-ID and set-group-ID,
+  // and an ACL's mask is the group's bits.
+  if (fstat(fd, &made) != 0) return errno;
+  if ((made.st_mode & 07777) != (like.st_mode & 07777) && fchmod(fd, like.st_mode & 07777) != 0)
+    return errno;
+  return 0;
+}
+}  // namespace
+
+int PosixFileSystem::CreateNewLike(const std::string& path, int like_handle) {
+  struct stat like;
+  if (fstat(like_handle, &like) != 0) Fail(errno);
+  // Born with no more than the source's bits, less the umask, and only
+  // the owner's until owner and group are right.
+  const mode_t born = like.st_mode & 0700;
+  int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, born);
+  if (fd < 0) FailMissing(path, errno);
+  if (int error = CarryOver(fd, like_handle, like)) {
+    close(fd);
+    unlink(HostPath(path));
+    Fail(error);
+  }
+  return fd;
+}
+
+bool PosixFileSystem::IsOwnPlainFile(const std::string& path, int like_handle) {
+  struct stat st, like;
+  if (lstat(HostPath(path), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
+  if (st.st_uid == geteuid()) return true;
+  return fstat(like_handle, &like) == 0 && st.st_uid == like.st_uid;
+}
+
 size_t PosixFileSystem::Read(int handle, char* buffer, size_t size) {
   for (;;) {
     ssize_t n = read(handle, buffer, size);
@@ -160,19 +244,10 @@ size_t PosixFileSystem::Read(int handle, char* buffer, size_t size) {
 }
 
 void PosixFileSystem::Write(int handle, const char* data, size_t size) {
-  auto it = g_writers.find(handle);
-  if (it == g_writers.end()) {
-    std::unique_ptr<BackgroundWriter> writer;
-    try {
-      writer = std::make_unique<BackgroundWriter>(handle);
-    } catch (const std::system_error&) {
-      // No thread to be had (a limit on processes): written directly.
-    }
-    it = g_writers.emplace(handle, std::move(writer)).first;
-  }
+  BackgroundWriter* writer = WriterFor(handle);
   // A failed write shows up here, or through the writer at the next
   // write or the sync.
-  const int error = it->second ? it->second->Write(data, size) : WriteAll(handle, data, size);
+  const int error = writer ? writer->Write(data, size) : WriteAll(handle, data, size);
   if (error != 0) Fail(error);
 }
 
@@ -195,6 +270,7 @@ FileSystem::Identity IdentityFromStat(const struct stat& st) {
   id.file = static_cast<uint64_t>(st.st_ino);
   id.size = static_cast<uint64_t>(st.st_size);
   id.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  id.changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   return id;
 }
 
@@ -238,34 +314,59 @@ void PosixFileSystem::Remove(const std::string& path) {
   if (unlink(HostPath(path)) != 0) FailMissing(path, errno);
 }
 
+namespace {
+
+// The answers of a file system that does not offer a rename's flags
+// (exFAT, FAT, many FUSE and network file systems).
+bool FlagNotOffered(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// The answers of a file system without hard links, when the new name is
+// free: EPERM is also the answer for a name taken by a directory the
+// caller cannot touch.
+bool LinksNotOffered(int error, const char* to) {
+  if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK) return false;
+  struct stat st;
+  return lstat(to, &st) != 0 && errno == ENOENT;
+}
+
+}  // namespace
+
 void PosixFileSystem::RenameNoReplace(const std::string& from,
                                       const std::string& to) {
   if (renameat2(AT_FDCWD, HostPath(from), AT_FDCWD, HostPath(to),
                 RENAME_NOREPLACE) == 0)
     return;
-  if (errno != EINVAL && errno != ENOSYS) FailMissing(from, errno);
+  if (!FlagNotOffered(errno)) FailMissing(from, errno);
   // A file system without the flag: a hard link fails just as atomically
   // when the new name is taken.
-  if (link(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno);
-  if (unlink(HostPath(from)) != 0) Fail(errno);
+  if (link(HostPath(from), HostPath(to)) == 0) {
+    if (unlink(HostPath(from)) != 0) Fail(errno);
+    return;
+  }
+  if (!LinksNotOffered(errno, HostPath(to))) FailMissing(from, errno == EPERM ? EEXIST : errno);
+  // Neither (exFAT, FAT): the name was free a moment ago, and a plain
+  // rename is all such a disk can do.
+  if (rename(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno);
 }
 
 bool PosixFileSystem::Link(const std::string& from, const std::string& to) {
   if (link(HostPath(from), HostPath(to)) == 0) return true;
   // FAT and exFAT, and some network and FUSE file systems.
-  if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK) {
-    struct stat st;
-    // EPERM is also the answer for a name that is taken by a directory
-    // the caller cannot touch; only a free name means "no links here".
-    if (lstat(HostPath(to), &st) != 0) return false;
-    errno = EEXIST;
-  }
-  FailMissing(from, errno);
+  const int error = errno;
+  if (LinksNotOffered(error, HostPath(to))) return false;
+  FailMissing(from, error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK ? EEXIST
+                                                                                            : error);
 }
 
 void PosixFileSystem::RenameReplace(const std::string& from,
                                     const std::string& to) {
   if (rename(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno);
+}
+
+bool PosixFileSystem::Exchange(const std::string& a, const std::string& b) {
+  if (renameat2(AT_FDCWD, HostPath(a), AT_FDCWD, HostPath(b), RENAME_EXCHANGE) == 0) return true;
+  if (FlagNotOffered(errno)) return false;
+  FailMissing(a, errno);
 }
 
 void PosixFileSystem::SyncDirectory(const std::string& dir) {

@@ -299,6 +299,39 @@ int WindowsFileSystem::CreateNew(const std::string& path) {
   return Keep(file);
 }
 
+int WindowsFileSystem::CreateNewLike(const std::string& path, int like_handle) {
+  BY_HANDLE_FILE_INFORMATION like;
+  if (!GetFileInformationByHandle(HandleOf(like_handle), &like)) FailLast();
+  const int number = CreateNew(path);
+  // The hidden and system attributes. The read-only one comes only with
+  // the swap, so that no run leaves a read-only work file behind. The
+  // folder's inherited ACL is the file's.
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = like.dwFileAttributes & kCopiedAttributes & ~FILE_ATTRIBUTE_READONLY;
+  if (basic.FileAttributes != 0 &&
+      !SetFileInformationByHandle(HandleOf(number), FileBasicInfo, &basic, sizeof basic)) {
+    const DWORD error = GetLastError();
+    Close(number);
+    DeleteFileW(HostPath(path).c_str());
+    Fail(error);
+  }
+  return number;
+}
+
+bool WindowsFileSystem::IsOwnPlainFile(const std::string& path, int) {
+  const std::wstring host = HostPath(path);
+  const DWORD attributes = GetFileAttributesW(host.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+    return false;
+  HANDLE file = OpenForAttributes(host);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool one_name = GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1;
+  CloseHandle(file);
+  return one_name;
+}
+
 size_t WindowsFileSystem::Read(int handle, char* buffer, size_t size) {
   DWORD wanted = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
   DWORD got = 0;
@@ -348,6 +381,9 @@ FileSystem::Identity WindowsFileSystem::IdentityOf(int handle) {
   id.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   id.modified = static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
                                      info.ftLastWriteTime.dwLowDateTime);
+  FILE_BASIC_INFO basic;
+  if (GetFileInformationByHandleEx(HandleOf(handle), FileBasicInfo, &basic, sizeof basic))
+    id.changed = basic.ChangeTime.QuadPart;
   return id;
 }
 
@@ -439,8 +475,22 @@ bool WindowsFileSystem::ReleaseLocksOn(const std::string& path) {
 }
 
 void WindowsFileSystem::Remove(const std::string& path) {
-  // DeleteFileW refuses a read-only file, as DOS did.
-  if (!DeleteFileW(HostPath(path).c_str())) FailLast();
+  // As unlink does, a read-only file goes too (DeleteFileW refuses it): the
+  // DOS run honours the attribute itself before it deletes a user's file,
+  // and what goes this way is the program's own.
+  const std::wstring host = HostPath(path);
+  if (DeleteFileW(host.c_str())) return;
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesW(host.c_str());
+  if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != FILE_ATTRIBUTE_READONLY)
+    Fail(error);
+  if (SetFileAttributesW(host.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) &&
+      DeleteFileW(host.c_str()))
+    return;
+  const DWORD again = GetLastError();
+  SetFileAttributesW(host.c_str(), attributes);
+  Fail(again);
 }
 
 void WindowsFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
@@ -524,6 +574,11 @@ bool WindowsFileSystem::ReplaceKeepingMetadata(const std::string& replacement,
   // are taken, which replace it all the same where the system can.
   if (error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_SHARING_VIOLATION) return false;
   Fail(error);
+}
+
+bool WindowsFileSystem::Exchange(const std::string&, const std::string&) {
+  // Win32 has no exchange of two names in one step.
+  return false;
 }
 
 void WindowsFileSystem::SyncDirectory(const std::string&) {

@@ -30,6 +30,8 @@ class WindowsFileSystem : public FileSystem {
   int OpenRead(const std::string& path) override;
   int Create(const std::string& path) override;
   int CreateNew(const std::string& path) override;
+  int CreateNewLike(const std::string& path, int like_handle) override;
+  bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
   void Sync(int handle) override;
@@ -45,6 +47,7 @@ class WindowsFileSystem : public FileSystem {
   bool ReplaceKeepingMetadata(const std::string& replacement, const std::string& target,
                               const std::string& backup) override;
   bool OffersReplaceKeepingMetadata() override { return true; }
+  bool Exchange(const std::string& a, const std::string& b) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
   bool SameNameIgnoringCase(const std::string& a, const std::string& b) override;

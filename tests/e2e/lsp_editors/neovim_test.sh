@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Neovim (headless) as the language server's client: attach, the nesting
+# error's diagnostic, formatting_sync with a width of 3, write, compare.
+# Skipped (status 77) where Neovim is not installed.
+set -euo pipefail
+binary=$1
+here=$(cd "$(dirname "$0")" && pwd)
+command -v nvim >/dev/null || { echo "nvim is not installed (scripts/install-deps.sh installs it)"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$here/prog.bas" "$work/prog.bas"
+cd "$work"
+# Neovim's own files (its log among them) stay in the folder.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state XDG_CACHE_HOME=$work/cache
+export ZUNDREL_BINARY=$binary ZUNDREL_REPORT=$work/report.txt
+status=0
+timeout 300 nvim --headless -n -i NONE -u "$here/neovim_init.lua" prog.bas </dev/null >"$work/nvim.out" 2>&1 || status=$?
+cat "$work/report.txt" 2>/dev/null || true
+[[ $status -eq 0 ]] || { echo "nvim ended with status $status"; cat "$work/nvim.out"; exit 1; }
+grep -qx "diagnostic 5 2 zundrel nesting error: 1 block is still open at the end of the file" report.txt ||
+  { echo "the diagnostic is not the one expected"; exit 1; }
+grep -qx "written" report.txt || { echo "the buffer was not written"; exit 1; }
+diff -u "$here/expected-width-3.bas" prog.bas
+echo "Neovim: attached, diagnostic, formatted and written as expected"
