@@ -43,6 +43,21 @@ std::wstring ExactLongPath(const std::wstring& path) {
   return path;
 }
 
+// A path made full, for the calls that need to know its folder (Wine's
+// ReplaceFileW makes its temporary file beside the name as given).
+std::wstring FullPath(const std::wstring& path) {
+  if (HasExactPrefix(path)) return path;
+  const std::wstring exact = ExactLongPath(path);
+  if (exact != path) return exact;
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
 // A name with a NUL inside would name another file once Win32 stops at it.
 std::wstring HostPath(const std::string& path) {
   if (path.find('\0') != std::string::npos) throw RunError{kBadFileName};
@@ -540,8 +555,8 @@ void WindowsFileSystem::RenameReplace(const std::string& from, const std::string
 bool WindowsFileSystem::ReplaceKeepingMetadata(const std::string& replacement,
                                                const std::string& target,
                                                const std::string& backup) {
-  const std::wstring from = HostPath(replacement), to = HostPath(target);
-  const std::wstring kept = backup.empty() ? std::wstring() : HostPath(backup);
+  const std::wstring from = FullPath(HostPath(replacement)), to = FullPath(HostPath(target));
+  const std::wstring kept = backup.empty() ? std::wstring() : FullPath(HostPath(backup));
   if (!ReplacesKeepingMetadata(to)) return false;
   const DWORD attributes = GetFileAttributesW(to.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) FailLast();
