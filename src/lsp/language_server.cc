@@ -287,9 +287,10 @@ Json Server::OnTypeFormatting(const Json& params) {
   std::vector<TextEdit> edits = LineEdits(document.text, layout.lines, ended, ended, encoding_);
 
   const std::vector<LineSpan> spans = SplitLines(document.text);
-  if (at.line < spans.size() && at.line < all.size() + 1) {
-    const std::string_view line =
-        std::string_view(document.text).substr(spans[at.line].begin, spans[at.line].end - spans[at.line].begin);
+  // Not past the program's end: from a Ctrl-Z on, nothing is touched.
+  if (at.line < spans.size() && document.text.find('\x1a') >= spans[at.line].end) {
+    const LineSpan& span = spans[at.line];
+    const std::string_view line = std::string_view(document.text).substr(span.begin, span.end - span.begin);
     size_t typed = 0;
     while (typed < line.size() && (line[typed] == ' ' || line[typed] == '\t')) ++typed;
     // The blanks of a plain statement at that level: one level in.
