@@ -86,7 +86,10 @@ void ReplaceFileText(FileSystem& files, const std::string& target, std::string_v
     files.RenameReplace(kept, *backup);
     work.Done(kept);
   }
-  files.RenameReplace(formatted, target);
+  // Where the disk has it (Windows on NTFS), the formatted file keeps
+  // what the disk keeps of the old one: ACLs, streams, owner, creation time.
+  if (!files.ReplaceKeepingMetadata(formatted, target, ""))
+    files.RenameReplace(formatted, target);
   work.Done(formatted);
   try {
     files.SyncDirectory(DirectoryOf(target));
