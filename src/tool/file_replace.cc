@@ -57,8 +57,10 @@ void WorkFile::Finish(const std::string& permissions_of) {
   files_.CopyPermissions(permissions_of, path_);
 }
 
-void WorkFile::RenameOver(const std::string& target) {
-  files_.RenameReplace(path_, target);
+void WorkFile::RenameOver(const std::string& target, bool keep_metadata) {
+  // Where the disk has it (Windows on NTFS), the new file keeps what the
+  // disk keeps of the old one: ACLs, streams, owner, creation time.
+  if (!keep_metadata || !files_.ReplaceKeepingMetadata(path_, target, "")) files_.RenameReplace(path_, target);
   renamed_ = true;
 }
 
@@ -75,7 +77,7 @@ void ReplaceWithWorkFile(FileSystem& files, const std::string& target, WorkFile&
   // A save by another program since the file was read stays.
   if (files.IdentityOfPath(target) != read) throw ReplaceFailure{"changed while it was formatted"};
   if (backup) kept->RenameOver(*backup);
-  formatted.RenameOver(target);
+  formatted.RenameOver(target, true);
   try {
     files.SyncDirectory(DirectoryOf(target));
   } catch (const RunError&) {

@@ -26,8 +26,9 @@ class WorkFile {
   // Flushes what was written to stable storage, closes it and gives it the
   // permissions of `permissions_of`.
   void Finish(const std::string& permissions_of);
-  // Replaces `target` with it in one atomic rename.
-  void RenameOver(const std::string& target);
+  // Replaces `target` with it in one atomic rename; with `keep_metadata`,
+  // where the host can, keeping what the disk keeps of the old file.
+  void RenameOver(const std::string& target, bool keep_metadata = false);
   const std::string& path() const { return path_; }
 
  private:
