@@ -109,3 +109,32 @@ TEST(ToolWalk, APoolLeavesWhatOneAtATimeLeaves) {
     }
   }
 }
+
+// A file with more nesting errors than a file may hold back prints them
+// ahead of being done, still after every file before it and before every
+// file after it.
+TEST(ToolWalk, ManyNestingMessagesStayInTheirPlace) {
+  std::string many;
+  for (int i = 0; i < 30000; ++i) many += "  NEXT\n";
+  std::string expected_many;
+  for (int i = 1; i <= 30000; ++i)
+    expected_many += "d/b.bas:" + std::to_string(i) + ": nesting error: a block is closed that is not open\n";
+  for (int cores : {1, 4}) {
+    MemoryFileSystem files;
+    MemoryStdStreams streams;
+    files.Put("d/a.bas", kMessy + "LOOP\n");
+    files.Put("d/b.bas", many);
+    files.Put("d/c.bas", kMessy + "WEND\n");
+    ToolHost host{files, streams};
+    if (cores > 1) {
+      host.start_thread = [](std::function<void()> body) { return std::thread(std::move(body)); };
+      host.cores = cores;
+    }
+    EXPECT_EQ(RunTool(host, {"--check", "d"}), 1);
+    EXPECT_EQ(streams.output, "d/a.bas\nd/b.bas\nd/c.bas\n");
+    EXPECT_TRUE(streams.error == "d/a.bas:4: nesting error: a block is closed that is not open\n" + expected_many +
+                                     "d/c.bas:4: nesting error: a block is closed that is not open\n"
+                                     "3 files would be reformatted, 0 unchanged\n")
+        << cores;
+  }
+}
