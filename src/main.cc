@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
     return RunLanguageServer(backends.streams);
   }
   if (IsToolCommandLine(words)) {
+    host_wiring::ToolSignals signals;
     host_wiring::ToolBackends backends;
-    ToolHost host{backends.files, backends.streams, &backends.settings, &backends.ignored};
+    ToolHost host{backends.files, backends.streams, &backends.settings, &backends.ignored,
+                  &signals.interruptions};
     return RunTool(host, words);
   }
 

@@ -6,12 +6,13 @@
 #include "base/path_pieces.h"
 #include "base/run_error.h"
 #include "host/file_system.h"
+#include "host/interruptions.h"
 
 namespace {
 
-// A name beside `path` that no other file has, created empty: run errors
-// 58 are met by trying another name.
-std::string CreateWorkFile(FileSystem& files, const std::string& path, int& handle) {
+// A name beside `path` that no other file has, created empty and born
+// like the open file `like`: run errors 58 are met by trying another name.
+std::string CreateWorkFile(FileSystem& files, const std::string& path, int like, int& handle) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device seed;
   std::mt19937 pick(seed());
@@ -19,7 +20,7 @@ std::string CreateWorkFile(FileSystem& files, const std::string& path, int& hand
     std::string name = path + ".zundrel-";
     for (int i = 0; i < 6; ++i) name += kLetters[pick() % (sizeof kLetters - 1)];
     try {
-      handle = files.CreateNew(name);
+      handle = files.CreateNewLike(name, like);
       return name;
     } catch (const RunError& error) {
       if (error.number != kFileAlreadyExists || attempt >= 100) throw;
@@ -27,9 +28,11 @@ std::string CreateWorkFile(FileSystem& files, const std::string& path, int& hand
   }
 }
 
-// Removes the work files still there when it goes out of scope.
+// Removes the work files still there when it goes out of scope, and has
+// them removed should the program be ended before.
 struct WorkFiles {
   FileSystem& files;
+  Interruptions* interruptions;
   std::vector<std::string> paths;
   ~WorkFiles() {
     for (const std::string& path : paths) {
@@ -37,18 +40,32 @@ struct WorkFiles {
         files.Remove(path);
       } catch (const RunError&) {
       }
+      if (interruptions) interruptions->Forget(path);
     }
   }
-  void Done(const std::string& path) { std::erase(paths, path); }
+  void Made(const std::string& path) {
+    paths.push_back(path);
+    if (interruptions) interruptions->RemoveIfEnded(path);
+  }
+  void Done(const std::string& path) {
+    std::erase(paths, path);
+    if (interruptions) interruptions->Forget(path);
+  }
 };
 
-// A complete, durable copy of `text` beside `near`, with the permissions
-// of `permissions_of`.
+// A complete, durable copy of `text` beside `near`, born with the owner,
+// permissions, attributes and ACLs of the open file `like`.
 std::string WriteWorkFile(FileSystem& files, WorkFiles& work, const std::string& near,
-                          std::string_view text, const std::string& permissions_of) {
+                          std::string_view text, int like) {
   int handle = -1;
-  std::string path = CreateWorkFile(files, near, handle);
-  work.paths.push_back(path);
+  std::string path;
+  {
+    // Made and named for removal before a signal can come between.
+    NoInterruptions none;
+    HeldInterruptions held(work.interruptions ? *work.interruptions : none);
+    path = CreateWorkFile(files, near, like, handle);
+    work.Made(path);
+  }
   try {
     if (!text.empty()) files.Write(handle, text.data(), text.size());
     files.Sync(handle);
@@ -60,15 +77,26 @@ std::string WriteWorkFile(FileSystem& files, WorkFiles& work, const std::string&
     throw;
   }
   files.Close(handle);
-  files.CopyPermissions(permissions_of, path);
   return path;
 }
+
+// The file `target` open for reading, when it is still the file `read`.
+struct OpenedAgain {
+  FileSystem& files;
+  int handle;
+  ~OpenedAgain() {
+    try {
+      files.Close(handle);
+    } catch (const RunError&) {
+    }
+  }
+};
 
 }  // namespace
 
 void ReplaceFileText(FileSystem& files, const std::string& target, std::string_view text,
                      const std::string* backup, std::string_view old_text,
-                     const FileSystem::Identity& read) {
+                     const FileSystem::Identity& read, Interruptions* interruptions) {
   // The read-only attribute is honoured, as the DOS run honours it: the
   // rename would replace such a file even without root's privilege.
   if (!files.IsWritable(target)) throw ReplaceFailure{"file is read-only; left as it was"};
@@ -76,18 +104,38 @@ void ReplaceFileText(FileSystem& files, const std::string& target, std::string_v
     if (files.KindOfEntry(*backup) == FileSystem::Kind::kFile && !files.IsWritable(*backup))
       throw ReplaceFailure{*backup + " is read-only; left as it was"};
   }
-  WorkFiles work{files, {}};
-  const std::string formatted = WriteWorkFile(files, work, target, text, target);
+  // The work files are born like the file that was read.
+  OpenedAgain source{files, files.OpenRead(target)};
+  if (!files.IdentityOf(source.handle).SameContents(read))
+    throw ReplaceFailure{"changed while it was formatted"};
+  WorkFiles work{files, interruptions, {}};
+  const std::string formatted = WriteWorkFile(files, work, target, text, source.handle);
   std::string kept;
-  if (backup) kept = WriteWorkFile(files, work, *backup, old_text, target);
-  // A save by another program since the file was read stays.
+  if (backup) kept = WriteWorkFile(files, work, *backup, old_text, source.handle);
+  // A save by another program since the file was read stays: the change
+  // time too, which moves with a save that puts the modification time back.
   if (files.IdentityOfPath(target) != read) throw ReplaceFailure{"changed while it was formatted"};
-  if (backup) {
-    files.RenameReplace(kept, *backup);
-    work.Done(kept);
+  {
+    // Ctrl-C and the like wait for the renames.
+    NoInterruptions none;
+    HeldInterruptions held(interruptions ? *interruptions : none);
+    if (backup) {
+      files.RenameReplace(kept, *backup);
+      work.Done(kept);
+    }
+    if (files.Exchange(formatted, target)) {
+      // The file that left the target's name is checked to be the one that
+      // was read (the exchange sets the change time), and put back if not.
+      if (!files.IdentityOfPath(formatted).SameContents(read)) {
+        files.Exchange(formatted, target);
+        throw ReplaceFailure{"changed while it was formatted"};
+      }
+      // Its old text is in the backup, or not wanted: the name goes.
+    } else {
+      files.RenameReplace(formatted, target);
+      work.Done(formatted);
+    }
   }
-  files.RenameReplace(formatted, target);
-  work.Done(formatted);
   try {
     files.SyncDirectory(DirectoryOf(target));
   } catch (const RunError&) {

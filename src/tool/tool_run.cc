@@ -128,7 +128,7 @@ class ToolRun {
       return;
     }
     ToolFormatResult result;
-    if (!Format(path, name, bytes, result)) {
+    if (IsBinary(name, bytes) || !Format(path, name, bytes, result)) {
       // An editor puts what comes out in place of its text: it gets that
       // text back unchanged.
       if (options_.mode == ToolMode::kInPlace) Output(bytes);
@@ -138,6 +138,43 @@ class ToolRun {
       Output(result.text);
     else
       Report(name, bytes, result);
+  }
+
+  // A text with NUL bytes is no program text (QuickBASIC's fast-load
+  // files are binary): it is refused, not formatted. True when refused.
+  bool IsBinary(const std::string& name, std::string_view bytes) {
+    if (bytes.find('\0') == std::string_view::npos) return false;
+    Fail(name, "not a text file (NUL bytes); left as it was");
+    return true;
+  }
+
+  // Why `backup` cannot be the backup of `target`: it is the target, or the
+  // backup of another file of this run. Empty when it can.
+  std::string BackupClash(FileSystem& files, const std::string& target, const std::string& backup,
+                          const FileSystem::Identity& read) {
+    if (backup == target) return "would be its own backup " + backup;
+    FileSystem::Identity there;
+    bool exists = false;
+    try {
+      exists = files.KindOfEntry(backup) == FileSystem::Kind::kFile;
+      if (exists) there = files.IdentityOfPath(backup);
+    } catch (const RunError&) {
+      exists = false;
+    }
+    if (exists && there.device == read.device && there.file == read.file)
+      return "would be its own backup " + backup;
+    for (const std::string& taken : backups_) {
+      bool same = taken == backup;
+      if (!same && exists) {
+        try {
+          const FileSystem::Identity other = files.IdentityOfPath(taken);
+          same = other.device == there.device && other.file == there.file;
+        } catch (const RunError&) {
+        }
+      }
+      if (same) return "its backup " + backup + " is another file's in this run";
+    }
+    return "";
   }
 
   void FormatPath(const std::string& path) {
@@ -195,6 +232,7 @@ class ToolRun {
       Fail(name, HostErrorMessage(error.number));
       return;
     }
+    if (IsBinary(name, bytes)) return;
     ToolFormatResult result;
     if (!Format(name, name, bytes, result)) return;
     if (options_.mode != ToolMode::kInPlace) {
@@ -204,8 +242,17 @@ class ToolRun {
     if (result.text == bytes) return;  // not written at all
     try {
       std::string backup;
-      if (options_.backup) backup = BackupPathOf(files, target);
-      ReplaceFileText(files, target, result.text, options_.backup ? &backup : nullptr, bytes, read);
+      if (options_.backup) {
+        backup = BackupPathOf(files, target);
+        // A file is never its own backup, and no two files share one.
+        if (const std::string clash = BackupClash(files, target, backup, read); !clash.empty()) {
+          Fail(name, clash + "; left as it was");
+          return;
+        }
+        backups_.push_back(backup);
+      }
+      ReplaceFileText(files, target, result.text, options_.backup ? &backup : nullptr, bytes, read,
+                      host_.interruptions);
     } catch (const ReplaceFailure& failure) {
       Fail(name, failure.message);
       return;
@@ -224,6 +271,8 @@ class ToolRun {
   int changed_ = 0;
   int unchanged_ = 0;
   bool failed_ = false;
+  // The backups written in this run.
+  std::vector<std::string> backups_;
 };
 
 }  // namespace

@@ -6,17 +6,20 @@
 
 class FileSystem;
 class IgnoredFiles;
+class Interruptions;
 class ProjectSettings;
 class StdStreams;
 
 // What tool mode asks of the host: its files and its standard streams,
-// the projects' settings for their files and what git ignores in a walk
-// (none when null).
+// the projects' settings for their files, what git ignores in a walk and
+// the host's requests to end the program early (none when null).
 struct ToolHost {
   FileSystem& files;
   StdStreams& streams;
   ProjectSettings* settings = nullptr;
   IgnoredFiles* ignored = nullptr;
+  // Ctrl-C and the like: work files to remove, renames to wait for.
+  Interruptions* interruptions = nullptr;
 };
 
 // Runs a tool-mode command line (the words after the program name, see
