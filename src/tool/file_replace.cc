@@ -104,14 +104,18 @@ void ReplaceFileText(FileSystem& files, const std::string& target, std::string_v
     if (files.KindOfEntry(*backup) == FileSystem::Kind::kFile && !files.IsWritable(*backup))
       throw ReplaceFailure{*backup + " is read-only; left as it was"};
   }
-  // The work files are born like the file that was read.
-  OpenedAgain source{files, files.OpenRead(target)};
-  if (!files.IdentityOf(source.handle).SameContents(read))
-    throw ReplaceFailure{"changed while it was formatted"};
   WorkFiles work{files, interruptions, {}};
-  const std::string formatted = WriteWorkFile(files, work, target, text, source.handle);
-  std::string kept;
-  if (backup) kept = WriteWorkFile(files, work, *backup, old_text, source.handle);
+  std::string formatted, kept;
+  {
+    // The work files are born like the file that was read, open for that
+    // while they are made (and closed before the renames: Windows renames
+    // no file over one that is open).
+    OpenedAgain source{files, files.OpenRead(target)};
+    if (!files.IdentityOf(source.handle).SameContents(read))
+      throw ReplaceFailure{"changed while it was formatted"};
+    formatted = WriteWorkFile(files, work, target, text, source.handle);
+    if (backup) kept = WriteWorkFile(files, work, *backup, old_text, source.handle);
+  }
   // A save by another program since the file was read stays: the change
   // time too, which moves with a save that puts the modification time back.
   if (files.IdentityOfPath(target) != read) throw ReplaceFailure{"changed while it was formatted"};

@@ -358,6 +358,33 @@ void ASaveAtTheSwapsMoment() {
 }
 
 // The same for tool mode, the other front door.
+// A source whose group its owner may not give a file (the owner is not in
+// it): the work file cannot be born with it, and the run stops before it
+// writes a byte, through either front door.
+void AGroupThatCannotBeCarriedOver() {
+  const Unprivileged& u = Ordinary();
+  if (!u.why_not.empty()) SKIP_CASE("a group that cannot be carried over", u.why_not);
+  if (!u.user) SKIP_CASE("a group that cannot be carried over", "needs root to give a file a group");
+  TempDir dir(u.base->path);
+  chmod(dir.path.c_str(), 0777);
+  dir.Write("PROG.BAS", kSource);
+  const std::string source = dir.path + "/PROG.BAS";
+  // The user's own file, of root's group, which that user is not in.
+  ASSERT_EQ(chown(source.c_str(), u.user->uid, 0), 0);
+  ASSERT_EQ(chmod(source.c_str(), 0640), 0);
+  BinaryResult dos = RunZundrel(dir.path, {"PROG"}, {}, u.Become(), u.binary);
+  EXPECT_EQ(dos.status, 1) << Excerpt(dos.output);
+  EXPECT_EQ(ReportOf(dos.output), "\"Error while opening files.\"");
+  EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAS", kSource}}));
+  ToolResult tool = RunZundrelTool(dir.path, {"--backup", "--", "PROG.BAS"}, "", u.Become(), u.binary);
+  EXPECT_EQ(tool.status, 2);
+  EXPECT_EQ(tool.err, "PROG.BAS: permission denied; left as it was\n");
+  EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAS", kSource}}));
+  Add("a source of its owner's whose group the owner is not in (run as that user; DOS run and tool mode)",
+      "\"Error while opening files.\", exit 1; `PROG.BAS: permission denied; left as it was`, exit 2",
+      "PROG.BAS as it was, no work file left");
+}
+
 void HostileFoldersForToolMode() {
   const std::string binary = std::string("PRINT 1\r\n\0\0\x01\x02", 13) + "PRINT 2\r\n";
   struct Case {
@@ -959,6 +986,7 @@ TEST(HostFaults, EveryCase) {
   ASaveAtTheSwapsMoment();
   HostileFoldersForToolMode();
   ToolModeInterrupted();
+  AGroupThatCannotBeCarriedOver();
   FileSizeLimitIsDiskFull();
   ReadOnlyDirectory();
   ReadOnlyBackup();
