@@ -43,6 +43,11 @@ add_custom_target(zundrel_package_docs ALL DEPENDS ${package_docs}/zundrel.1.gz 
 install(FILES ${package_docs}/zundrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${package_docs}/copyright ${package_docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zundrel)
 
+# Without the compilers' names (the .comment section), as Debian's own
+# packages are stripped.
+add_custom_command(TARGET zundrel POST_BUILD
+  COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:zundrel> VERBATIM)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zundrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

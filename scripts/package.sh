@@ -33,9 +33,8 @@ git archive --format=tar HEAD | tar -x -C "$src"
 cd "$src"
 
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
-# Paths of the temporary folder do not reach the binaries, nor does the
-# compiler's name (a .comment section).
-prefix_map="-ffile-prefix-map=$src=. -fno-ident"
+# Paths of the temporary folder do not reach the binaries.
+prefix_map="-ffile-prefix-map=$src=."
 
 # The Debian package, built with Debian's hardening flags.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"

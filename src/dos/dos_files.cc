@@ -94,10 +94,10 @@ void DosFiles::OpenForWriting(const std::string& name, int file_number, int like
   std::string path = ResolveDosName(files_, name, spelling_);
   if (IsOpen(path)) throw RunError{kFileAlreadyOpen};
   if (files_.KindOfEntry(path) != FileSystem::Kind::kMissing) {
-    // A file left by an earlier run is replaced; nothing is ever written
-    // through a name another may have planted.
-    const bool ours = files_.IsOwnPlainFile(path, like);
-    if (!ours || !files_.IsWritable(path)) throw RunError{kPathFileAccessError};
+    // A file left by an earlier run is replaced, read-only or not, so that
+    // it never blocks the next run; nothing is ever written through a name
+    // another may have planted.
+    if (!files_.IsOwnPlainFile(path, like)) throw RunError{kPathFileAccessError};
     files_.Remove(path);
   }
   int handle = like >= 0 ? files_.CreateNewLike(path, like) : files_.CreateNew(path);
@@ -264,6 +264,30 @@ void DosFiles::Replace(const std::string& old_name, const std::string& new_name)
   const std::string to = ResolveDosName(files_, new_name, spelling_);
   files_.RenameReplace(from, to);
   files_.SyncDirectory(DirectoryOf(to));
+}
+
+bool DosFiles::ReplaceKeepingBackup(const std::string& work_name, const std::string& target_name,
+                                    const std::string& backup_name) {
+  if (!files_.OffersReplaceKeepingMetadata()) return false;
+  if (HasWildcards(work_name) || HasWildcards(target_name) || HasWildcards(backup_name))
+    throw RunError{kBadFileName};
+  const std::string from = ResolveDosName(files_, work_name, spelling_);
+  if (files_.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
+  if (IsOpen(from)) throw RunError{kFileAlreadyOpen};
+  const std::string to = ResolveDosName(files_, target_name, spelling_);
+  const std::string backup = ResolveDosName(files_, backup_name, spelling_);
+  if (files_.KindOfEntry(backup) != FileSystem::Kind::kMissing) throw RunError{kFileAlreadyExists};
+  if (!files_.ReplaceKeepingMetadata(from, to, backup)) return false;
+  files_.SyncDirectory(DirectoryOf(to));
+  return true;
+}
+
+void DosFiles::CopyPermissions(const std::string& from, const std::string& to) {
+  FileSystem& fs = files_;
+  try {
+    fs.CopyPermissions(ResolveDosName(fs, from, spelling_), ResolveDosName(fs, to, spelling_));
+  } catch (const RunError&) {
+  }
 }
 
 bool DosFiles::ExchangeWithLocked(const std::string& work_name, const std::string& locked_name) {

@@ -73,6 +73,15 @@ class DosFiles {
   bool Link(const std::string& old_name, const std::string& new_name);
   // Renames `old_name` over `new_name` in one atomic step.
   void Replace(const std::string& old_name, const std::string& new_name);
+  // Puts `work_name` in the place of `target_name` in one call of the host,
+  // keeping what the disk keeps of the old file (attributes, ACLs, owner,
+  // ...), and the old file at `backup_name`, which must be free (RunError
+  // 58). False, with nothing done, where the disk has no such call.
+  bool ReplaceKeepingBackup(const std::string& work_name, const std::string& target_name,
+                            const std::string& backup_name);
+  // Gives file `to` the host permissions of file `from`; best effort, as
+  // DOS has nothing of the kind to fail.
+  void CopyPermissions(const std::string& from, const std::string& to);
   // Swaps `work_name` with the locked file `locked_name` in one step, then
   // checks that the file now at `work_name` is the locked one, unchanged
   // since it was read; if not, swaps them back: RunError 75. That name,

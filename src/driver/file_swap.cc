@@ -23,6 +23,12 @@ void SwapFiles(Dos& dos, const std::string& name) {
   } catch (const RunError&) {
     // No backup yet, or one that cannot go: the next step reports it.
   }
+  // Where the disk has it (Windows on NTFS), one call: the formatted file
+  // keeps what the disk keeps of the old one, which becomes NAME.BAK.
+  if (dos.files.ReplaceKeepingBackup(name + ".@$@", name + ".BAS", name + ".BAK")) {
+    dos.files.ReleaseLock();
+    return;
+  }
   if (dos.files.Link(name + ".BAS", name + ".BAK")) {
     // NAME.BAS names the old text or the formatted text at every moment.
     // Swapped in one step, the file that left NAME.BAS is checked to be
@@ -33,9 +39,11 @@ void SwapFiles(Dos& dos, const std::string& name) {
       dos.files.Replace(name + ".@$@", name + ".BAS");
   } else {
     // A disk without hard links: for a moment there is no NAME.BAS, and
-    // the old text is in NAME.BAK.
+    // the old text is in NAME.BAK. On Windows the work file is writable
+    // until it is NAME.BAS, and only then takes the read-only attribute.
     dos.files.Rename(name + ".BAS", name + ".BAK");
     dos.files.Rename(name + ".@$@", name + ".BAS");
+    dos.files.CopyPermissions(name + ".BAK", name + ".BAS");
   }
   dos.files.ReleaseLock();
 }

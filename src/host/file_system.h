@@ -94,6 +94,20 @@ class FileSystem {
   // Replaces an existing `to` (a file); atomic.
   virtual void RenameReplace(const std::string& from,
                              const std::string& to) = 0;
+  // Puts the file `replacement` in the place of the file `target` in one
+  // call, the new file keeping what the disk keeps of the old one (its
+  // attributes, the read-only one included, ACLs, streams, owner and
+  // creation time); with a `backup` (a free name; "" for none), the old
+  // file goes on under that name. False, with nothing done, where the
+  // disk offers no such call, or where it cannot make it for this file
+  // (another program holds it): then the renames it has are taken.
+  virtual bool ReplaceKeepingMetadata(const std::string& /*replacement*/,
+                                      const std::string& /*target*/,
+                                      const std::string& /*backup*/) {
+    return false;
+  }
+  // Whether ReplaceKeepingMetadata can ever do its work on this host.
+  virtual bool OffersReplaceKeepingMetadata() { return false; }
   // Swaps the files named `a` and `b` in one atomic step. False, with
   // nothing done, where the file system cannot.
   virtual bool Exchange(const std::string& a, const std::string& b) = 0;

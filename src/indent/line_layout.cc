@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "indent/kept_regions.h"
+
 const char* const kNestingErrorMarker =
     "'<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Nesting Error Detected!";
 
@@ -21,7 +23,8 @@ void Ended(const LayoutOptions& options, char* buffer, size_t length, uint32_t l
 }  // namespace
 
 void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, LastLine last_line,
-                 const LayoutOptions& options, char* buffer, size_t fill, LaidOutRun& out) {
+                 const LayoutOptions& options, char* buffer, size_t fill, LaidOutRun& out,
+                 bool in_region) {
   out.size = 0;
   out.rows.clear();
   out.breaks.clear();
@@ -34,14 +37,23 @@ void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, 
   for (; i < lines.size() && out.size < fill; ++i) {
     const ClassifiedLine& line = lines[i];
     size_t length;
+    bool region_after = in_region;
+    const bool as_written = options.regions == KeptRegions::kMarked && KeptAsWritten(line, region_after);
     try {
       // The level moves on even where the text is not the laid-out one.
-      length = reindenter.ReindentLineInto(line, buffer + out.size);
+      if (as_written) {
+        reindenter.FollowLine(line);
+        length = line.text.size();
+        if (length) std::memcpy(buffer + out.size, line.text.data(), length);
+      } else {
+        length = reindenter.ReindentLineInto(line, buffer + out.size);
+      }
     } catch (const FormatError& error) {
       out.error = error;
       break;
     }
-    if (options.blank_lines == BlankLines::kEmpty && IsBlank(line)) length = 0;
+    in_region = region_after;
+    if (!as_written && options.blank_lines == BlankLines::kEmpty && IsBlank(line)) length = 0;
     Ended(options, buffer, length, static_cast<uint32_t>(i), false, out);
 
     const bool is_last = i + 1 == lines.size();
@@ -56,4 +68,5 @@ void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, 
   }
   out.lines_done = i;
   out.level = reindenter.level();
+  out.in_region = in_region;
 }

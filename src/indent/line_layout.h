@@ -23,10 +23,17 @@
 //   blank_lines     kIndented: blanks up to  kEmpty: written without
 //                   the comment column       blanks
 //   line_end        "\r\n"                   the file's own, or "\n"
+//   regions         kNone: the markers are   kMarked: the lines of a
+//                   ordinary comments        region from ' zundrel: off to
+//                                            ' zundrel: on (kept_regions.h)
+//                                            are written as they were
 //
-// (A line with neither code nor comment is a blank line.) A further
-// per-line choice, lines written as they were, fits into the loop in
-// line_layout.cc where each line's text is made.
+// (A line with neither code nor comment is a blank line.) A line written
+// as it was still moves the level on and has its nesting checked, so the
+// lines after a region stand where they would without it. Whether the
+// lines before a run leave a region open is given as `in_region` (false at
+// the start of a file; for a later part, RegionShift over the parts before)
+// and told after the run in `LaidOutRun::in_region`.
 //
 // The text goes into the caller's buffer, each line followed by
 // `options.line_end`, back to back. The caller gives `fill`: lines are laid
@@ -67,11 +74,17 @@ enum class BlankLines {
   kEmpty,     // written without blanks
 };
 
+enum class KeptRegions {
+  kNone,    // ' zundrel: off and on are comment lines like any other
+  kMarked,  // the lines from ' zundrel: off to ' zundrel: on are kept as written
+};
+
 struct LayoutOptions {
   int indent_width = 4;  // blanks a level, 1 to 32767
   NestingBreaks breaks = NestingBreaks::kMarkerLine;
   BlankLines blank_lines = BlankLines::kIndented;
   std::string_view line_end = "\r\n";  // after every line; at most 2 bytes
+  KeptRegions regions = KeptRegions::kNone;
 };
 
 // How the last of the lines given is followed.
@@ -104,13 +117,16 @@ struct LaidOutRun {
   std::vector<NestingBreak> breaks;   // in order
   size_t lines_done = 0;              // lines[from] to lines[lines_done - 1] are laid out
   int level = 0;                      // the level after them
+  bool in_region = false;             // a region kept as written is open after them
   std::optional<FormatError> error;   // lines[lines_done] cannot be laid out
 };
 
-// Lays out lines[from] on, from `level` (0 to 32767), into `buffer` until
-// all are done, `fill` bytes are written or a line cannot be laid out.
-// `out` is filled anew; its vectors keep their capacity.
+// Lays out lines[from] on, from `level` (0 to 32767) and inside a kept
+// region or not, into `buffer` until all are done, `fill` bytes are
+// written or a line cannot be laid out. `out` is filled anew; its vectors
+// keep their capacity.
 void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, LastLine last_line,
-                 const LayoutOptions& options, char* buffer, size_t fill, LaidOutRun& out);
+                 const LayoutOptions& options, char* buffer, size_t fill, LaidOutRun& out,
+                 bool in_region = false);
 
 #endif  // ZUNDREL_INDENT_LINE_LAYOUT_H_

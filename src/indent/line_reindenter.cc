@@ -42,6 +42,7 @@ bool FlushLeftRuleHolds(std::string_view t, char last, bool end_alone) {
 
 ClassifiedLine ClassifyLine(std::string_view line) {
   ClassifiedLine classified;
+  classified.text = line;
   classified.parts = SplitCodeAndComment(line);
   if (!classified.parts.code.empty())
     classified.kind = ClassifyStatement(classified.parts.code, classified.parts.first_word);
@@ -109,6 +110,12 @@ size_t LineReindenter::Build(const ClassifiedLine& line, const Placement& place,
   std::memset(o + blanks + parts.code.size(), ' ', place.gap);
   if (!parts.comment.empty()) std::memcpy(o + comment_at, parts.comment.data(), parts.comment.size());
   return comment_at + parts.comment.size();
+}
+
+void LineReindenter::FollowLine(const ClassifiedLine& line) {
+  const long after = static_cast<long>(level_) + LevelChange(line);
+  if (after > 32767) throw FormatError{FormatError::kOverflow};
+  level_ = static_cast<int16_t>(after);
 }
 
 std::string_view LineReindenter::ReindentLine(const ClassifiedLine& line) {

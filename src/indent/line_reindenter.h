@@ -12,6 +12,7 @@
 // What a line is, found from its text alone, ahead of the lines before it:
 // laying it out needs only the level they leave.
 struct ClassifiedLine {
+  std::string_view text;                           // the whole line, as read
   LineParts parts;                                 // views into the line
   StatementClass kind = StatementClass::kPlain;    // of the code part, when there is one
   bool flush_left = false;  // the flush-left rules take its leading blanks
@@ -62,6 +63,9 @@ class LineReindenter {
   // characters; returns its length.
   static constexpr size_t kLongestLine = 32767;
   size_t ReindentLineInto(const ClassifiedLine& line, char* out);
+  // Moves the level on as laying out the line would, for a line that is
+  // written as it was. Throws FormatError when the level passes 32767.
+  void FollowLine(const ClassifiedLine& line);
 
   // After a line has been put out: true when the nesting broke there, the
   // level being below 0, or blocks being open after the last line. The

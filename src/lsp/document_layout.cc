@@ -49,6 +49,7 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
   options.indent_width = indent_width;
   options.breaks = NestingBreaks::kReported;
   options.blank_lines = BlankLines::kEmpty;
+  options.regions = KeptRegions::kMarked;
   options.line_end = "\n";
   // A line too long ends the program before it: its nesting is not checked.
   const LastLine last = layout.failure ? LastLine::kUnchecked
@@ -59,10 +60,11 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
   LaidOutRun run;
   size_t from = 0;
   int level = 0;
+  bool in_region = false;
   layout.lines.reserve(classified.size());
   while (from < classified.size()) {
     LayOutLines(std::span<const ClassifiedLine>(classified), from, level, last, options,
-                buffer.data(), kFill, run);
+                buffer.data(), kFill, run, in_region);
     for (const LaidOutRow& row : run.rows) {
       std::optional<std::string> text = EditorTextOf(row.text, lines[row.line]);
       // Only blanks and tabs move, so this always holds; a line that broke
@@ -72,6 +74,7 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
     layout.breaks.insert(layout.breaks.end(), run.breaks.begin(), run.breaks.end());
     from = run.lines_done;
     level = run.level;
+    in_region = run.in_region;
     if (run.error) {
       layout.failure = LayoutFailure{from, FormatErrorMessage(*run.error)};
       break;

@@ -1,6 +1,19 @@
 #include "lsp/indent_width.h"
 
-std::variant<int, std::string> IndentWidthFor(std::string_view, int64_t tab_size) {
+#include <optional>
+
+#include "lsp/document_path.h"
+#include "tool/file_settings.h"
+
+std::variant<int, std::string> IndentWidthFor(FileSettings* project, std::string_view uri, int64_t tab_size,
+                                              std::vector<std::string>& messages) {
+  if (project) {
+    if (const std::optional<std::string> path = FilePathOfUri(uri)) {
+      FileSettings::Chosen chosen = project->For(*path, *path);
+      messages = std::move(chosen.messages);
+      if (chosen.indent_from_project) return chosen.indent_width;
+    }
+  }
   if (tab_size < 1 || tab_size > 32767)
     return "tabSize " + std::to_string(tab_size) + " is not a width of 1 to 32767 blanks";
   return static_cast<int>(tab_size);

@@ -16,6 +16,7 @@
 #include "lsp/position_encoding.h"
 #include "lsp/protocol_json.h"
 #include "lsp/text_edits.h"
+#include "tool/file_settings.h"
 
 namespace {
 
@@ -49,7 +50,10 @@ struct OpenDocument {
 
 class Server {
  public:
-  explicit Server(StdStreams& streams) : streams_(streams) {}
+  // The editor's line ends are kept: of the project's settings only the
+  // width is read.
+  Server(StdStreams& streams, ProjectSettings* project)
+      : streams_(streams), project_(project, {4, false, LineEndChoice::kKeep, true}) {}
 
   // Handles one message; false when the server is to end.
   bool Handle(const std::string& body);
@@ -85,6 +89,7 @@ class Server {
   void PublishDiagnostics(const std::string& uri, const OpenDocument& document);
 
   StdStreams& streams_;
+  FileSettings project_;
   bool initialized_ = false;
   bool shut_down_ = false;
   PositionEncoding encoding_ = PositionEncoding::kUtf16;
@@ -214,7 +219,10 @@ const OpenDocument& Server::DocumentFor(const Json& params, std::string& uri) {
 
 int Server::WidthFor(const std::string& uri, const Json& params) {
   const Json& options = ObjectMember(params, "options");
-  const std::variant<int, std::string> width = IndentWidthFor(uri, IntegerMember(options, "tabSize"));
+  std::vector<std::string> messages;
+  const std::variant<int, std::string> width =
+      IndentWidthFor(&project_, uri, IntegerMember(options, "tabSize"), messages);
+  for (const std::string& message : messages) streams_.WriteError(message + "\n");
   if (const std::string* message = std::get_if<std::string>(&width))
     throw ResponseError{kInvalidParams, "Invalid params: " + *message};
   return std::get<int>(width);
@@ -279,9 +287,10 @@ Json Server::OnTypeFormatting(const Json& params) {
   std::vector<TextEdit> edits = LineEdits(document.text, layout.lines, ended, ended, encoding_);
 
   const std::vector<LineSpan> spans = SplitLines(document.text);
-  if (at.line < spans.size() && at.line < all.size() + 1) {
-    const std::string_view line =
-        std::string_view(document.text).substr(spans[at.line].begin, spans[at.line].end - spans[at.line].begin);
+  // Not past the program's end: from a Ctrl-Z on, nothing is touched.
+  if (at.line < spans.size() && document.text.find('\x1a') >= spans[at.line].end) {
+    const LineSpan& span = spans[at.line];
+    const std::string_view line = std::string_view(document.text).substr(span.begin, span.end - span.begin);
     size_t typed = 0;
     while (typed < line.size() && (line[typed] == ' ' || line[typed] == '\t')) ++typed;
     // The blanks of a plain statement at that level: one level in.
@@ -376,8 +385,8 @@ void Server::PublishDiagnostics(const std::string& uri, const OpenDocument& docu
 
 }  // namespace
 
-int RunLanguageServer(StdStreams& streams) {
-  Server server(streams);
+int RunLanguageServer(StdStreams& streams, ProjectSettings* project) {
+  Server server(streams, project);
   MessageReader reader([&streams](char* buffer, size_t size) { return streams.ReadInput(buffer, size); });
   try {
     for (;;) {

@@ -1,6 +1,7 @@
 #ifndef ZUNDREL_LSP_LANGUAGE_SERVER_H_
 #define ZUNDREL_LSP_LANGUAGE_SERVER_H_
 
+class ProjectSettings;
 class StdStreams;
 
 // `zundrel --lsp`: a language server over the standard streams (JSON-RPC
@@ -8,7 +9,9 @@ class StdStreams;
 // opens with the engine, reports their nesting errors as diagnostics, and
 // never writes a file. Runs until `exit` or the end of the input; returns
 // the exit status: 0 after `shutdown`, 1 without it or when the input cannot
-// be read as messages (said on standard error).
-int RunLanguageServer(StdStreams& streams);
+// be read as messages (said on standard error). The width of a document
+// whose file's project settings give one is theirs (none when `project` is
+// null).
+int RunLanguageServer(StdStreams& streams, ProjectSettings* project = nullptr);
 
 #endif  // ZUNDREL_LSP_LANGUAGE_SERVER_H_

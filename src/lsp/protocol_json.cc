@@ -1,5 +1,7 @@
 #include "lsp/protocol_json.h"
 
+#include <cmath>
+
 namespace {
 
 std::string Named(std::string_view name) { return "\"" + std::string(name) + "\""; }
@@ -33,6 +35,12 @@ int64_t IntegerMember(const Json& object, std::string_view name) {
     return static_cast<int64_t>(value);
   }
   if (member.is_number_integer()) return member.get<int64_t>();
+  // A client written in a language with only one kind of number may send
+  // 4.0 for 4.
+  if (member.is_number_float()) {
+    const double value = member.get<double>();
+    if (value == std::floor(value) && value >= -9.0e15 && value <= 9.0e15) return static_cast<int64_t>(value);
+  }
   throw ParamsError{Named(name) + " is not an integer"};
 }
 

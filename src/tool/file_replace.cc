@@ -127,7 +127,12 @@ void ReplaceFileText(FileSystem& files, const std::string& target, std::string_v
       files.RenameReplace(kept, *backup);
       work.Done(kept);
     }
-    if (files.Exchange(formatted, target)) {
+    if (files.ReplaceKeepingMetadata(formatted, target, "")) {
+      // Where the disk has it (Windows on NTFS), the formatted file keeps
+      // what the disk keeps of the old one: ACLs, streams, owner, creation
+      // time.
+      work.Done(formatted);
+    } else if (files.Exchange(formatted, target)) {
       // The file that left the target's name is checked to be the one that
       // was read (the exchange sets the change time), and put back if not.
       if (!files.IdentityOfPath(formatted).SameContents(read)) {

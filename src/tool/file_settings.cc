@@ -63,7 +63,10 @@ FileSettings::Chosen FileSettings::For(const std::string& path, const std::strin
   Chosen chosen{defaults_.indent_width, defaults_.line_ends, {}};
   if (!project_ || (defaults_.indent_given && defaults_.line_ends_given)) return chosen;
   const ProjectChoices choices = ChoicesOf(project_->SettingsOf(path), name);
-  if (!defaults_.indent_given && choices.indent_width) chosen.indent_width = *choices.indent_width;
+  if (!defaults_.indent_given && choices.indent_width) {
+    chosen.indent_width = *choices.indent_width;
+    chosen.indent_from_project = true;
+  }
   if (!defaults_.line_ends_given && choices.line_ends) chosen.line_ends = *choices.line_ends;
   std::lock_guard<std::mutex> hold(mutex_);
   for (const ProjectChoices::Problem& p : choices.problems) {

@@ -44,6 +44,7 @@ class FileSettings {
     int indent_width;
     LineEndChoice line_ends;
     std::vector<std::string> messages;  // not reported before in this run
+    bool indent_from_project = false;   // the width is the project's
   };
 
   // Without project settings (`project` null), the command line and the

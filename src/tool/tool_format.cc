@@ -30,6 +30,7 @@ ToolFormatResult FormatForTool(std::string_view bytes, int indent_width,
   options.indent_width = indent_width;
   options.breaks = NestingBreaks::kReported;
   options.blank_lines = BlankLines::kEmpty;
+  options.regions = KeptRegions::kMarked;
   options.line_end = LineEndFor(line_ends, text);
   result.text.reserve(bytes.size() + bytes.size() / 8);
 
@@ -43,6 +44,7 @@ ToolFormatResult FormatForTool(std::string_view bytes, int indent_width,
   size_t first = 0;       // the number of lines before the run
   size_t raw_begin = 0;   // where the run's first line begins in `text`
   int level = 0;
+  bool in_region = false;
   while (!reader.AtEnd()) {
     run_text.clear();
     line_ends_at.clear();
@@ -67,8 +69,9 @@ ToolFormatResult FormatForTool(std::string_view bytes, int indent_width,
     }
     for (size_t from = 0; from < lines.size(); from = laid_out.lines_done) {
       LayOutLines(lines, from, level, last ? LastLine::kEndsProgram : LastLine::kFollowed, options,
-                  buffer.get(), kRunBytes, laid_out);
+                  buffer.get(), kRunBytes, laid_out, in_region);
       level = laid_out.level;
+      in_region = laid_out.in_region;
       for (const LaidOutRow& row : laid_out.rows) {
         const std::string_view line_bytes(row.text.data(), row.text.size() + options.line_end.size());
         const size_t raw_end = raw_ends[row.line];

@@ -289,6 +289,9 @@ TEST(Run, TheWorkFileIsNewAndLikeTheSource) {
     int status;
   } stale[] = {
       {"a plain file of ours", [](MemoryFileSystem& f) { f.Put("PROG.@$@", "half"); }, 0},
+      // Left by an earlier run that ended at the swap: it never blocks the next.
+      {"a read-only file of ours",
+       [](MemoryFileSystem& f) { f.Put("PROG.@$@", "formatted", /*writable=*/false); }, 0},
       {"a symbolic link", [](MemoryFileSystem& f) { f.links["PROG.@$@"] = "victim.txt"; }, 1},
       {"a second name of the source",
        [](MemoryFileSystem& f) { f.files["PROG.@$@"] = f.files.at("PROG.BAS"); }, 1},

@@ -286,6 +286,20 @@ TEST(Exe, SwapReplacesTheOldBackupAndWorkFile) {
   EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(2));
 }
 
+// A read-only work file left by an earlier run (one that ended at the swap,
+// or an older version) never blocks the next run.
+TEST(Exe, ReadOnlyLeftoverWorkFileIsReplaced) {
+  ScratchFolder dir;
+  dir.Write("PROG.BAS", kSource);
+  dir.Write("PROG.@$@", "left over");
+  dir.MakeReadOnly("PROG.@$@");
+  BinaryResult r = RunExe(dir, {"PROG"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(dir.List(), (Lines{"PROG.BAK", "PROG.BAS"}));
+  EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(4));
+  EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
+}
+
 TEST(Exe, ReadOnlyBackupIsKept) {
   ScratchFolder dir;
   dir.Write("PROG.BAS", kSource);
@@ -298,6 +312,26 @@ TEST(Exe, ReadOnlyBackupIsKept) {
   EXPECT_EQ(dir.Read("PROG.BAS"), kSource);
   EXPECT_EQ(dir.Read("PROG.BAK"), "older");
   EXPECT_EQ(dir.Read("PROG.@$@"), Formatted(4));
+}
+
+// A read-only source is formatted, as DOS formatted it; both the
+// formatted file and the backup are read-only afterwards (on Windows,
+// which replaces no read-only file, through the one call that keeps the
+// old file's attributes), and no work file is left.
+TEST(Exe, ReadOnlySourceIsFormattedAndStaysReadOnly) {
+  ScratchFolder dir;
+  dir.Write("PROG.BAS", kSource);
+  dir.MakeReadOnly("PROG.BAS");
+  BinaryResult r = RunExe(dir, {"PROG"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(dir.List(), (Lines{"PROG.BAK", "PROG.BAS"}));
+  EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(4));
+  EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
+  for (const char* name : {"PROG.BAS", "PROG.BAK"}) {
+    const auto perms = std::filesystem::status(dir.PathOf(name)).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none) << name;
+  }
 }
 
 TEST(Exe, MissingFilesChangeNothing) {

@@ -355,6 +355,8 @@ TEST(LspServer, OnTypeFormattingAfterEnter) {
       {"what is typed on the new line is kept", "FOR I = 1 TO 3\n  PRINT I\n", 1,
        Blanks(4) + "FOR I = 1 TO 3\n" + Blanks(8) + "PRINT I\n"},
       {"lines below are not touched", "DO\n\nX=1\n", 1, Blanks(4) + "DO\n" + Blanks(8) + "\nX=1\n"},
+      {"nothing from a Ctrl-Z on", "X\x1a\n  Y\n", 1, Blanks(4) + "X\x1a\n  Y\n"},
+      {"Enter on the first line ended nothing", "\nIF A THEN\n", 0, "\nIF A THEN\n"},
   };
   LspConversation talk;
   std::vector<int64_t> ids;
@@ -395,6 +397,11 @@ TEST(LspServer, BadInputGetsAnErrorAndTheServerGoesOn) {
   expect("no options", talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}}), -32602);
   expect("tabSize a string",
          talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", {{"tabSize", "4"}}}}),
+         -32602);
+  expect("tabSize 4.0, a whole number all the same",
+         talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", {{"tabSize", 4.0}}}}), 0);
+  expect("tabSize 2.5",
+         talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", {{"tabSize", 2.5}}}}),
          -32602);
   expect("tabSize 0",
          talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", FormattingOptions(0)}}),
@@ -457,7 +464,7 @@ TEST(LspServer, BadInputGetsAnErrorAndTheServerGoesOn) {
   EXPECT_EQ(nul[0][0]["range"]["start"]["line"], 1);
   EXPECT_EQ(nul[0][0]["severity"], 1);
   // The long line is named in the error and in a diagnostic.
-  EXPECT_NE(run.ResponseTo(ids[9])["error"]["message"].get<std::string>().find("line 2"), std::string::npos);
+  EXPECT_NE(run.ResponseTo(ids[11])["error"]["message"].get<std::string>().find("line 2"), std::string::npos);
 }
 
 TEST(LspServer, BrokenFramingEndsTheServerWithStatusOne) {

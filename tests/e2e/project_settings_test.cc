@@ -220,3 +220,104 @@ TEST(ProjectSettings, ValuesThatCannotBeUsedAreReportedOnce) {
 }
 
 }  // namespace
+
+// ---- The language server ------------------------------------------------
+
+#include "support/lsp_client.h"
+
+namespace {
+
+// A file: URI for a path of this machine ("/tmp/x" or "C:/x"), every byte
+// but the unreserved ones and "/" and ":" written as %XX.
+std::string UriOf(const std::string& path) {
+  std::string uri = path.starts_with("/") ? "file://" : "file:///";
+  const std::string keep = "-._~/:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || keep.find(static_cast<char>(c)) != std::string::npos) {
+      uri += static_cast<char>(c);
+    } else {
+      const char* hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri;
+}
+
+TEST(ProjectSettings, TheLanguageServerTakesTheFilesEditorConfigOverTabSize) {
+  ScratchFolder dir;
+  dir.Write(".editorconfig", kRoot + "[*.bas]\nindent_size = 2\nend_of_line = crlf\n[sub/*.bas]\nindent_size = tab\ntab_width = 3\n");
+  dir.Write("odd dir/.editorconfig", "[*]\nindent_size = 6\n");
+  dir.Write("broken/.editorconfig", "[*\n");
+  struct Case {
+    std::string uri;
+    int tab_size;
+    int width;  // what the layout takes
+  };
+  const std::vector<Case> cases = {
+      {UriOf(dir.PathOf("prog.bas")), 4, 2},
+      {UriOf(dir.PathOf("sub/prog.bas")), 4, 3},
+      {UriOf(dir.PathOf("odd dir/prog.bas")), 4, 6},
+      // No section for it: the editor's tabSize.
+      {UriOf(dir.PathOf("notes.txt")), 5, 5},
+      // No file: the editor's tabSize.
+      {"untitled:Untitled-1", 5, 5},
+      // A malformed file: reported once, the editor's tabSize.
+      {UriOf(dir.PathOf("broken/a.bas")), 1, 1},
+      {UriOf(dir.PathOf("broken/b.bas")), 5, 5},
+  };
+  LspConversation talk;
+  std::vector<int64_t> ids;
+  for (const Case& c : cases) {
+    // The documents need not be on disk: the server never reads them.
+    talk.Open(c.uri, kSourceLf);
+    ids.push_back(talk.Request("textDocument/formatting",
+                               {{"textDocument", {{"uri", c.uri}}}, {"options", FormattingOptions(c.tab_size)}}));
+  }
+  // Range formatting and the new line after Enter take the same width.
+  const std::string prog = cases[0].uri;
+  const int64_t range = talk.Request("textDocument/rangeFormatting",
+                                     {{"textDocument", {{"uri", prog}}}, {"range", Range(1, 0, 1, 0)},
+                                      {"options", FormattingOptions(8)}});
+  const int64_t typed = talk.Request("textDocument/onTypeFormatting",
+                                     {{"textDocument", {{"uri", prog}}}, {"position", Pos(1, 0)}, {"ch", "\n"},
+                                      {"options", FormattingOptions(8)}});
+  const LspRun run = talk.Run();
+  EXPECT_EQ(run.status, 0) << run.error;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].uri);
+    const Json response = run.ResponseTo(ids[i]);
+    ASSERT_TRUE(response.contains("result")) << response.dump();
+    // The line ends are the document's: .editorconfig's end_of_line is for
+    // files tool mode writes.
+    const int w = cases[i].width;
+    // However the edits are cut, each line gets its blanks in front.
+    std::vector<std::string> lines = {"IF A THEN", "PRINT 1", "END IF"};
+    ASSERT_TRUE(response["result"].is_array());
+    for (const Json& edit : response["result"]) {
+      const int line = edit["range"]["start"]["line"];
+      ASSERT_EQ(edit["range"]["end"]["line"], line) << edit.dump();
+      const int from = edit["range"]["start"]["character"], to = edit["range"]["end"]["character"];
+      lines[line].replace(from, to - from, edit["newText"].get<std::string>());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string(w, ' ') + "IF A THEN", std::string(2 * w, ' ') + "PRINT 1",
+                                                std::string(w, ' ') + "END IF"}));
+  }
+  // The line the range touches, at the file's width: "PRINT 1" two levels in.
+  const Json range_result = run.ResponseTo(range)["result"];
+  ASSERT_EQ(range_result.size(), 1u) << range_result.dump();
+  const Json& edit = range_result[0];
+  ASSERT_EQ(edit["range"]["start"]["line"], 1);
+  ASSERT_EQ(edit["range"]["end"]["line"], 1);
+  std::string line = "PRINT 1";
+  const int from = edit["range"]["start"]["character"], to = edit["range"]["end"]["character"];
+  line.replace(from, to - from, edit["newText"].get<std::string>());
+  EXPECT_EQ(line, "    PRINT 1");
+  ASSERT_TRUE(run.ResponseTo(typed).contains("result")) << run.ResponseTo(typed).dump();
+  // The malformed file once, by its path.
+  EXPECT_EQ(LinesEndingWith(run.error, "broken/.editorconfig: line 1 is not a [section], a name = value or a "
+                                       "comment; its settings are not used"), 1) << run.error;
+}
+
+}  // namespace

@@ -81,12 +81,16 @@ TEST(SwapSafety, RunsStartedTogetherLoseNothing) {
   const std::string source = LargeSource(8 << 20);
   const std::string formatted = FormattedText(source);
   int refused = 0, formatted_runs = 0;
+  // The runs' output is kept out of their folder, in a folder of this
+  // test's own: not in the shared temporary folder, where another
+  // checkout's suite may run this test at the same moment.
+  TempDir outputs;
   for (int trial = 0; trial < 8; ++trial) {
     TempDir dir;
     dir.Write("P.BAS", source);
     std::vector<Started> runs;
     for (int i = 0; i < 3; ++i)
-      runs.push_back(Start(dir.path, dir.path + "/../" + std::to_string(trial) + "-" + std::to_string(i) + ".out"));
+      runs.push_back(Start(dir.path, outputs.path + "/" + std::to_string(trial) + "-" + std::to_string(i) + ".out"));
     for (const Started& run : runs) {
       const int status = Wait(run.pid);
       const std::string output = ReadFile(run.output_path);
@@ -119,10 +123,11 @@ TEST(SwapSafety, ASaveDuringThePassStaysAndTheSwapIsRefused) {
   const std::string source = LargeSource(64 << 20);
   const std::string formatted = FormattedText(source);
   const std::string saved = "PRINT \"the user's new text\"\r\n";
+  TempDir outputs;  // of this test's own, as above
   for (bool in_place : {false, true}) {
     TempDir dir;
     dir.Write("P.BAS", source);
-    const Started run = Start(dir.path, dir.path + "/../editor-" + std::to_string(in_place) + ".out");
+    const Started run = Start(dir.path, outputs.path + "/editor-" + std::to_string(in_place) + ".out");
     // Stopped while its work file is still short of the whole formatted
     // text: the pass is under way and the check before the swap is ahead.
     const std::string work = dir.path + "/P.@$@";

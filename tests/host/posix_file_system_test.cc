@@ -1,5 +1,6 @@
 // The host file system on a real disk: a file large enough to be flushed
-// in the background while it is written.
+// in the background while it is written, and files written from several
+// threads at once through one file system.
 #include "host/posix/posix_file_system.h"
 
 #include <errno.h>
@@ -7,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "base/run_error.h"
 #include "host/posix/background_sync.h"
 #include "support/binary_runner.h"
 #include "support/test_support.h"
@@ -31,6 +36,43 @@ TEST(PosixFileSystem, LargeFileWrittenWhileFlushedIsWhole) {
     files.Close(handle);
   }
   EXPECT_TRUE(SameBytes(ReadFile(path), expected));
+}
+
+TEST(PosixFileSystem, FilesWrittenFromSeveralThreadsAtOnceAreWhole) {
+  // Each thread makes, writes, syncs and closes its own file over and
+  // over, so that one thread's first write or close changes what the file
+  // system keeps of open files while the others look into it.
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 25;
+  TempDir dir;
+  PosixFileSystem files;
+  std::latch start(kThreads);
+  std::vector<std::string> failures(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string path = dir.path + "/F" + std::to_string(t) + ".TXT";
+      start.arrive_and_wait();
+      try {
+        for (int round = 0; round < kRounds; ++round) {
+          const int handle = files.Create(path);
+          const std::string line = std::to_string(t) + ":" + std::to_string(round) + "\n";
+          for (int i = 0; i < 100; ++i) files.Write(handle, line.data(), line.size());
+          files.Sync(handle);
+          files.Close(handle);
+        }
+      } catch (const RunError& e) {
+        failures[static_cast<size_t>(t)] = "run error " + std::to_string(e.number);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(failures[static_cast<size_t>(t)], "") << t;
+    std::string expected;
+    for (int i = 0; i < 100; ++i) expected += std::to_string(t) + ":" + std::to_string(kRounds - 1) + "\n";
+    EXPECT_TRUE(SameBytes(ReadFile(dir.path + "/F" + std::to_string(t) + ".TXT"), expected)) << t;
+  }
 }
 
 TEST(BackgroundSync, AFlushErrorIsHandedToTheCaller) {

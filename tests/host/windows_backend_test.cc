@@ -69,6 +69,90 @@ TEST(WindowsOnly, ATargetAnotherProgramHoldsOpenIsReplacedInOneStep) {
   EXPECT_EQ(dir.List(), std::vector<std::string>{"PROG.BAS"});
 }
 
+// ReplaceFileW's keeping of what NTFS holds besides the text: Wine keeps
+// no streams, and on this disk no hidden attribute, so only Windows shows
+// it. (ACLs and the owner go the same way, by the same call.)
+TEST(WindowsOnly, AReplacedFileKeepsItsStreamsCreationTimeAndAttributes) {
+  if (UnderWine()) GTEST_SKIP() << "untested under Wine: Wine has no alternate data streams";
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "old");
+  dir.Write("PROG.@$@", "formatted");
+  const std::wstring source = WideFromUtf8(dir.PathOf("PROG.BAS"));
+  // A browser's mark of a download, and a creation time of long ago.
+  HANDLE stream = CreateFileW((source + L":Zone.Identifier").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(stream, INVALID_HANDLE_VALUE);
+  const char zone[] = "[ZoneTransfer]\r\nZoneId=3\r\n";
+  DWORD written = 0;
+  WriteFile(stream, zone, sizeof zone - 1, &written, nullptr);
+  CloseHandle(stream);
+  HANDLE file = CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME long_ago{0x12345678u, 0x01c00000u};
+  ASSERT_TRUE(SetFileTime(file, &long_ago, nullptr, nullptr));
+  CloseHandle(file);
+  ASSERT_TRUE(SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_HIDDEN));
+
+  ASSERT_TRUE(fs.ReplaceKeepingMetadata(dir.PathOf("PROG.@$@"), dir.PathOf("PROG.BAS"),
+                                        dir.PathOf("PROG.BAK")));
+  EXPECT_EQ(dir.Read("PROG.BAS"), "formatted");
+  EXPECT_EQ(dir.Read("PROG.BAK"), "old");
+  EXPECT_EQ(ReadWholeFile(dir.PathOf("PROG.BAS") + ":Zone.Identifier"), zone);
+  WIN32_FILE_ATTRIBUTE_DATA now;
+  ASSERT_TRUE(GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &now));
+  EXPECT_EQ(now.ftCreationTime.dwLowDateTime, long_ago.dwLowDateTime);
+  EXPECT_EQ(now.ftCreationTime.dwHighDateTime, long_ago.dwHighDateTime);
+  EXPECT_NE(now.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+  SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The swap in one call: the old file goes on as the backup, the new one
+// takes its attributes, the read-only one too (which Windows would not
+// replace), and the run's own lock on the old file is no obstacle. (Wine
+// here keeps no hidden attribute: that one is tried only on Windows.)
+TEST(WindowsFileSystem, ReplaceKeepsTheOldFileAsTheBackupWithItsAttributes) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "old");
+  dir.Write("PROG.@$@", "formatted");
+  const std::wstring source = WideFromUtf8(dir.PathOf("PROG.BAS"));
+  const std::wstring backup = WideFromUtf8(dir.PathOf("PROG.BAK"));
+  const DWORD kept = FILE_ATTRIBUTE_READONLY;
+  ASSERT_TRUE(SetFileAttributesW(source.c_str(), kept));
+  const int lock = fs.Lock(dir.PathOf("PROG.BAS"));
+  ASSERT_GE(lock, 0);
+  ASSERT_TRUE(fs.OffersReplaceKeepingMetadata());
+  ASSERT_TRUE(fs.ReplaceKeepingMetadata(dir.PathOf("PROG.@$@"), dir.PathOf("PROG.BAS"),
+                                        dir.PathOf("PROG.BAK")));
+  fs.Unlock(lock);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "formatted");
+  EXPECT_EQ(dir.Read("PROG.BAK"), "old");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROG.BAK", "PROG.BAS"}));
+  EXPECT_EQ(GetFileAttributesW(source.c_str()) & kept, kept);
+  EXPECT_EQ(GetFileAttributesW(backup.c_str()) & kept, kept);
+
+  // Without a backup the old file goes; the new one is read-only as it was.
+  dir.Write("NEW.@$@", "newer");
+  ASSERT_TRUE(fs.ReplaceKeepingMetadata(dir.PathOf("NEW.@$@"), dir.PathOf("PROG.BAS"), ""));
+  EXPECT_EQ(dir.Read("PROG.BAS"), "newer");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"PROG.BAK", "PROG.BAS"}));
+  EXPECT_EQ(GetFileAttributesW(source.c_str()) & kept, kept);
+
+  // A replacement that is missing moves nothing: the old file stays, with
+  // its attribute back.
+  EXPECT_NE(ErrorOf([&] {
+              fs.ReplaceKeepingMetadata(dir.PathOf("GONE.@$@"), dir.PathOf("PROG.BAS"),
+                                        dir.PathOf("OTHER.BAK"));
+            }),
+            0);
+  EXPECT_EQ(dir.Read("PROG.BAS"), "newer");
+  EXPECT_EQ(GetFileAttributesW(source.c_str()) & kept, kept);
+  SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(backup.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST(WindowsFileSystem, FailuresAreTheRunErrorsDosGave) {
   ScratchFolder dir;
   WindowsFileSystem fs;
@@ -151,11 +235,16 @@ TEST(WindowsFileSystem, TheReadOnlyAttributeIsTheWritePermission) {
   EXPECT_FALSE(fs.IsWritable(dir.PathOf("SOURCE.BAS")));
   // Windows will not delete it (Wine run by root will still let it be
   // written: that refusal is not tested here).
-  EXPECT_EQ(ErrorOf([&] { fs.Remove(dir.PathOf("SOURCE.BAS")); }), kPathFileAccessError);
+  EXPECT_FALSE(DeleteFileW(source.c_str()));
   EXPECT_EQ(dir.Read("SOURCE.BAS"), "a");
   // The formatted file takes the source's attribute.
   fs.CopyPermissions(dir.PathOf("SOURCE.BAS"), dir.PathOf("WORK.@$@"));
   EXPECT_FALSE(fs.IsWritable(dir.PathOf("WORK.@$@")));
+  // The program's own read-only file goes, as unlink would take it: the DOS
+  // run honours the attribute itself before it deletes a user's file.
+  fs.Remove(dir.PathOf("WORK.@$@"));
+  EXPECT_FALSE(dir.Exists("WORK.@$@"));
+  dir.Write("WORK.@$@", "b");
   SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
   fs.CopyPermissions(dir.PathOf("SOURCE.BAS"), dir.PathOf("WORK.@$@"));
   EXPECT_TRUE(fs.IsWritable(dir.PathOf("WORK.@$@")));

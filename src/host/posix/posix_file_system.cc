@@ -40,21 +40,39 @@ const char* HostPath(const std::string& path) {
   Fail(error);
 }
 
-// The files being written, each with the thread that hands its blocks to
-// the kernel; made by the first write. Null where no thread could be
-// started: that file is written directly.
-std::map<int, std::unique_ptr<BackgroundWriter>> g_writers;
+}  // namespace
 
-// Waits for the file's writer to finish; its first error, or 0.
-int FinishWriter(int fd) {
-  auto it = g_writers.find(fd);
-  if (it == g_writers.end()) return 0;
-  int error = it->second ? it->second->Finish() : 0;
-  g_writers.erase(it);
-  return error;
+PosixFileSystem::PosixFileSystem() = default;
+PosixFileSystem::~PosixFileSystem() = default;
+
+BackgroundWriter* PosixFileSystem::WriterFor(int handle) {
+  {
+    std::lock_guard<std::mutex> lock(writers_mutex_);
+    auto it = writers_.find(handle);
+    if (it != writers_.end()) return it->second.get();
+  }
+  // Started outside the lock: only this handle's caller makes its writer.
+  std::unique_ptr<BackgroundWriter> writer;
+  try {
+    writer = std::make_unique<BackgroundWriter>(handle);
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on processes): written directly.
+  }
+  std::lock_guard<std::mutex> lock(writers_mutex_);
+  return writers_.emplace(handle, std::move(writer)).first->second.get();
 }
 
-}  // namespace
+int PosixFileSystem::FinishWriter(int handle) {
+  std::unique_ptr<BackgroundWriter> writer;
+  {
+    std::lock_guard<std::mutex> lock(writers_mutex_);
+    auto it = writers_.find(handle);
+    if (it == writers_.end()) return 0;
+    writer = std::move(it->second);
+    writers_.erase(it);
+  }
+  return writer ? writer->Finish() : 0;
+}
 
 int RunErrorForErrno(int error) {
   switch (error) {
@@ -226,19 +244,10 @@ size_t PosixFileSystem::Read(int handle, char* buffer, size_t size) {
 }
 
 void PosixFileSystem::Write(int handle, const char* data, size_t size) {
-  auto it = g_writers.find(handle);
-  if (it == g_writers.end()) {
-    std::unique_ptr<BackgroundWriter> writer;
-    try {
-      writer = std::make_unique<BackgroundWriter>(handle);
-    } catch (const std::system_error&) {
-      // No thread to be had (a limit on processes): written directly.
-    }
-    it = g_writers.emplace(handle, std::move(writer)).first;
-  }
+  BackgroundWriter* writer = WriterFor(handle);
   // A failed write shows up here, or through the writer at the next
   // write or the sync.
-  const int error = it->second ? it->second->Write(data, size) : WriteAll(handle, data, size);
+  const int error = writer ? writer->Write(data, size) : WriteAll(handle, data, size);
   if (error != 0) Fail(error);
 }
 

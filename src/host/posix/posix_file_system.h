@@ -1,11 +1,22 @@
 #ifndef ZUNDREL_HOST_POSIX_POSIX_FILE_SYSTEM_H_
 #define ZUNDREL_HOST_POSIX_POSIX_FILE_SYSTEM_H_
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 #include "host/file_system.h"
+
+class BackgroundWriter;
 
 // The host's disk through POSIX calls, errno mapped onto DOS run errors.
 class PosixFileSystem : public FileSystem {
  public:
+  PosixFileSystem();
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
   std::vector<std::string> ListDirectory(const std::string& dir) override;
   Kind KindOf(const std::string& path) override;
   Kind KindOfEntry(const std::string& path) override;
@@ -31,6 +42,21 @@ class PosixFileSystem : public FileSystem {
   bool Exchange(const std::string& a, const std::string& b) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
+
+ private:
+  // The writer of a file being written, made by its first write; null when
+  // the file is written directly.
+  BackgroundWriter* WriterFor(int handle);
+  // Waits for the file's writer to finish; its first error, or 0.
+  int FinishWriter(int handle);
+
+  // The files being written, each with the thread that hands its blocks to
+  // the kernel. Null where no thread could be started: that file is
+  // written directly. Calls on different handles come from several threads:
+  // the map is used under the mutex, and each writer by its handle's caller
+  // alone, outside it.
+  std::mutex writers_mutex_;
+  std::map<int, std::unique_ptr<BackgroundWriter>> writers_;
 };
 
 // The run error DOS would give for an errno of the host.

@@ -43,6 +43,21 @@ std::wstring ExactLongPath(const std::wstring& path) {
   return path;
 }
 
+// A path made full, for the calls that need to know its folder (Wine's
+// ReplaceFileW makes its temporary file beside the name as given).
+std::wstring FullPath(const std::wstring& path) {
+  if (HasExactPrefix(path)) return path;
+  const std::wstring exact = ExactLongPath(path);
+  if (exact != path) return exact;
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
 // A name with a NUL inside would name another file once Win32 stops at it.
 std::wstring HostPath(const std::string& path) {
   if (path.find('\0') != std::string::npos) throw RunError{kBadFileName};
@@ -116,6 +131,27 @@ bool RenameReplacingOpenFile(const std::wstring& from, const std::wstring& to) {
 constexpr DWORD kCopiedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
+// Whether the disk of `path` is one whose ReplaceFileW carries a file's
+// ACLs, streams, owner and creation time over to its replacement: NTFS
+// and ReFS. FAT and exFAT keep the renames.
+bool ReplacesKeepingMetadata(const std::wstring& path) {
+  HANDLE file = OpenForAttributes(path);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  wchar_t name[MAX_PATH + 1] = {};
+  const BOOL known = GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, nullptr,
+                                                   name, MAX_PATH + 1);
+  CloseHandle(file);
+  if (!known) return false;
+  return CompareStringOrdinal(name, -1, L"NTFS", -1, TRUE) == CSTR_EQUAL ||
+         CompareStringOrdinal(name, -1, L"ReFS", -1, TRUE) == CSTR_EQUAL;
+}
+
+void AddReadOnly(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0)
+    SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY);
+}
+
 }  // namespace
 
 int RunErrorForWin32(unsigned long error) {
@@ -128,7 +164,11 @@ int RunErrorForWin32(unsigned long error) {
     case ERROR_DIRECTORY: return kPathNotFound;
     case ERROR_ACCESS_DENIED:
     case ERROR_CURRENT_DIRECTORY:
-    case ERROR_CANNOT_MAKE: return kPathFileAccessError;
+    case ERROR_CANNOT_MAKE:
+    // ReplaceFileW's: the old file, the new one or both could not move.
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: return kPathFileAccessError;
     // Another program holds the file: DOS's share violation.
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
@@ -278,10 +318,11 @@ int WindowsFileSystem::CreateNewLike(const std::string& path, int like_handle) {
   BY_HANDLE_FILE_INFORMATION like;
   if (!GetFileInformationByHandle(HandleOf(like_handle), &like)) FailLast();
   const int number = CreateNew(path);
-  // The read-only, hidden and system attributes; the handle, opened
-  // before, still writes. The folder's inherited ACL is the file's.
+  // The hidden and system attributes. The read-only one comes only with
+  // the swap, so that no run leaves a read-only work file behind. The
+  // folder's inherited ACL is the file's.
   FILE_BASIC_INFO basic{};
-  basic.FileAttributes = like.dwFileAttributes & kCopiedAttributes;
+  basic.FileAttributes = like.dwFileAttributes & kCopiedAttributes & ~FILE_ATTRIBUTE_READONLY;
   if (basic.FileAttributes != 0 &&
       !SetFileInformationByHandle(HandleOf(number), FileBasicInfo, &basic, sizeof basic)) {
     const DWORD error = GetLastError();
@@ -449,8 +490,22 @@ bool WindowsFileSystem::ReleaseLocksOn(const std::string& path) {
 }
 
 void WindowsFileSystem::Remove(const std::string& path) {
-  // DeleteFileW refuses a read-only file, as DOS did.
-  if (!DeleteFileW(HostPath(path).c_str())) FailLast();
+  // As unlink does, a read-only file goes too (DeleteFileW refuses it): the
+  // DOS run honours the attribute itself before it deletes a user's file,
+  // and what goes this way is the program's own.
+  const std::wstring host = HostPath(path);
+  if (DeleteFileW(host.c_str())) return;
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesW(host.c_str());
+  if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != FILE_ATTRIBUTE_READONLY)
+    Fail(error);
+  if (SetFileAttributesW(host.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) &&
+      DeleteFileW(host.c_str()))
+    return;
+  const DWORD again = GetLastError();
+  SetFileAttributesW(host.c_str(), attributes);
+  Fail(again);
 }
 
 void WindowsFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
@@ -494,6 +549,45 @@ void WindowsFileSystem::RenameReplace(const std::string& from, const std::string
       (GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY) == 0 &&
       RenameReplacingOpenFile(source, target))
     return;  // atomic, but not written through as MoveFileExW's is
+  Fail(error);
+}
+
+bool WindowsFileSystem::ReplaceKeepingMetadata(const std::string& replacement,
+                                               const std::string& target,
+                                               const std::string& backup) {
+  const std::wstring from = FullPath(HostPath(replacement)), to = FullPath(HostPath(target));
+  const std::wstring kept = backup.empty() ? std::wstring() : FullPath(HostPath(backup));
+  if (!ReplacesKeepingMetadata(to)) return false;
+  const DWORD attributes = GetFileAttributesW(to.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) FailLast();
+  // Windows replaces no read-only file: the attribute is off for the call
+  // only, and then on what stands at both names, as the old file had it.
+  const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (read_only && !SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
+    FailLast();
+  auto replace = [&] {
+    return ReplaceFileW(to.c_str(), from.c_str(), kept.empty() ? nullptr : kept.c_str(), 0,
+                        nullptr, nullptr) != 0;
+  };
+  bool replaced = replace();
+  DWORD error = replaced ? ERROR_SUCCESS : GetLastError();
+  // The run's own lock on the old file is given back, as for a rename.
+  if (!replaced && (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) &&
+      ReleaseLocksOn(target)) {
+    replaced = replace();
+    error = replaced ? ERROR_SUCCESS : GetLastError();
+  }
+  if (read_only) {
+    // The formatted file, or the old one where nothing moved.
+    AddReadOnly(to);
+    // The old file under its new name, also where only it moved.
+    if (!kept.empty() && (replaced || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2))
+      AddReadOnly(kept);
+  }
+  if (replaced) return true;
+  // Nothing moved, since another program holds the old file: the renames
+  // are taken, which replace it all the same where the system can.
+  if (error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_SHARING_VIOLATION) return false;
   Fail(error);
 }
 

@@ -44,6 +44,9 @@ class WindowsFileSystem : public FileSystem {
   void RenameNoReplace(const std::string& from, const std::string& to) override;
   bool Link(const std::string& from, const std::string& to) override;
   void RenameReplace(const std::string& from, const std::string& to) override;
+  bool ReplaceKeepingMetadata(const std::string& replacement, const std::string& target,
+                              const std::string& backup) override;
+  bool OffersReplaceKeepingMetadata() override { return true; }
   bool Exchange(const std::string& a, const std::string& b) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;

@@ -1,7 +1,8 @@
 ;;; eglot_test.el --- Emacs with eglot as the language server's client  -*- lexical-binding: t -*-
 ;; Run in batch: opens prog.bas of the current folder with a major mode
 ;; for .bas files, starts eglot on `zundrel --lsp', waits for the nesting
-;; error's diagnostic, formats the buffer with a width of 3 and saves it.
+;; error's diagnostic, formats the buffer with a width of 3 and saves it,
+;; then types END IF and Enter at its end (on-type formatting).
 ;; What it saw goes to report.txt; a failure ends Emacs with status 1.
 (require 'eglot)
 (require 'flymake)
@@ -44,6 +45,15 @@
       (eglot-format-buffer)
       (save-buffer)
       (zundrel-say "written")
+      ;; Enter after END IF: eglot asks for on-type formatting of "\n".
+      (goto-char (point-max))
+      (insert "END IF")
+      (let ((last-command-event ?\n) (last-input-event ?\n))
+        (call-interactively #'newline))
+      (insert "X")
+      (zundrel-say "typed %s" (replace-regexp-in-string
+                               "\n" "|" (buffer-substring-no-properties
+                                         (line-beginning-position -1) (point-max))))
       (eglot-shutdown (eglot-current-server))
       (zundrel-say "stopped")
       (kill-emacs 0))

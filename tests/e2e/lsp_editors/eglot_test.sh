@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Emacs with eglot in batch as the language server's client: the nesting
-# error's diagnostic, eglot-format-buffer with a width of 3, save, compare.
+# error's diagnostic, eglot-format-buffer with a width of 3, save, compare;
+# then END IF and Enter typed at the end: the on-type formatting moves END
+# IF under its IF and starts the new line at the IF's statement level.
 # Skipped (status 77) where Emacs or eglot is not installed.
 set -euo pipefail
 binary=$1
@@ -21,4 +23,5 @@ grep -qx "diagnostic 5 eglot-warning zundrel: nesting error: 1 block is still op
   { echo "the diagnostic is not the one expected"; exit 1; }
 grep -qx "written" report.txt || { echo "the buffer was not saved"; exit 1; }
 diff -u "$here/expected-width-3.bas" prog.bas
-echo "Emacs/eglot: diagnostic, formatted and saved as expected"
+grep -qx "typed       NEXT I|   END IF|   X" report.txt || { echo "Enter after END IF did not lay it out"; exit 1; }
+echo "Emacs/eglot: diagnostic, formatted and saved, END IF laid out on Enter, as expected"

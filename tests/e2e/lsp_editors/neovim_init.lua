@@ -1,6 +1,8 @@
 -- Neovim as the language server's client, headless: attaches zundrel --lsp
 -- to the .bas file it opens, waits for the nesting error's diagnostic,
--- formats with the server and writes the buffer. What it saw goes to
+-- formats with the server and writes the buffer; then adds the missing END
+-- IF, which Neovim sends as an incremental change, waits for the diagnostic
+-- to clear and formats once more. What it saw goes to
 -- ZUNDREL_REPORT; any failure ends Neovim with status 1.
 local report = assert(io.open(vim.env.ZUNDREL_REPORT, "w"))
 local function say(text) report:write(text .. "\n"); report:flush() end
@@ -29,6 +31,13 @@ vim.api.nvim_create_autocmd("VimEnter", { callback = function()
     vim.lsp.buf.formatting_sync(nil, 60000)
     vim.cmd("write")
     say("written")
+    vim.api.nvim_buf_set_lines(buffer, -1, -1, false, { "END IF" })
+    if not vim.wait(60000, function() return #vim.diagnostic.get(buffer) == 0 end, 10) then
+      return fail("the diagnostic stayed after END IF")
+    end
+    say("cleared")
+    vim.lsp.buf.formatting_sync(nil, 60000)
+    say("last line " .. vim.api.nvim_buf_get_lines(buffer, -2, -1, false)[1])
     vim.lsp.stop_client(client)
     vim.wait(60000, function() return vim.lsp.client_is_stopped(client) end, 10)
     say("stopped")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Neovim (headless) as the language server's client: attach, the nesting
-# error's diagnostic, formatting_sync with a width of 3, write, compare.
+# error's diagnostic, formatting_sync with a width of 3, write, compare;
+# then END IF added (an incremental change): the diagnostic clears and
+# formatting puts END IF under its IF.
 # Skipped (status 77) where Neovim is not installed.
 set -euo pipefail
 binary=$1
@@ -21,4 +23,6 @@ grep -qx "diagnostic 5 2 zundrel nesting error: 1 block is still open at the end
   { echo "the diagnostic is not the one expected"; exit 1; }
 grep -qx "written" report.txt || { echo "the buffer was not written"; exit 1; }
 diff -u "$here/expected-width-3.bas" prog.bas
-echo "Neovim: attached, diagnostic, formatted and written as expected"
+grep -qx "cleared" report.txt || { echo "the diagnostic did not clear"; exit 1; }
+grep -qx "last line    END IF" report.txt || { echo "END IF was not laid out under its IF"; exit 1; }
+echo "Neovim: attached, diagnostic, formatted, written, diagnostic cleared after a change, as expected"
