@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     host_wiring::ToolSignals signals;
     host_wiring::ToolBackends backends;
     ToolHost host{backends.files, backends.streams, &backends.settings, &backends.ignored,
-                  &signals.interruptions};
+                  host_wiring::StartThread, host_wiring::Cores(), &signals.interruptions};
     return RunTool(host, words);
   }
 

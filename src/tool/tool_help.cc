@@ -43,7 +43,8 @@ const char* const kAfterOptions =
     "no marker line is written.\n"
     "\n"
     "Each file's .editorconfig gives its indent_size and end_of_line where the\n"
-    "command line gives no --indent or --line-endings.\n";
+    "command line gives no --indent or --line-endings. The lines from a comment\n"
+    "line ' zundrel: off to one ' zundrel: on are written as they were.\n";
 
 std::string OptionWords(const ToolOptionEntry& entry) {
   std::string words;
@@ -83,7 +84,7 @@ std::string ToolHelpText() {
   std::string text = kSynopsis;
   text += Listed(ToolOptionTable(), OptionWords);
   text += kAfterOptions;
-  text += "\nEnvironment (read by the DOS run; tool mode reads none):\n";
+  text += "\nEnvironment (read by the DOS run for /P; tool mode and --lsp read none):\n";
   text += Listed(SettingTable(), [](const SettingEntry& entry) { return std::string(entry.name); });
   text += "\nExit status of tool mode:\n";
   text += Listed(ToolExitStatusTable(), [](const ExitStatusEntry& entry) { return std::to_string(entry.status); });

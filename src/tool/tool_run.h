@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/thread_starter.h"
+
 class FileSystem;
 class IgnoredFiles;
 class Interruptions;
@@ -11,13 +13,18 @@ class ProjectSettings;
 class StdStreams;
 
 // What tool mode asks of the host: its files and its standard streams,
-// the projects' settings for their files, what git ignores in a walk and
-// the host's requests to end the program early (none when null).
+// the projects' settings for their files and what git ignores in a walk
+// (none when null), and for formatting several files or a large one at
+// once, its threads and how many cores it may run on. Without
+// `start_thread` all is done on the calling thread. The host's requests to
+// end the program early (none when null) remove the work files.
 struct ToolHost {
   FileSystem& files;
   StdStreams& streams;
   ProjectSettings* settings = nullptr;
   IgnoredFiles* ignored = nullptr;
+  ThreadStarter start_thread = nullptr;
+  int cores = 1;
   // Ctrl-C and the like: work files to remove, renames to wait for.
   Interruptions* interruptions = nullptr;
 };

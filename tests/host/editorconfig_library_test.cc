@@ -33,11 +33,13 @@ TEST(EditorConfigReader, AgreesWithTheLibrary) {
       "*.bas", "*", "a/*.bas", "/a/*.bas", "a/**.bas", "**.bas", "**/b.bas", "a/**/b.bas", "?.bas",
       "[ab].bas", "[!ab].bas", "[a-c].bas", "a/[b/]c.bas", "{a,b}.bas", "{a,{b,c}}.bas", "a{,b}.bas",
       "*.{bas,BAS}", "n{1..3}.bas", "n{3..1}.bas", "n{-3..-1}.bas", "{single}.bas", "{a,b", "\\*.bas",
-      "a(b).bas", "a+.bas", "a.b", "[ab]", "*.[bB][aA][sS]", "a/b.bas", "b.bas", "{}", "[]", "a]b].bas"};
+      "a(b).bas", "a+.bas", "a.b", "[ab]", "*.[bB][aA][sS]", "a/b.bas", "b.bas", "{}", "[]", "a]b].bas",
+      "{a,b}{c,d}.bas", "[!a-c]*.bas", "*/**/*.bas", "{ab,a}b.bas", "a/{b,c/d}.bas", "n{1..3}{4..5}.bas"};
   const std::vector<std::string> files = {
       "a.bas",   "b.bas",  "c.bas",   "ab.bas", "a.BAS",      "x.BAS",     "a/b.bas",  "a/c/b.bas",
       "a/c/d/b.bas", "x/a/b.bas", "n2.bas", "n4.bas", "n-2.bas", "n0.bas", "{single}.bas", "single.bas",
-      "{a,b",    "*.bas",  "a(b).bas", "aa.bas", "axb",       "a.b",       "a/[b/]c.bas", "a]b].bas"};
+      "{a,b",    "*.bas",  "a(b).bas", "aa.bas", "axb",       "a.b",       "a/[b/]c.bas", "a]b].bas",
+      "ac.bas",  "bd.bas", "d.bas",    "abb.bas", "a/c/d.bas", "n24.bas", "n35.bas", "n36.bas"};
   TempDir dir;
   std::string config = "root = true\n";
   for (size_t i = 0; i < globs.size(); ++i) config += "[" + globs[i] + "]\nk" + std::to_string(i) + " = on\n";

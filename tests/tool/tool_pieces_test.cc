@@ -87,7 +87,10 @@ TEST(ToolPieces, EveryFailedStepOfAnInPlaceWriteLeavesTheFileAsItWas) {
       {"create", 0, false, {"d/a.bas"}},
       {"write", 0, false, {"d/a.bas"}},
       {"sync", 0, false, {"d/a.bas"}},
-      {"close", 1, false, {"d/a.bas"}},  // the first close is the source's
+      // The first three closes are the source's: opened to lend the work
+      // file its permissions, read for its lines and once more to compare
+      // the text with.
+      {"close", 3, false, {"d/a.bas"}},
       {"exchange", 0, false, {"d/a.bas"}},
       {"replace", 0, false, {"d/a.bas"}, false},
       {"create", 1, true, {"d/a.bas"}},

@@ -26,10 +26,16 @@ struct Handle {
 
 }  // namespace
 
+// The library keeps the memory of a file it fails to parse (0.12.6): that
+// leak is its own, met once for each malformed file, and told to the leak
+// checker with the program's other such leaks (host/posix/leak_suppressions.cc).
+
 ProjectFileSettings EditorConfigSettings::SettingsOf(const std::string& path) {
   ProjectFileSettings result;
   const std::string full = FullPath(path);
   std::lock_guard<std::mutex> hold(mutex_);
+  for (const Broken& b : broken_)
+    if (full.starts_with(b.folder)) return b.settings;
   Handle h;
   if (!h.handle) return result;
   const int status = editorconfig_parse(full.c_str(), h.handle);
@@ -37,6 +43,8 @@ ProjectFileSettings EditorConfigSettings::SettingsOf(const std::string& path) {
     const char* file = editorconfig_handle_get_err_file(h.handle);
     result.broken_file = file ? file : ".editorconfig";
     result.problem = MalformedLineProblem(status);
+    const size_t slash = result.broken_file.rfind('/');
+    if (file && slash != std::string::npos) broken_.push_back({result.broken_file.substr(0, slash + 1), result});
     return result;
   }
   if (status < 0) return result;  // no settings to be had: the defaults

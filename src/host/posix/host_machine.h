@@ -10,6 +10,9 @@
 // the program mid-write.
 void InstallSignalHandlers();
 
+// The cores the program may run on (its CPU affinity), at least 1.
+int CoresToRunOn();
+
 // SIGINT, SIGTERM and SIGHUP held back, from whichever thread holds them,
 // until the last hold is released, then taken as they would have been.
 // The files to remove go first.
