@@ -336,6 +336,8 @@ bool EditorConfigGlobMatches(const std::string& glob, const std::string& relativ
   return false;
 }
 
+const char* const kNotRegularProblem = "not a regular file; its settings are not used";
+
 std::string MalformedLineProblem(int line) {
   return "line " + std::to_string(line) +
          " is not a [section], a name = value or a comment; its settings are not used";
@@ -353,9 +355,14 @@ ProjectFileSettings ReadEditorConfig(const std::string& absolute_path, const Rea
   for (size_t i = 0; i < absolute_path.size(); ++i) {
     if (absolute_path[i] != '/') continue;
     const std::string path = absolute_path.substr(0, i) + "/.editorconfig";
-    const std::optional<std::string> bytes = read(path);
-    if (!bytes) continue;
-    SettingsFile file = ParseSettingsFile(*bytes);
+    const SettingsFileBytes found_file = read(path);
+    if (found_file.state == SettingsFileBytes::kNone) continue;
+    if (found_file.state == SettingsFileBytes::kNotRegular) {
+      result.broken_file = path;
+      result.problem = kNotRegularProblem;
+      return result;
+    }
+    SettingsFile file = ParseSettingsFile(found_file.bytes);
     if (file.malformed_line) {
       result.broken_file = path;
       result.problem = MalformedLineProblem(file.malformed_line);
@@ -382,22 +389,29 @@ ProjectFileSettings ReadEditorConfig(const std::string& absolute_path, const Rea
 }
 
 ProjectFileSettings EditorConfigFiles::SettingsOf(const std::string& path) {
-  return ReadEditorConfig(absolute_(path), [this](const std::string& file) -> std::optional<std::string> {
+  return ReadEditorConfig(absolute_(path), [this](const std::string& file) {
+    SettingsFileBytes found;
     try {
-      if (files_.KindOf(file) != FileSystem::Kind::kFile) return std::nullopt;
+      if (files_.KindOf(file) != FileSystem::Kind::kFile) return found;
+      FileSystem::Kind entry = files_.KindOfEntry(file);
+      if (entry == FileSystem::Kind::kLink) entry = files_.KindOfEntry(files_.ResolveLinks(file));
+      if (entry == FileSystem::Kind::kOther) {
+        found.state = SettingsFileBytes::kNotRegular;
+        return found;
+      }
       const int handle = files_.OpenRead(file);
-      std::string bytes;
       try {
         char block[4096];
-        while (size_t n = files_.Read(handle, block, sizeof block)) bytes.append(block, n);
+        while (size_t n = files_.Read(handle, block, sizeof block)) found.bytes.append(block, n);
       } catch (const RunError&) {
         files_.Close(handle);
-        return std::nullopt;
+        return SettingsFileBytes{};
       }
       files_.Close(handle);
-      return bytes;
+      found.state = SettingsFileBytes::kText;
+      return found;
     } catch (const RunError&) {
-      return std::nullopt;
+      return SettingsFileBytes{};
     }
   });
 }

@@ -3,6 +3,8 @@
 // settings to the same file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "host/editorconfig_reader.h"
@@ -90,6 +92,30 @@ TEST(EditorConfigReader, AgreesWithTheLibrary) {
   EXPECT_EQ(Describe(library.SettingsOf("a/b.bas")), Describe(library.SettingsOf(dir.path + "/a/b.bas")));
   EXPECT_EQ(Describe(library.SettingsOf("./a/../a/b.bas")), Describe(library.SettingsOf(dir.path + "/a/b.bas")));
   fs::current_path(here);
+}
+
+// A .editorconfig that is a pipe would be waited on for ever: it is not
+// read, and said as a malformed one is.
+TEST(EditorConfigReader, APipeIsNotRead) {
+  TempDir dir;
+  WriteFile(dir.path + "/.editorconfig", "root = true\n[*]\nindent_size = 2\n");
+  fs::create_directories(dir.path + "/sub");
+  ASSERT_EQ(mkfifo((dir.path + "/sub/.editorconfig").c_str(), 0644), 0);
+  EditorConfigSettings library;
+  PosixFileSystem host_files;
+  EditorConfigFiles ours(host_files, [](const std::string& p) { return fs::absolute(p).lexically_normal().string(); });
+  for (ProjectSettings* settings : std::vector<ProjectSettings*>{&library, &ours}) {
+    const ProjectFileSettings s = settings->SettingsOf(dir.path + "/sub/a.bas");
+    EXPECT_EQ(s.broken_file, fs::path(dir.path + "/sub/.editorconfig").lexically_normal().string());
+    EXPECT_EQ(s.problem, kNotRegularProblem);
+    EXPECT_EQ(settings->SettingsOf(dir.path + "/a.bas").properties.at("indent_size"), "2");
+  }
+  WriteFile(dir.path + "/sub/a.bas", "PRINT 1\n");
+  const ToolResult r = RunZundrelTool(dir.path, {"--quiet", "."});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, fs::path(dir.path + "/sub/.editorconfig").lexically_normal().string() +
+                       ": not a regular file; its settings are not used\n");
+  EXPECT_EQ(ReadFile(dir.path + "/sub/a.bas"), "    PRINT 1\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "host/posix/editorconfig_settings.h"
 
 #include <editorconfig/editorconfig.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <system_error>
@@ -15,6 +16,18 @@ std::string FullPath(const std::string& path) {
   std::filesystem::path full = std::filesystem::absolute(path, error);
   if (error) return path;
   return full.lexically_normal().string();
+}
+
+// A .editorconfig on the way up that is a pipe, a device or a socket: the
+// library would open it and wait for its end.
+std::string NotRegularSettingsFile(const std::string& full) {
+  for (size_t i = 0; i < full.size(); ++i) {
+    if (full[i] != '/') continue;
+    const std::string path = full.substr(0, i) + "/.editorconfig";
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return path;
+  }
+  return "";
 }
 
 struct Handle {
@@ -36,6 +49,12 @@ ProjectFileSettings EditorConfigSettings::SettingsOf(const std::string& path) {
   std::lock_guard<std::mutex> hold(mutex_);
   for (const Broken& b : broken_)
     if (full.starts_with(b.folder)) return b.settings;
+  if (const std::string odd = NotRegularSettingsFile(full); !odd.empty()) {
+    result.broken_file = odd;
+    result.problem = kNotRegularProblem;
+    broken_.push_back({odd.substr(0, odd.rfind('/') + 1), result});
+    return result;
+  }
   Handle h;
   if (!h.handle) return result;
   const int status = editorconfig_parse(full.c_str(), h.handle);
