@@ -18,6 +18,17 @@ zundrel also runs with its output on a real terminal (an 80x25 tmux pane).
     taskset -c 0,1 scripts/benchmark.py  # on two cores
     scripts/benchmark.py --terminal      # also with output to a terminal
     scripts/benchmark.py --profile       # callgrind instruction counts by thread, 1 MB of each
+    scripts/benchmark.py --figures tool folder   # tool mode's figures only
+
+Beside the DOS pass's table (`dos`), two more sets of figures, each a ratio
+measured side by side in alternating rounds of one run:
+`tool`: tool mode in place (`zundrel -- FILE`) on the same bytes as the DOS
+pass (`zundrel FILE`), 100 MB of the corpus, and the peak memory of
+`--check` and in place on 100 MB and 2 GB (--memory-sizes);
+`folder`: the corpus copied ten times over into one folder (about 3,950
+files): `zundrel --check` on it against `cat` of the same files, and in place
+against a serial loop that reads each file, writes it beside, fsyncs and
+renames it over (each round on a fresh copy of the folder).
 
 Nothing here is a test: it prints figures, it does not pass or fail.
 """
@@ -44,21 +55,21 @@ MARKER = b"'<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Nesting Error Detected!"
 def build():
     subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-DCMAKE_BUILD_TYPE=Release", "-DZUNDREL_TESTS=OFF"],
                    check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", BUILD, "-j", str(os.cpu_count()),
+    subprocess.run(["cmake", "--build", BUILD, "-j", str(min(8, os.cpu_count())),
                     "--target", "zundrel", "zundrel_generate", "zundrel_peak_memory"],
                    check=True, stdout=subprocess.DEVNULL)
 
 
-def timed(argv, cwd, memory=False):
+def timed(argv, cwd, memory=False, statuses=(0,), quiet=False):
     """Seconds and, when asked, peak resident memory (KiB) of one run."""
     if memory:
         argv = [PEAK_MEMORY] + argv
     start = time.perf_counter()
     with open(os.devnull, "rb") as stdin, open(os.devnull, "wb") as stdout:
         proc = subprocess.run(argv, cwd=cwd, stdin=stdin, stdout=stdout,
-                              stderr=subprocess.PIPE if memory else None)
+                              stderr=subprocess.PIPE if memory else (subprocess.DEVNULL if quiet else None))
     elapsed = time.perf_counter() - start
-    if proc.returncode != 0:
+    if proc.returncode not in statuses:
         sys.exit(f"{argv} failed with status {proc.returncode}")
     return elapsed, int(proc.stderr.split()[-1]) if memory else 0
 
@@ -186,6 +197,116 @@ def measure(kind, size_mb, rounds, terminal, work, programs):
     return row
 
 
+def fresh_copy(source, path):
+    if os.path.exists(path):
+        os.remove(path)
+    shutil.copyfile(source, path)
+    subprocess.run(["sync"])
+
+
+def measure_tool(size_mb, rounds, work, programs):
+    """Tool mode in place against the DOS pass on the same bytes."""
+    source = os.path.join(work, "SOURCE.ORIG")
+    make_source(source, "corpus" if programs else "generated", size_mb * 1000 * 1000, programs)
+    dos_runs, tool_runs, dos_memory, tool_memory = [], [], [], []
+    for _ in range(rounds):
+        for name in ("B.BAK",):
+            if os.path.exists(os.path.join(work, name)):
+                os.remove(os.path.join(work, name))
+        fresh_copy(source, os.path.join(work, "B.BAS"))
+        seconds, memory = timed([ZUNDREL, "B"], work, memory=True)
+        dos_runs.append(seconds)
+        dos_memory.append(memory)
+        fresh_copy(source, os.path.join(work, "t.bas"))
+        seconds, memory = timed([ZUNDREL, "--quiet", "--", "t.bas"], work, memory=True)
+        tool_runs.append(seconds)
+        tool_memory.append(memory)
+    for name in ("B.BAK", "B.BAS", "t.bas", "SOURCE.ORIG"):
+        if os.path.exists(os.path.join(work, name)):
+            os.remove(os.path.join(work, name))
+    dos, tool = statistics.median(dos_runs), statistics.median(tool_runs)
+    print(f"tool mode in place, {size_mb} MB: {tool:.3f} s, the DOS pass {dos:.3f} s: "
+          f"ratio {tool / dos:.2f} (target <= 1.2); peak {max(tool_memory) / 1024:.1f} MB "
+          f"against {max(dos_memory) / 1024:.1f} MB", flush=True)
+
+
+def measure_tool_memory(size_mb, work, programs):
+    """Peak memory of --check and in place on a file of the size."""
+    source = os.path.join(work, "m.bas")
+    make_source(source, "corpus" if programs else "generated", size_mb * 1000 * 1000, programs)
+    # --check of the source as made (it would change), then in place.
+    check_s, check_kib = timed([ZUNDREL, "--check", "--quiet", "m.bas"], work, memory=True, statuses=(1,))
+    place_s, place_kib = timed([ZUNDREL, "--quiet", "--", "m.bas"], work, memory=True)
+    recheck_s, recheck_kib = timed([ZUNDREL, "--check", "--quiet", "m.bas"], work, memory=True)
+    os.remove(source)
+    print(f"peak memory, {size_mb} MB: --check {check_kib / 1024:.1f} MB ({check_s:.2f} s), "
+          f"in place {place_kib / 1024:.1f} MB ({place_s:.2f} s), --check of the formatted file "
+          f"{recheck_kib / 1024:.1f} MB ({recheck_s:.2f} s) (target < 16 MB)", flush=True)
+
+
+def corpus_files():
+    files = []
+    for folder, _, names in sorted(os.walk(CORPUS)):
+        for name in sorted(names):
+            if name.upper().endswith(".BAS"):
+                files.append(os.path.join(folder, name))
+    return files
+
+
+def copy_folder(files, target, copies):
+    """The files `copies` times over under `target`; the copies' paths."""
+    if os.path.exists(target):
+        shutil.rmtree(target)
+    paths = []
+    for copy in range(copies):
+        for i, path in enumerate(files):
+            folder = os.path.join(target, f"copy{copy}", f"d{i % 20}")
+            os.makedirs(folder, exist_ok=True)
+            out = os.path.join(folder, f"{i}_{os.path.basename(path)}")
+            shutil.copyfile(path, out)
+            paths.append(out)
+    subprocess.run(["sync"])
+    return paths
+
+
+def serial_replace(paths):
+    """For each file: read it, write it beside, fsync, rename it over."""
+    start = time.perf_counter()
+    for path in paths:
+        with open(path, "rb") as f:
+            data = f.read()
+        beside = path + ".new"
+        fd = os.open(beside, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+        os.write(fd, data)
+        os.fsync(fd)
+        os.close(fd)
+        os.rename(beside, path)
+    return time.perf_counter() - start
+
+
+def measure_folder(rounds, work):
+    """--check against cat, in place against the serial loop, on the corpus ten times over."""
+    files = corpus_files()
+    target = os.path.join(work, "tree")
+    cats, checks, places, loops = [], [], [], []
+    paths = copy_folder(files, target, 10)
+    size = sum(os.path.getsize(p) for p in paths)
+    print(f"folder: {len(paths)} files, {size / 1e6:.1f} MB", flush=True)
+    for _ in range(rounds):
+        paths = copy_folder(files, target, 10)
+        cats.append(timed(["cat"] + paths, work)[0])
+        checks.append(timed([ZUNDREL, "--check", "--quiet", "tree"], work, statuses=(0, 1), quiet=True)[0])
+        places.append(timed([ZUNDREL, "--quiet", "--", "tree"], work, statuses=(0, 2), quiet=True)[0])
+        paths = copy_folder(files, target, 10)
+        loops.append(serial_replace(paths))
+    shutil.rmtree(target)
+    cat, check = statistics.median(cats), statistics.median(checks)
+    place, loop = statistics.median(places), statistics.median(loops)
+    print(f"--check: {check:.3f} s, cat {cat:.3f} s: ratio {check / cat:.2f} (target <= 1.0)")
+    print(f"in place: {place:.3f} s, serial read/write/fsync/rename {loop:.3f} s: "
+          f"ratio {place / loop:.2f} (target <= 0.5)", flush=True)
+
+
 def profile(work, kind, programs):
     source = os.path.join(work, "P.BAS")
     make_source(source, kind, 1000 * 1000, programs)
@@ -222,6 +343,10 @@ def main():
     parser.add_argument("--terminal", action="store_true", help="also time with output to a tmux pane")
     parser.add_argument("--profile", action="store_true", help="callgrind instruction counts instead, 1 MB of each source")
     parser.add_argument("--dir", default=None, help="work folder (default: one under build-bench/)")
+    parser.add_argument("--figures", nargs="+", choices=["dos", "tool", "folder"],
+                        default=["dos", "tool", "folder"], help="which figures (default: all)")
+    parser.add_argument("--memory-sizes", type=int, nargs="+", default=[100, 2000],
+                        help="sizes in MB for tool mode's peak memory")
     args = parser.parse_args()
     build()
     os.makedirs(BUILD, exist_ok=True)
@@ -245,6 +370,17 @@ def main():
         header = f"{'source':>9} {'size':>7} {'lines':>11} {'floor s':>8} {'zundrel s':>9} {'ratio':>6} {'MB/s':>7} {'lines/s':>11} {'peak RSS':>9}"
         if args.terminal:
             header += f" {'tty s':>7} {'tty ratio':>9}"
+        if "tool" in args.figures:
+            measure_tool(100, args.rounds, work, programs)
+            for size in args.memory_sizes:
+                measure_tool_memory(size, work, programs)
+        if "folder" in args.figures:
+            if os.path.isdir(CORPUS):
+                measure_folder(args.rounds, work)
+            else:
+                print(f"no corpus at {CORPUS}: no folder figures")
+        if "dos" not in args.figures:
+            return
         print(header)
         for kind in sources:
             for size in args.sizes:

@@ -48,6 +48,7 @@ struct DosBackends {
 };
 
 inline std::string Today() { return HostDate(); }
+inline int Cores() { return CoresToRunOn(); }
 inline std::thread StartThread(std::function<void()> body) {
   return StartSignalFreeThread(std::move(body));
 }

@@ -56,6 +56,10 @@ struct DosBackends {
 };
 
 inline std::string Today() { return WindowsDate(); }
+inline int Cores() {
+  const unsigned count = std::thread::hardware_concurrency();
+  return count > 0 ? static_cast<int>(count) : 1;
+}
 inline std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
 
 }  // namespace host_wiring

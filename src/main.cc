@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   }
   if (IsToolCommandLine(words)) {
     host_wiring::ToolBackends backends;
-    ToolHost host{backends.files, backends.streams, &backends.settings, &backends.ignored};
+    ToolHost host{backends.files, backends.streams, &backends.settings, &backends.ignored,
+                  host_wiring::StartThread, host_wiring::Cores()};
     return RunTool(host, words);
   }
 

@@ -17,6 +17,7 @@ TextReader::TextReader(std::string_view bytes)
 
 bool TextReader::Fill() {
   if (physical_end_) return false;
+  before_ += length_;
   position_ = 0;
   length_ = read_(buffer_.data(), buffer_.size());
   if (length_ == 0) physical_end_ = true;
@@ -62,6 +63,7 @@ void TextReader::ReadLine(std::string& line) {
     }
     if (c == 26) return;  // the end mark stays, so AtEnd() sees it
     ++position_;
+    if (first_end_ == 0) first_end_ = static_cast<char>(c);
     if (c == 13 && Peek() == 10) ++position_;
     return;
   }
@@ -78,6 +80,7 @@ std::string_view TextReader::NextLine() {
     if (i < length_ && i - start <= kLongestLine &&
         (data[i] == '\n' || (data[i] == '\r' && i + 1 < length_ && data[i + 1] != '\0'))) {
       position_ = i + 1;
+      if (first_end_ == 0) first_end_ = data[i];
       if (data[i] == '\r' && data[i + 1] == '\n') ++position_;
       return std::string_view(data + start, i - start);
     }
@@ -111,5 +114,15 @@ void TextReader::TakeRestAfterEndMark(
       sink(marks.data(), marks.size());
       sink(data + i, n - i);
     }
+  }
+}
+
+void TextReader::TakeRest(const std::function<void(const char*, size_t)>& sink) {
+  for (;;) {
+    if (position_ == length_ && !Fill()) return;
+    const size_t n = length_ - position_;
+    const char* data = buffer_.data() + position_;
+    position_ = length_;
+    sink(data, n);
   }
 }

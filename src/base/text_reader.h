@@ -2,6 +2,7 @@
 #define ZUNDREL_BASE_TEXT_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,11 @@ class TextReader final : public LineSource {
   // Reads bytes already in memory, by the same rules.
   explicit TextReader(std::string_view bytes);
 
-  // Of a reader over bytes in memory: how many of them were taken so far
-  // (lines, their ends and the NULs passed over).
-  size_t Taken() const { return position_; }
+  // How many bytes were taken so far (lines, their ends and the NULs
+  // passed over).
+  uint64_t Taken() const { return before_ + position_; }
+  uint64_t BytesTaken() const override { return Taken(); }
+  std::string_view FirstLineEnd() const override { return first_end_ == '\n' ? "\n" : "\r\n"; }
 
   // The next line without its line end. RunError 62 when no line is left,
   // 14 when the line is longer than the program can hold.
@@ -40,6 +43,9 @@ class TextReader final : public LineSource {
   // the end of the file, unchanged. Otherwise hands it nothing.
   void TakeRestAfterEndMark(
       const std::function<void(const char*, size_t)>& sink);
+  // Hands `sink` every byte not taken yet, unchanged, to the end of the
+  // file: once AtEnd(), the Ctrl-Z and all after it.
+  void TakeRest(const std::function<void(const char*, size_t)>& sink);
 
  private:
   bool Fill();
@@ -50,6 +56,8 @@ class TextReader final : public LineSource {
   std::vector<char> buffer_;
   size_t position_ = 0;
   size_t length_ = 0;
+  uint64_t before_ = 0;  // the bytes of the blocks before the one in buffer_
+  char first_end_ = 0;   // CR or LF, once a line has ended at one
   bool physical_end_ = false;
   std::string held_;  // a line that did not lie whole in one block
 };

@@ -6,10 +6,19 @@
 #include "base/text_reader.h"
 #include "dos/console.h"
 #include "dos/dos_files.h"
-#include "driver/line_pipeline.h"
+#include "host/screen.h"
 #include "indent/format_error.h"
+#include "pipeline/line_pipeline.h"
 
 namespace {
+
+// A laid-out line is blanks around its code and comment: a plain row when
+// it fits into one and they have no control characters. Looked for in the
+// pieces, which are not being written.
+bool IsPlainRow(const LineParts& parts, size_t length) {
+  return length <= static_cast<size_t>(Screen::kColumns) && Screen::IsPlainRow(parts.code) &&
+         Screen::IsPlainRow(parts.comment);
+}
 
 // Shows the laid-out lines in the window in order, up to a point, with
 // the two tones just before each marker line.
@@ -67,7 +76,11 @@ void PutOut(Console& console, DosFiles& files, int work_file, const LaidOutLines
 void FormatPass(Console& console, DosFiles& files, const ThreadStarter& start_thread,
                 int indent_width, int source, int work_file) {
   {
-    LinePipeline pipeline(files.Reader(source), indent_width, start_thread);
+    // The DOS run's layout: marker lines, blank lines indented, CR LF.
+    BatchOptions options;
+    options.layout.indent_width = indent_width;
+    options.row_check = IsPlainRow;
+    LinePipeline pipeline(files.Reader(source), options, start_thread);
     for (;;) {
       const LaidOutLines& lines = pipeline.Next();
       PutOut(console, files, work_file, lines);

@@ -1,8 +1,8 @@
 #ifndef ZUNDREL_DRIVER_FORMAT_PASS_H_
 #define ZUNDREL_DRIVER_FORMAT_PASS_H_
 
-#include "driver/line_layout.h"
 #include "host/thread_starter.h"
+#include "indent/line_layout.h"
 
 class Console;
 class DosFiles;

@@ -1,7 +1,6 @@
 #include "host/editorconfig_reader.h"
 
 #include <algorithm>
-#include <regex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -93,17 +92,29 @@ SettingsFile ParseSettingsFile(std::string_view text) {
 }
 
 // ---- Globs --------------------------------------------------------------
+//
+// A glob is read into alternatives, its braces multiplied out, each a run
+// of pieces matched against the path with backtracking.
 
-struct GlobRegex {
-  std::string pattern;
-  // The bounds of each {N..M} in order: the regex captures its number.
-  std::vector<std::pair<long long, long long>> ranges;
+struct Piece {
+  enum Kind { kChar, kStar, kStarStar, kAnyFolders, kOne, kClass, kRange } kind = kChar;
+  char c = 0;                 // kChar
+  std::string members;        // kClass: characters and ranges "a-z"
+  bool negated = false;       // kClass
+  long long low = 0, high = 0;  // kRange: a whole number from low to high
 };
+using Pieces = std::vector<Piece>;
 
-void AppendLiteral(std::string& out, char c) {
-  if (std::string_view("\\^$.|?*+()[]{}/").find(c) != std::string_view::npos) out += '\\';
-  out += c;
+Piece Make(Piece::Kind kind, char c = 0) {
+  Piece piece;
+  piece.kind = kind;
+  piece.c = c;
+  return piece;
 }
+
+// Past this many alternatives a glob matches nothing rather than take
+// the machine's memory.
+constexpr size_t kMostAlternatives = 4096;
 
 // The `]` that ends the class opened at `open`; npos when there is none,
 // or when a "/" comes first (the `[` is then a plain character).
@@ -160,75 +171,152 @@ bool IsInteger(std::string_view s) {
          std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void Translate(std::string_view glob, GlobRegex& out) {
+// Each of `heads` followed by each of `tails`; false past the limit.
+bool Multiply(std::vector<Pieces>& heads, const std::vector<Pieces>& tails) {
+  if (heads.size() * tails.size() > kMostAlternatives) return false;
+  std::vector<Pieces> out;
+  for (const Pieces& head : heads)
+    for (const Pieces& tail : tails) {
+      out.push_back(head);
+      out.back().insert(out.back().end(), tail.begin(), tail.end());
+    }
+  heads = std::move(out);
+  return true;
+}
+
+// The alternatives of a glob; false when there are too many.
+bool Expand(std::string_view glob, std::vector<Pieces>& out) {
+  out.assign(1, Pieces{});
+  auto append = [&](const Piece& piece) {
+    for (Pieces& p : out) p.push_back(piece);
+  };
+  auto literal = [&](char c) { append(Make(Piece::kChar, c)); };
   for (size_t i = 0; i < glob.size(); ++i) {
     const char c = glob[i];
     if (c == '\\') {
-      AppendLiteral(out.pattern, i + 1 < glob.size() ? glob[++i] : '\\');
+      literal(i + 1 < glob.size() ? glob[++i] : '\\');
     } else if (c == '*') {
       if (i + 2 < glob.size() && glob[i + 1] == '*' && glob[i + 2] == '/') {
-        out.pattern += "(?:.*/)?";  // "**/" takes no folder too
+        append(Make(Piece::kAnyFolders));  // "**/": no folder too
         i += 2;
       } else if (i + 1 < glob.size() && glob[i + 1] == '*') {
-        out.pattern += ".*";
+        append(Make(Piece::kStarStar));
         ++i;
       } else {
-        out.pattern += "[^/]*";
+        append(Make(Piece::kStar));
       }
     } else if (c == '?') {
-      out.pattern += "[^/]";
-    } else if (c == '[') {
+      append(Make(Piece::kOne));
+    } else if (c == '[' && ClassEnd(glob, i) != std::string_view::npos) {
       const size_t close = ClassEnd(glob, i);
-      if (close == std::string_view::npos) {
-        AppendLiteral(out.pattern, c);
-        continue;
-      }
-      out.pattern += '[';
+      Piece piece = Make(Piece::kClass);
       size_t j = i + 1;
       if (glob[j] == '!') {
-        out.pattern += '^';
+        piece.negated = true;
         ++j;
       }
       for (; j < close; ++j) {
         if (glob[j] == '\\' && j + 1 < close) ++j;
-        if (glob[j] == '\\' || glob[j] == '[' || glob[j] == ']') out.pattern += '\\';
-        out.pattern += glob[j];
+        piece.members += glob[j];
       }
-      out.pattern += ']';
+      append(piece);
       i = close;
-    } else if (c == '{') {
+    } else if (c == '{' && MatchingBrace(glob, i) != std::string_view::npos) {
       const size_t close = MatchingBrace(glob, i);
-      if (close == std::string_view::npos) {
-        AppendLiteral(out.pattern, c);
-        continue;
-      }
       const std::string_view inner = glob.substr(i + 1, close - i - 1);
       const size_t dots = inner.find("..");
       const std::vector<std::string_view> alternatives = Alternatives(inner);
-      if (dots != std::string_view::npos && IsInteger(inner.substr(0, dots)) &&
-          IsInteger(inner.substr(dots + 2))) {
-        const long long a = std::stoll(std::string(inner.substr(0, dots)));
-        const long long b = std::stoll(std::string(inner.substr(dots + 2)));
-        out.pattern += "([+-]?[0-9]+)";
-        out.ranges.emplace_back(a, b);  // from a to b: none when b is below a
+      if (dots != std::string_view::npos && IsInteger(inner.substr(0, dots)) && IsInteger(inner.substr(dots + 2))) {
+        Piece piece = Make(Piece::kRange);
+        piece.low = std::stoll(std::string(inner.substr(0, dots)));
+        piece.high = std::stoll(std::string(inner.substr(dots + 2)));  // none when below low
+        append(piece);
       } else if (alternatives.size() > 1) {
-        out.pattern += "(?:";
-        for (size_t k = 0; k < alternatives.size(); ++k) {
-          if (k) out.pattern += '|';
-          Translate(alternatives[k], out);
+        std::vector<Pieces> tails;
+        for (std::string_view alternative : alternatives) {
+          std::vector<Pieces> expanded;
+          if (!Expand(alternative, expanded)) return false;
+          tails.insert(tails.end(), expanded.begin(), expanded.end());
+          if (tails.size() > kMostAlternatives) return false;
         }
-        out.pattern += ')';
+        if (!Multiply(out, tails)) return false;
       } else {
         // A brace without a comma is the text itself, braces and all.
-        out.pattern += "\\{";
-        Translate(inner, out);
-        out.pattern += "\\}";
+        std::vector<Pieces> expanded;
+        if (!Expand(inner, expanded)) return false;
+        literal('{');
+        if (!Multiply(out, expanded)) return false;
+        literal('}');
       }
       i = close;
     } else {
-      AppendLiteral(out.pattern, c);
+      literal(c);
     }
   }
+  return true;
+}
+
+bool InClass(const Piece& piece, char c) {
+  const std::string& m = piece.members;
+  bool found = false;
+  for (size_t i = 0; i < m.size(); ++i) {
+    if (i + 2 < m.size() && m[i + 1] == '-') {
+      found |= c >= m[i] && c <= m[i + 2];
+      i += 2;
+    } else {
+      found |= c == m[i];
+    }
+  }
+  return found != piece.negated;
+}
+
+bool Matches(const Pieces& p, size_t pi, std::string_view t) {
+  for (; pi < p.size(); ++pi) {
+    const Piece& piece = p[pi];
+    switch (piece.kind) {
+      case Piece::kChar:
+        if (t.empty() || t[0] != piece.c) return false;
+        t.remove_prefix(1);
+        break;
+      case Piece::kOne:
+        if (t.empty() || t[0] == '/') return false;
+        t.remove_prefix(1);
+        break;
+      case Piece::kClass:
+        if (t.empty() || t[0] == '/' || !InClass(piece, t[0])) return false;
+        t.remove_prefix(1);
+        break;
+      case Piece::kStar:
+        for (size_t i = 0;; ++i) {
+          if (Matches(p, pi + 1, t.substr(i))) return true;
+          if (i == t.size() || t[i] == '/') return false;
+        }
+      case Piece::kStarStar:
+        for (size_t i = 0; i <= t.size(); ++i)
+          if (Matches(p, pi + 1, t.substr(i))) return true;
+        return false;
+      case Piece::kAnyFolders:
+        if (Matches(p, pi + 1, t)) return true;
+        for (size_t i = 0; i < t.size(); ++i)
+          if (t[i] == '/' && Matches(p, pi + 1, t.substr(i + 1))) return true;
+        return false;
+      case Piece::kRange: {
+        // An optional sign and digits, as many as will do.
+        size_t digits_at = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+        size_t end = digits_at;
+        while (end < t.size() && t[end] >= '0' && t[end] <= '9') ++end;
+        for (; end > digits_at; --end) {
+          const std::string_view number = t.substr(0, end);
+          if (end - digits_at < 18) {
+            const long long n = std::stoll(std::string(number));
+            if (n >= piece.low && n <= piece.high && Matches(p, pi + 1, t.substr(end))) return true;
+          }
+        }
+        return false;
+      }
+    }
+  }
+  return t.empty();
 }
 
 }  // namespace
@@ -236,33 +324,19 @@ void Translate(std::string_view glob, GlobRegex& out) {
 bool EditorConfigGlobMatches(const std::string& glob, const std::string& relative_path) {
   // A glob without a "/" takes a file of that name in any folder below;
   // one with a "/" is a path from the folder of the .editorconfig.
-  GlobRegex translated;
   std::string_view g = glob;
-  if (g.find('/') == std::string_view::npos) {
-    translated.pattern = "(?:.*/)?";
-  } else {
-    if (g.starts_with('/')) g.remove_prefix(1);
+  const bool anywhere = g.find('/') == std::string_view::npos;
+  if (!anywhere && g.starts_with('/')) g.remove_prefix(1);
+  std::vector<Pieces> alternatives;
+  if (!Expand(g, alternatives)) return false;
+  for (Pieces& pieces : alternatives) {
+    if (anywhere) pieces.insert(pieces.begin(), Make(Piece::kAnyFolders));
+    if (Matches(pieces, 0, relative_path)) return true;
   }
-  Translate(g, translated);
-  std::smatch match;
-  try {
-    const std::regex regex(translated.pattern, std::regex::ECMAScript);
-    if (!std::regex_match(relative_path, match, regex)) return false;
-  } catch (const std::regex_error&) {
-    return false;
-  }
-  for (size_t k = 0; k < translated.ranges.size(); ++k) {
-    if (!match[k + 1].matched) continue;
-    long long n = 0;
-    try {
-      n = std::stoll(match[k + 1].str());
-    } catch (const std::exception&) {
-      return false;
-    }
-    if (n < translated.ranges[k].first || n > translated.ranges[k].second) return false;
-  }
-  return true;
+  return false;
 }
+
+const char* const kNotRegularProblem = "not a regular file; its settings are not used";
 
 std::string MalformedLineProblem(int line) {
   return "line " + std::to_string(line) +
@@ -281,9 +355,14 @@ ProjectFileSettings ReadEditorConfig(const std::string& absolute_path, const Rea
   for (size_t i = 0; i < absolute_path.size(); ++i) {
     if (absolute_path[i] != '/') continue;
     const std::string path = absolute_path.substr(0, i) + "/.editorconfig";
-    const std::optional<std::string> bytes = read(path);
-    if (!bytes) continue;
-    SettingsFile file = ParseSettingsFile(*bytes);
+    const SettingsFileBytes found_file = read(path);
+    if (found_file.state == SettingsFileBytes::kNone) continue;
+    if (found_file.state == SettingsFileBytes::kNotRegular) {
+      result.broken_file = path;
+      result.problem = kNotRegularProblem;
+      return result;
+    }
+    SettingsFile file = ParseSettingsFile(found_file.bytes);
     if (file.malformed_line) {
       result.broken_file = path;
       result.problem = MalformedLineProblem(file.malformed_line);
@@ -310,22 +389,29 @@ ProjectFileSettings ReadEditorConfig(const std::string& absolute_path, const Rea
 }
 
 ProjectFileSettings EditorConfigFiles::SettingsOf(const std::string& path) {
-  return ReadEditorConfig(absolute_(path), [this](const std::string& file) -> std::optional<std::string> {
+  return ReadEditorConfig(absolute_(path), [this](const std::string& file) {
+    SettingsFileBytes found;
     try {
-      if (files_.KindOf(file) != FileSystem::Kind::kFile) return std::nullopt;
+      if (files_.KindOf(file) != FileSystem::Kind::kFile) return found;
+      FileSystem::Kind entry = files_.KindOfEntry(file);
+      if (entry == FileSystem::Kind::kLink) entry = files_.KindOfEntry(files_.ResolveLinks(file));
+      if (entry == FileSystem::Kind::kOther) {
+        found.state = SettingsFileBytes::kNotRegular;
+        return found;
+      }
       const int handle = files_.OpenRead(file);
-      std::string bytes;
       try {
         char block[4096];
-        while (size_t n = files_.Read(handle, block, sizeof block)) bytes.append(block, n);
+        while (size_t n = files_.Read(handle, block, sizeof block)) found.bytes.append(block, n);
       } catch (const RunError&) {
         files_.Close(handle);
-        return std::nullopt;
+        return SettingsFileBytes{};
       }
       files_.Close(handle);
-      return bytes;
+      found.state = SettingsFileBytes::kText;
+      return found;
     } catch (const RunError&) {
-      return std::nullopt;
+      return SettingsFileBytes{};
     }
   });
 }

@@ -13,8 +13,12 @@ class FileSystem;
 // EditorConfig library: the same sections, globs, properties and
 // precedence as the library gives.
 
-// What a file's bytes are, or nullopt where there is no readable file.
-using ReadSettingsFile = std::function<std::optional<std::string>(const std::string& path)>;
+// A settings file as the host finds it.
+struct SettingsFileBytes {
+  enum State { kNone, kText, kNotRegular } state = kNone;  // none or unreadable; read; a pipe or a device
+  std::string bytes;
+};
+using ReadSettingsFile = std::function<SettingsFileBytes(const std::string& path)>;
 
 // The settings of the file at `absolute_path` ("/home/pat/a.bas" or
 // "C:/code/a.bas", components separated by "/").
@@ -27,6 +31,9 @@ bool EditorConfigGlobMatches(const std::string& glob, const std::string& relativ
 // The problem text of a .editorconfig whose line `line` is none of a
 // section, a setting, a comment or a blank line.
 std::string MalformedLineProblem(int line);
+// The problem text of a .editorconfig that is a pipe, a device or a
+// socket, which would be read without end: it is not read.
+extern const char* const kNotRegularProblem;
 
 // The reader over a host's files; `absolute` makes a path absolute.
 class EditorConfigFiles : public ProjectSettings {

@@ -143,6 +143,8 @@ bool Server::Handle(const std::string& body) {
       Note(method, error.message);
     } catch (const ResponseError& error) {
       Note(method, error.message);
+    } catch (const Json::exception& error) {
+      Note(method, error.what());
     }
     return true;
   }

@@ -1,11 +1,9 @@
 #include "tool/file_replace.h"
 
 #include <random>
-#include <vector>
 
 #include "base/path_pieces.h"
 #include "base/run_error.h"
-#include "host/file_system.h"
 
 namespace {
 
@@ -27,70 +25,59 @@ std::string CreateWorkFile(FileSystem& files, const std::string& path, int& hand
   }
 }
 
-// Removes the work files still there when it goes out of scope.
-struct WorkFiles {
-  FileSystem& files;
-  std::vector<std::string> paths;
-  ~WorkFiles() {
-    for (const std::string& path : paths) {
-      try {
-        files.Remove(path);
-      } catch (const RunError&) {
-      }
-    }
-  }
-  void Done(const std::string& path) { std::erase(paths, path); }
-};
-
-// A complete, durable copy of `text` beside `near`, with the permissions
-// of `permissions_of`.
-std::string WriteWorkFile(FileSystem& files, WorkFiles& work, const std::string& near,
-                          std::string_view text, const std::string& permissions_of) {
-  int handle = -1;
-  std::string path = CreateWorkFile(files, near, handle);
-  work.paths.push_back(path);
-  try {
-    if (!text.empty()) files.Write(handle, text.data(), text.size());
-    files.Sync(handle);
-  } catch (const RunError&) {
-    try {
-      files.Close(handle);
-    } catch (const RunError&) {
-    }
-    throw;
-  }
-  files.Close(handle);
-  files.CopyPermissions(permissions_of, path);
-  return path;
-}
-
 }  // namespace
 
-void ReplaceFileText(FileSystem& files, const std::string& target, std::string_view text,
-                     const std::string* backup, std::string_view old_text,
-                     const FileSystem::Identity& read) {
-  // The read-only attribute is honoured, as the DOS run honours it: the
-  // rename would replace such a file even without root's privilege.
+WorkFile::WorkFile(FileSystem& files, const std::string& near) : files_(files) {
+  path_ = CreateWorkFile(files, near, handle_);
+}
+
+WorkFile::~WorkFile() {
+  if (handle_ >= 0) {
+    try {
+      files_.Close(handle_);
+    } catch (const RunError&) {
+    }
+  }
+  if (renamed_) return;
+  try {
+    files_.Remove(path_);
+  } catch (const RunError&) {
+  }
+}
+
+void WorkFile::Write(std::string_view bytes) {
+  if (!bytes.empty()) files_.Write(handle_, bytes.data(), bytes.size());
+}
+
+void WorkFile::Finish(const std::string& permissions_of) {
+  files_.Sync(handle_);
+  const int handle = handle_;
+  handle_ = -1;
+  files_.Close(handle);
+  files_.CopyPermissions(permissions_of, path_);
+}
+
+void WorkFile::RenameOver(const std::string& target, bool keep_metadata) {
+  // Where the disk has it (Windows on NTFS), the new file keeps what the
+  // disk keeps of the old one: ACLs, streams, owner, creation time.
+  if (!keep_metadata || !files_.ReplaceKeepingMetadata(path_, target, "")) files_.RenameReplace(path_, target);
+  renamed_ = true;
+}
+
+void CheckReplaceable(FileSystem& files, const std::string& target, const std::string* backup) {
   if (!files.IsWritable(target)) throw ReplaceFailure{"file is read-only; left as it was"};
   if (backup) {
     if (files.KindOfEntry(*backup) == FileSystem::Kind::kFile && !files.IsWritable(*backup))
       throw ReplaceFailure{*backup + " is read-only; left as it was"};
   }
-  WorkFiles work{files, {}};
-  const std::string formatted = WriteWorkFile(files, work, target, text, target);
-  std::string kept;
-  if (backup) kept = WriteWorkFile(files, work, *backup, old_text, target);
+}
+
+void ReplaceWithWorkFile(FileSystem& files, const std::string& target, WorkFile& formatted,
+                         const std::string* backup, WorkFile* kept, const FileSystem::Identity& read) {
   // A save by another program since the file was read stays.
   if (files.IdentityOfPath(target) != read) throw ReplaceFailure{"changed while it was formatted"};
-  if (backup) {
-    files.RenameReplace(kept, *backup);
-    work.Done(kept);
-  }
-  // Where the disk has it (Windows on NTFS), the formatted file keeps
-  // what the disk keeps of the old one: ACLs, streams, owner, creation time.
-  if (!files.ReplaceKeepingMetadata(formatted, target, ""))
-    files.RenameReplace(formatted, target);
-  work.Done(formatted);
+  if (backup) kept->RenameOver(*backup);
+  formatted.RenameOver(target, true);
   try {
     files.SyncDirectory(DirectoryOf(target));
   } catch (const RunError&) {

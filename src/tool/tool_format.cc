@@ -1,13 +1,12 @@
 #include "tool/tool_format.h"
 
+#include <cstring>
 #include <memory>
 
 #include "base/run_error.h"
-#include "base/text_reader.h"
 #include "indent/format_error.h"
 #include "indent/layout_messages.h"
-#include "indent/line_layout.h"
-#include "indent/line_reindenter.h"
+#include "pipeline/line_pipeline.h"
 
 namespace {
 
@@ -16,81 +15,134 @@ std::string ReadFailureMessage(int number) {
   return RunErrorMessage(number);
 }
 
-// Lines are read and laid out in runs of about this many bytes.
-constexpr size_t kRunBytes = 64 << 10;
+// The source's bytes once more, from the start, to compare the text with.
+class SourceBytes {
+ public:
+  explicit SourceBytes(const TextReader::ReadBytes& read) : read_(read), block_(new char[kBlock]) {}
+
+  // Whether the next `length` bytes are `expected`; they are taken either way.
+  bool Next(std::string_view expected, uint64_t length) {
+    bool same = expected.size() == length;
+    while (length > 0) {
+      if (at_ == filled_ && !Fill()) return false;
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(length, filled_ - at_));
+      if (same && std::memcmp(block_.get() + at_, expected.data(), n) != 0) same = false;
+      if (same) expected.remove_prefix(n);
+      at_ += n;
+      length -= n;
+    }
+    return same;
+  }
+
+ private:
+  static constexpr size_t kBlock = 1 << 16;
+  bool Fill() {
+    at_ = 0;
+    filled_ = read_(block_.get(), kBlock);
+    return filled_ != 0;
+  }
+
+  const TextReader::ReadBytes& read_;
+  std::unique_ptr<char[]> block_;
+  size_t at_ = 0;
+  size_t filled_ = 0;
+};
+
+[[noreturn]] void RaiseAt(const std::exception_ptr& error, size_t line) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const FormatError& format_error) {
+    throw ToolFormatFailure{line, FormatErrorMessage(format_error)};
+  } catch (const RunError& run_error) {
+    throw ToolFormatFailure{line, ReadFailureMessage(run_error.number)};
+  }
+}
 
 }  // namespace
 
-ToolFormatResult FormatForTool(std::string_view bytes, int indent_width,
-                               LineEndChoice line_ends, bool keep_lines) {
-  ToolFormatResult result;
-  const size_t end_mark = bytes.find('\x1a');
-  const std::string_view text = bytes.substr(0, end_mark);
-  LayoutOptions options;
-  options.indent_width = indent_width;
-  options.breaks = NestingBreaks::kReported;
-  options.blank_lines = BlankLines::kEmpty;
-  options.regions = KeptRegions::kMarked;
-  options.line_end = LineEndFor(line_ends, text);
-  result.text.reserve(bytes.size() + bytes.size() / 8);
+TextReader::ReadBytes ReadingSource(TextReader::ReadBytes read) {
+  return [read = std::move(read)](char* buffer, size_t size) {
+    try {
+      return read(buffer, size);
+    } catch (const RunError& error) {
+      throw SourceReadFailure{error.number};
+    }
+  };
+}
 
-  TextReader reader(text);
-  std::unique_ptr<char[]> buffer(new char[kRunBytes + kLayoutRoomPerLine]);
-  std::string run_text;                // the run's lines, back to back
-  std::vector<size_t> line_ends_at;    // where each ends in run_text
-  std::vector<size_t> raw_ends;        // where each line's bytes end in `text`
-  std::vector<ClassifiedLine> lines;
-  LaidOutRun laid_out;
-  size_t first = 0;       // the number of lines before the run
-  size_t raw_begin = 0;   // where the run's first line begins in `text`
-  int level = 0;
-  bool in_region = false;
-  while (!reader.AtEnd()) {
-    run_text.clear();
-    line_ends_at.clear();
-    raw_ends.clear();
-    bool last = false;
-    while (!last && run_text.size() < kRunBytes) {
-      try {
-        run_text += reader.NextLine();
-      } catch (const RunError& error) {
-        throw ToolFormatFailure{first + line_ends_at.size() + 1, ReadFailureMessage(error.number)};
-      }
-      line_ends_at.push_back(run_text.size());
-      last = reader.AtEnd();
-      // The last line's bytes run to the end of the text, NULs after it too.
-      raw_ends.push_back(last ? text.size() : reader.Taken());
+ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& original,
+                               const ToolFormatting& formatting, FormattedOutput* output,
+                               const std::function<void(const NestingBreak&)>& on_break) {
+  ToolFormatResult result;
+  SourceBytes source(original);
+  bool comparing = true;       // no difference found yet
+  bool begun = false;          // the output is being written
+  uint64_t laid_out = 0;       // bytes of the text so far
+  uint64_t taken = 0;          // bytes of the source compared so far
+  // At a difference, with the text before it laid out.
+  const auto differs = [&] {
+    result.changed = true;
+    if (!formatting.keep_lines) comparing = false;
+    if (output && !begun) {
+      output->Begin(laid_out);
+      begun = true;
     }
-    lines.clear();
-    size_t begin = 0;
-    for (size_t end : line_ends_at) {
-      lines.push_back(ClassifyLine(std::string_view(run_text).substr(begin, end - begin)));
-      begin = end;
-    }
-    for (size_t from = 0; from < lines.size(); from = laid_out.lines_done) {
-      LayOutLines(lines, from, level, last ? LastLine::kEndsProgram : LastLine::kFollowed, options,
-                  buffer.get(), kRunBytes, laid_out, in_region);
-      level = laid_out.level;
-      in_region = laid_out.in_region;
-      for (const LaidOutRow& row : laid_out.rows) {
-        const std::string_view line_bytes(row.text.data(), row.text.size() + options.line_end.size());
-        const size_t raw_end = raw_ends[row.line];
-        result.changed.push_back(line_bytes != text.substr(raw_begin, raw_end - raw_begin));
-        raw_begin = raw_end;
-        result.text += line_bytes;
-        if (keep_lines) {
-          const size_t line_begin = row.line == 0 ? 0 : line_ends_at[row.line - 1];
-          result.old_lines.emplace_back(run_text, line_begin, line_ends_at[row.line] - line_begin);
+  };
+  if (output && output->always) {
+    output->Begin(0);
+    begun = true;
+  }
+
+  if (!reader.AtEnd()) {
+    BatchOptions options;
+    options.layout.indent_width = formatting.indent_width;
+    options.layout.breaks = NestingBreaks::kReported;
+    options.layout.blank_lines = BlankLines::kEmpty;
+    options.layout.regions = KeptRegions::kMarked;
+    if (formatting.line_ends == LineEndChoice::kKeep)
+      options.line_end_of_source = true;
+    else
+      options.layout.line_end = LineEndFor(formatting.line_ends, "");
+    LinePipeline pipeline(reader, options, formatting.start_thread);
+    for (;;) {
+      const LaidOutLines& batch = pipeline.Next();
+      const std::string_view bytes = batch.bytes();
+      size_t write_from = begun ? 0 : bytes.size();  // what of the batch is written
+      size_t at = 0;  // where the row begins in `bytes`
+      for (size_t r = 0; r < batch.run.rows.size(); ++r) {
+        const LaidOutRow& row = batch.run.rows[r];
+        // The row and its line end, up to the next row.
+        const size_t end = r + 1 < batch.run.rows.size()
+                               ? static_cast<size_t>(batch.run.rows[r + 1].text.data() - bytes.data())
+                               : bytes.size();
+        const std::string_view line_bytes = bytes.substr(at, end - at);
+        if (comparing) {
+          const uint64_t source_end = batch.source_ends[row.line];
+          const bool same = source.Next(line_bytes, source_end - taken);
+          taken = source_end;
+          if (formatting.keep_lines) result.changed_lines.push_back(!same);
+          if (!same && !begun && output) write_from = at;
+          if (!same) differs();
+        }
+        laid_out += line_bytes.size();
+        at = end;
+        if (formatting.keep_lines) {
+          result.old_lines.emplace_back(batch.source_lines[row.line]);
           result.new_lines.emplace_back(row.text);
         }
       }
-      for (const NestingBreak& at : laid_out.breaks)
-        result.breaks.push_back({first + at.line + 1, at.level});
-      if (laid_out.error)
-        throw ToolFormatFailure{first + laid_out.lines_done + 1, FormatErrorMessage(*laid_out.error)};
+      if (begun && write_from < bytes.size()) output->Write(bytes.substr(write_from));
+      for (const NestingBreak& at_break : batch.run.breaks)
+        on_break({batch.first_line + at_break.line + 1, at_break.level});
+      if (batch.error) RaiseAt(batch.error, batch.first_line + batch.lines_done + 1);
+      if (batch.last) break;
     }
-    first += lines.size();
+  } else if (reader.Taken() > 0) {
+    // NULs alone before the end: the text is empty, the source is not.
+    differs();
   }
-  if (end_mark != std::string_view::npos) result.text += bytes.substr(end_mark);
+  // From the first Ctrl-Z on, the bytes are kept as they are: the same in
+  // the text as in the source.
+  if (begun) reader.TakeRest([&](const char* data, size_t size) { output->Write(std::string_view(data, size)); });
   return result;
 }

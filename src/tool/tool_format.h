@@ -2,24 +2,16 @@
 #define ZUNDREL_TOOL_TOOL_FORMAT_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/text_reader.h"
+#include "host/thread_starter.h"
 #include "indent/line_layout.h"
 #include "tool/line_ends.h"
-
-
-struct ToolFormatResult {
-  std::string text;  // the whole formatted file
-  // Line k of the source and of the result, without line ends; filled
-  // only when asked for, for a diff.
-  std::vector<std::string> old_lines, new_lines;
-  // Whether line k's bytes, line end included, differ.
-  std::vector<bool> changed;
-  // Where the nesting breaks: after source line `line`, counted from 1 here.
-  std::vector<NestingBreak> breaks;
-};
 
 // A source that cannot be formatted: at `line` (from 1), for `message`.
 struct ToolFormatFailure {
@@ -27,12 +19,57 @@ struct ToolFormatFailure {
   std::string message;
 };
 
-// Formats a whole file as tool mode writes it: the engine's layout line for
-// line, with no marker line at a nesting break (the level is reset all the
-// same), every line ended by the chosen line end, a line with neither code
-// nor comment left empty, and everything from the first Ctrl-Z on kept
-// unchanged. The number of lines never changes. Throws ToolFormatFailure.
-ToolFormatResult FormatForTool(std::string_view bytes, int indent_width,
-                               LineEndChoice line_ends, bool keep_lines);
+// A read of the source that failed on the host: reported without a line.
+struct SourceReadFailure {
+  int run_error;
+};
+
+// The bytes of an open file, block by block, with a failure of the host
+// thrown as SourceReadFailure.
+TextReader::ReadBytes ReadingSource(TextReader::ReadBytes read);
+
+// Where the formatted text goes, as it is laid out. It is asked for only
+// once the text differs from the source, or at once when `always`.
+class FormattedOutput {
+ public:
+  virtual ~FormattedOutput() = default;
+  // From here on every byte of the text is written. The first `same`
+  // bytes of the text, the same as the source's first bytes, were laid
+  // out before and are not written: the output takes them from the source.
+  virtual void Begin(uint64_t same) = 0;
+  virtual void Write(std::string_view bytes) = 0;
+  bool always = false;
+};
+
+struct ToolFormatting {
+  int indent_width = 4;
+  LineEndChoice line_ends = LineEndChoice::kKeep;
+  bool keep_lines = false;   // the lines, old and new, for a diff
+  ThreadStarter start_thread;  // empty: on the caller's thread alone
+};
+
+struct ToolFormatResult {
+  bool changed = false;  // the text differs from the source
+  // Line k of the source and of the result, without line ends, and
+  // whether line k's bytes, line end included, differ; only with
+  // keep_lines.
+  std::vector<std::string> old_lines, new_lines;
+  std::vector<bool> changed_lines;
+};
+
+// Formats a file as tool mode writes it, streaming: `reader` gives its
+// lines, `original` the same file's bytes from the start again, to compare
+// with. The engine's layout line for line through the pass's pipeline, with
+// no marker line at a nesting break (`on_break` is told, the level is reset
+// all the same), every line ended by the chosen line end, a line with
+// neither code nor comment left empty, the regions from ' zundrel: off to
+// ' zundrel: on written as they were, and everything from the first Ctrl-Z
+// on kept unchanged. The number of lines never changes. The
+// comparison stops at the first difference unless the lines are kept.
+// Memory stays the same for any size of file, apart from kept lines.
+// Throws ToolFormatFailure, SourceReadFailure, or what `output` throws.
+ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& original,
+                               const ToolFormatting& formatting, FormattedOutput* output,
+                               const std::function<void(const NestingBreak&)>& on_break);
 
 #endif  // ZUNDREL_TOOL_TOOL_FORMAT_H_

@@ -1,6 +1,13 @@
 #include "tool/tool_run.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <map>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "base/run_error.h"
 #include "host/file_system.h"
@@ -9,6 +16,8 @@
 #include "tool/backup_name.h"
 #include "tool/file_replace.h"
 #include "tool/file_settings.h"
+#include "tool/in_place_output.h"
+#include "tool/ordered_reports.h"
 #include "tool/source_walk.h"
 #include "tool/tool_command_line.h"
 #include "tool/tool_format.h"
@@ -25,7 +34,11 @@ constexpr int kFailed = 2;
 
 const char* const kStandardInputName = "<stdin>";
 
-// Standard output could not be written: nothing more can be reported there.
+// Nesting messages a file may hold back before they are printed ahead of
+// its turn: a file of nothing but nesting errors would else hold a
+// multiple of its size.
+constexpr size_t kHeldMessages = 1 << 20;
+
 // A lock on a file, given back when it goes out of scope.
 struct HeldLock {
   FileSystem& files;
@@ -35,8 +48,47 @@ struct HeldLock {
   }
 };
 
-struct OutputFailure {
-  int run_error;
+// An open file, closed when it goes out of scope (a failure then goes
+// unreported: Close reports it where it counts).
+struct OpenFile {
+  FileSystem& files;
+  int handle = -1;
+  void Close() {
+    const int h = handle;
+    handle = -1;
+    files.Close(h);
+  }
+  ~OpenFile() {
+    if (handle < 0) return;
+    try {
+      files.Close(handle);
+    } catch (const RunError&) {
+    }
+  }
+};
+
+// The formatted text of standard input, all of it.
+class TextOutput : public FormattedOutput {
+ public:
+  explicit TextOutput(std::string_view source) : source_(source) { always = false; }
+  void Begin(uint64_t same) override { text.assign(source_.substr(0, static_cast<size_t>(same))); }
+  void Write(std::string_view bytes) override { text += bytes; }
+  std::string text;
+
+ private:
+  std::string_view source_;
+};
+
+// What a command line's paths stand for, in order: files to format, and
+// paths that failed or hold no sources.
+struct WalkItem {
+  std::string path;
+  std::string error;     // a path that failed
+  bool note = false;     // a folder without sources: `error` is said, no failure
+  // The file's width and line ends, chosen in the order of the paths so
+  // that a problem with a project's settings is reported with the first
+  // file it concerns, however the files are shared out.
+  FileSettings::Chosen chosen{4, LineEndChoice::kKeep, {}};
 };
 
 class ToolRun {
@@ -49,73 +101,154 @@ class ToolRun {
         walk_filter_(host.ignored, options.excludes) {}
 
   int Run() {
-    try {
-      if (options_.paths.size() == 1 && options_.paths[0] == "-") {
-        FormatStandardInput();
-      } else {
-        for (const std::string& path : options_.paths) FormatPath(path);
-      }
-    } catch (const OutputFailure& failure) {
-      Error(std::string("zundrel: standard output: ") + HostErrorMessage(failure.run_error) + "\n");
+    int changed = 0, unchanged = 0, output_failure = 0;
+    bool failed = false;
+    if (options_.paths.size() == 1 && options_.paths[0] == "-") {
+      FileReport report;
+      FormatStandardInput(report);
+      OrderedReports reports(host_.streams, 1);
+      reports.Done(0, std::move(report));
+      changed = reports.changed();
+      unchanged = reports.unchanged();
+      failed = reports.failed();
+      output_failure = reports.output_failure();
+    } else {
+      std::vector<WalkItem> items;
+      for (const std::string& path : options_.paths) Collect(path, items);
+      OrderedReports reports(host_.streams, items.size());
+      FormatAll(items, reports);
+      changed = reports.changed();
+      unchanged = reports.unchanged();
+      failed = reports.failed();
+      output_failure = reports.output_failure();
+    }
+    if (output_failure != 0) {
+      Error(std::string("zundrel: standard output: ") + HostErrorMessage(output_failure) + "\n");
       return kFailed;
     }
     if (options_.mode == ToolMode::kCheck && !options_.quiet)
-      Error(std::to_string(changed_) + (changed_ == 1 ? " file" : " files") + " would be reformatted, " +
-            std::to_string(unchanged_) + " unchanged\n");
-    if (failed_) return kFailed;
-    if (changed_ > 0 && options_.mode != ToolMode::kInPlace) return kWouldChange;
+      Error(std::to_string(changed) + (changed == 1 ? " file" : " files") + " would be reformatted, " +
+            std::to_string(unchanged) + " unchanged\n");
+    if (failed) return kFailed;
+    if (changed > 0 && options_.mode != ToolMode::kInPlace) return kWouldChange;
     return kAllWell;
   }
 
  private:
   void Error(const std::string& text) { host_.streams.WriteError(text); }
-  void Output(std::string_view text) {
-    try {
-      host_.streams.WriteOutput(text);
-    } catch (const RunError& error) {
-      throw OutputFailure{error.number};
+
+  void Collect(const std::string& path, std::vector<WalkItem>& items) {
+    std::vector<SourceEntry> entries = CollectSources(host_.files, path, &walk_filter_);
+    if (entries.empty() && !options_.quiet)
+      items.push_back({path, path + ": no .bas files in this folder\n", true});
+    for (SourceEntry& entry : entries) {
+      WalkItem item{std::move(entry.path), std::move(entry.error), false};
+      if (item.error.empty()) item.chosen = settings_.For(item.path, item.path);
+      items.push_back(std::move(item));
     }
   }
-  void Fail(const std::string& name, const std::string& message) {
-    Error(name + ": " + message + "\n");
-    failed_ = true;
-  }
 
-  // The formatted text of the file at `path` (empty: none), named `name`,
-  // with the nesting errors reported; false when the source cannot be
-  // formatted (reported).
-  bool Format(const std::string& path, const std::string& name, std::string_view bytes,
-              ToolFormatResult& result) {
-    FileSettings::Chosen chosen{options_.indent_width, options_.line_ends, {}};
-    if (!path.empty()) chosen = settings_.For(path, name);
-    for (const std::string& message : chosen.messages) Error(message + "\n");
-    try {
-      result = FormatForTool(bytes, chosen.indent_width, chosen.line_ends,
-                             options_.mode == ToolMode::kDiff);
-    } catch (const ToolFormatFailure& failure) {
-      Fail(name + ":" + std::to_string(failure.line), failure.message);
-      return false;
+  // Every item, by a pool of about one thread a core, or on this thread
+  // alone where there is one core, one item or no thread to be had. A
+  // file formatted alone has the pipeline's threads for itself instead.
+  void FormatAll(const std::vector<WalkItem>& items, OrderedReports& reports) {
+    const size_t files = static_cast<size_t>(std::count_if(
+        items.begin(), items.end(), [](const WalkItem& item) { return item.error.empty(); }));
+    const size_t workers =
+        host_.start_thread ? std::min<size_t>(std::max(host_.cores, 1), std::max<size_t>(files, 1)) : 1;
+    const std::vector<size_t> after = SameFileBefore(items, workers);
+    std::atomic<size_t> next{0};
+    std::exception_ptr raised;
+    std::mutex raised_mutex;
+    const bool alone = workers == 1;
+    const auto work = [&] {
+      for (;;) {
+        const size_t i = next++;
+        if (i >= items.size() || reports.stopped()) return;
+        try {
+          // A file named twice is formatted the second time once the
+          // first is done, as one at a time would.
+          if (after[i] != i) reports.WaitDone(after[i]);
+          FileReport report;
+          FormatItem(i, items[i], reports, report, alone);
+          reports.Done(i, std::move(report));
+        } catch (...) {
+          std::lock_guard<std::mutex> lock(raised_mutex);
+          if (!raised) raised = std::current_exception();
+          next = items.size();
+          reports.Done(i, FileReport{});
+        }
+      }
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i) {
+      try {
+        threads.push_back(host_.start_thread(work));
+      } catch (const std::system_error&) {
+        break;  // a limit on processes: fewer threads do it
+      }
     }
-    for (const NestingBreak& at : result.breaks)
-      Error(name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) + "\n");
-    return true;
+    work();
+    for (std::thread& thread : threads) thread.join();
+    if (raised) std::rethrow_exception(raised);
   }
 
-  // --check and --diff; true when the text would change.
-  bool Report(const std::string& name, std::string_view bytes, const ToolFormatResult& result) {
-    const bool changes = result.text != bytes;
-    if (changes) {
-      ++changed_;
-      if (options_.mode == ToolMode::kCheck) Output(name + "\n");
-      if (options_.mode == ToolMode::kDiff)
-        Output(UnifiedDiff(name, result.old_lines, result.new_lines, result.changed));
+  // For each item, the last item before it that formats the same file in
+  // place (itself where there is none): paths that name one file in
+  // different words, through links or twice, wait for each other.
+  std::vector<size_t> SameFileBefore(const std::vector<WalkItem>& items, size_t workers) {
+    std::vector<size_t> after(items.size());
+    for (size_t i = 0; i < items.size(); ++i) after[i] = i;
+    if (workers == 1 || options_.mode != ToolMode::kInPlace) return after;
+    std::map<std::pair<uint64_t, uint64_t>, size_t> last;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].error.empty()) continue;
+      try {
+        const FileSystem::Identity id = host_.files.IdentityOfPath(items[i].path);
+        auto [it, first] = last.try_emplace({id.device, id.file}, i);
+        if (!first) {
+          after[i] = it->second;
+          it->second = i;
+        }
+      } catch (const RunError&) {
+        // It fails when formatted, as it would alone.
+      }
+    }
+    return after;
+  }
+
+  void FormatItem(size_t index, const WalkItem& item, OrderedReports& reports, FileReport& report, bool alone) {
+    if (item.note) {
+      report.Error(item.error);
+    } else if (!item.error.empty()) {
+      report.Fail(item.path, item.error);
     } else {
-      ++unchanged_;
+      FormatFile(index, item.path, item.chosen, reports, report, alone);
     }
-    return changes;
   }
 
-  void FormatStandardInput() {
+  ToolFormatting Formatting(const FileSettings::Chosen& chosen, bool alone) const {
+    ToolFormatting formatting;
+    formatting.indent_width = chosen.indent_width;
+    formatting.line_ends = chosen.line_ends;
+    formatting.keep_lines = options_.mode == ToolMode::kDiff;
+    if (alone) formatting.start_thread = host_.start_thread;
+    return formatting;
+  }
+
+  // --check and --diff, once the file is formatted.
+  void Report(const std::string& name, const ToolFormatResult& result, FileReport& report) const {
+    if (!result.changed) {
+      ++report.unchanged;
+      return;
+    }
+    ++report.changed;
+    if (options_.mode == ToolMode::kCheck) report.Output(name + "\n");
+    if (options_.mode == ToolMode::kDiff)
+      report.Output(UnifiedDiff(name, result.old_lines, result.new_lines, result.changed_lines));
+  }
+
+  void FormatStandardInput(FileReport& report) {
     // Named with --stdin-filename, the text has that file's settings and
     // name; else the command line's and the defaults, as <stdin>.
     const std::string& path = options_.stdin_filename;
@@ -124,61 +257,55 @@ class ToolRun {
     try {
       bytes = host_.streams.ReadAllInput();
     } catch (const RunError& error) {
-      Fail(name, HostErrorMessage(error.number));
+      report.Fail(name, HostErrorMessage(error.number));
       return;
     }
+    FileSettings::Chosen chosen{options_.indent_width, options_.line_ends, {}};
+    if (!path.empty()) chosen = settings_.For(path, name);
+    for (const std::string& message : chosen.messages) report.Error(message + "\n");
+    TextReader reader(bytes);
+    TextReader::ReadBytes original = [&bytes, at = size_t{0}](char* buffer, size_t size) mutable {
+      const size_t n = std::min(size, bytes.size() - at);
+      std::copy_n(bytes.data() + at, n, buffer);
+      at += n;
+      return n;
+    };
+    TextOutput output(bytes);
+    std::string nesting;
     ToolFormatResult result;
-    if (!Format(path, name, bytes, result)) {
+    try {
+      result = FormatForTool(reader, original, Formatting(chosen, true),
+                             options_.mode == ToolMode::kInPlace ? &output : nullptr,
+                             [&](const NestingBreak& at) {
+                               nesting += name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) + "\n";
+                             });
+    } catch (const ToolFormatFailure& failure) {
+      report.Fail(name + ":" + std::to_string(failure.line), failure.message);
       // An editor puts what comes out in place of its text: it gets that
       // text back unchanged.
-      if (options_.mode == ToolMode::kInPlace) Output(bytes);
+      if (options_.mode == ToolMode::kInPlace) report.Output(bytes);
       return;
     }
+    report.Error(std::move(nesting));
     if (options_.mode == ToolMode::kInPlace)
-      Output(result.text);
+      report.Output(result.changed ? std::move(output.text) : std::move(bytes));
     else
-      Report(name, bytes, result);
+      Report(name, result, report);
   }
 
-  void FormatPath(const std::string& path) {
-    std::vector<SourceEntry> entries = CollectSources(host_.files, path, &walk_filter_);
-    if (entries.empty() && !options_.quiet) Error(path + ": no .bas files in this folder\n");
-    for (const SourceEntry& entry : entries) {
-      if (!entry.error.empty())
-        Fail(entry.path, entry.error);
-      else
-        FormatFile(entry.path);
-    }
-  }
-
-  std::string ReadAll(const std::string& path, FileSystem::Identity* read = nullptr) {
-    FileSystem& files = host_.files;
-    int handle = files.OpenRead(path);
-    std::string bytes;
-    try {
-      char block[1 << 16];
-      while (size_t n = files.Read(handle, block, sizeof block)) bytes.append(block, n);
-      if (read) *read = files.IdentityOf(handle);
-    } catch (const RunError&) {
-      files.Close(handle);
-      throw;
-    }
-    files.Close(handle);
-    return bytes;
-  }
-
-  void FormatFile(const std::string& name) {
+  void FormatFile(size_t index, const std::string& name, const FileSettings::Chosen& chosen,
+                  OrderedReports& reports, FileReport& report, bool alone) {
     FileSystem& files = host_.files;
     std::string target = name;
-    std::string bytes;
-    FileSystem::Identity read;
     HeldLock lock{files};
+    OpenFile source{files};
+    OpenFile again{files};
     try {
       // A link named here is followed: the file it leads to is replaced.
       if (files.KindOfEntry(name) == FileSystem::Kind::kLink) target = files.ResolveLinks(name);
       // A device or a pipe has no end to read to, and nothing to replace.
       if (files.KindOfEntry(target) == FileSystem::Kind::kOther) {
-        Fail(name, "not a regular file; left as it was");
+        report.Fail(name, "not a regular file; left as it was");
         return;
       }
       // A file changed in place takes the lock every run on it takes, the
@@ -186,44 +313,71 @@ class ToolRun {
       if (options_.mode == ToolMode::kInPlace) {
         lock.handle = files.Lock(target);
         if (lock.handle < 0) {
-          Fail(name, "in use by another run");
+          report.Fail(name, "in use by another run");
           return;
         }
       }
-      bytes = ReadAll(target, &read);
+      // Read twice at once: for its lines, and to compare the text with.
+      source.handle = files.OpenRead(target);
+      again.handle = files.OpenRead(target);
     } catch (const RunError& error) {
-      Fail(name, HostErrorMessage(error.number));
+      report.Fail(name, HostErrorMessage(error.number));
       return;
     }
+
+    std::string backup;
+    std::optional<InPlaceOutput> output;
+    FileSystem::Identity read;
     ToolFormatResult result;
-    if (!Format(name, name, bytes, result)) return;
-    if (options_.mode != ToolMode::kInPlace) {
-      Report(name, bytes, result);
-      return;
-    }
-    if (result.text == bytes) return;  // not written at all
+    // Nesting errors are reported once the whole file is formatted, and not
+    // at all when it cannot be, unless there are too many to hold.
+    FileReport nesting;
+    for (const std::string& message : chosen.messages) report.Error(message + "\n");
     try {
-      std::string backup;
-      if (options_.backup) backup = BackupPathOf(files, target);
-      ReplaceFileText(files, target, result.text, options_.backup ? &backup : nullptr, bytes, read);
-    } catch (const ReplaceFailure& failure) {
-      Fail(name, failure.message);
+      if (options_.mode == ToolMode::kInPlace) {
+        if (options_.backup) backup = BackupPathOf(files, target);
+        output.emplace(files, target, options_.backup ? &backup : nullptr);
+      }
+      TextReader reader(ReadingSource(ReadsFrom(files, source.handle)));
+      result = FormatForTool(reader, ReadingSource(ReadsFrom(files, again.handle)), Formatting(chosen, alone),
+                             output ? &*output : nullptr, [&](const NestingBreak& at) {
+                               nesting.Error(name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) +
+                                             "\n");
+                               if (nesting.held > kHeldMessages) reports.PrintEarly(index, nesting);
+                             });
+      read = files.IdentityOf(source.handle);
+      source.Close();
+      again.Close();
+    } catch (const ToolFormatFailure& failure) {
+      report.Fail(name + ":" + std::to_string(failure.line), failure.message);
+      return;
+    } catch (const SourceReadFailure& failure) {
+      report.Fail(name, HostErrorMessage(failure.run_error));
       return;
     } catch (const RunError& error) {
-      Fail(name, HostErrorMessage(error.number) + "; left as it was");
+      report.Fail(name, HostErrorMessage(error.number));
       return;
     }
-    ++changed_;
-    if (!options_.quiet) Error("reformatted " + name + "\n");
+    for (auto& piece : nesting.pieces) report.pieces.push_back(std::move(piece));
+    if (options_.mode != ToolMode::kInPlace) {
+      Report(name, result, report);
+      return;
+    }
+    if (!result.changed) return;  // not written at all
+    try {
+      output->Replace(read);
+    } catch (const ReplaceFailure& failure) {
+      report.Fail(name, failure.message);
+      return;
+    }
+    ++report.changed;
+    if (!options_.quiet) report.Error("reformatted " + name + "\n");
   }
 
   ToolHost& host_;
   const ToolOptions& options_;
   FileSettings settings_;
   WalkFilter walk_filter_;
-  int changed_ = 0;
-  int unchanged_ = 0;
-  bool failed_ = false;
 };
 
 }  // namespace

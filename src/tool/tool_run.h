@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/thread_starter.h"
+
 class FileSystem;
 class IgnoredFiles;
 class ProjectSettings;
@@ -11,12 +13,16 @@ class StdStreams;
 
 // What tool mode asks of the host: its files and its standard streams,
 // the projects' settings for their files and what git ignores in a walk
-// (none when null).
+// (none when null), and for formatting several files or a large one at
+// once, its threads and how many cores it may run on. Without
+// `start_thread` all is done on the calling thread.
 struct ToolHost {
   FileSystem& files;
   StdStreams& streams;
   ProjectSettings* settings = nullptr;
   IgnoredFiles* ignored = nullptr;
+  ThreadStarter start_thread = nullptr;
+  int cores = 1;
 };
 
 // Runs a tool-mode command line (the words after the program name, see

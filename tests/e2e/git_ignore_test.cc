@@ -4,6 +4,7 @@
 // a name at any depth, a folder with "/", "!" taking back, what the index
 // holds never ignored, nothing below an ignored folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -140,6 +141,28 @@ TEST(GitIgnore, WalksPassOverWhatGitIgnores) {
   for (const char* name : {"build/b.bas", "x.gen.bas", "sub/local.bas", "sub/vendor.bas", "private.bas", "gen/drop.bas",
                            "scratch.tmp.bas"})
     EXPECT_EQ(ReadFile(w.tree + "/" + name), kMessy) << name;
+}
+
+// A work tree's configuration can name a program for git to start when it
+// reads the index; formatting a folder from elsewhere must not start it.
+TEST(GitIgnore, AWorkTreesFsmonitorIsNotStarted) {
+  WorkTree w;
+  if (w.git_folder.empty()) GTEST_SKIP() << "no git on PATH";
+  FillTree(w);
+  ASSERT_EQ(w.Git({"init", "-q"}), 0);
+  const std::string ran = w.top.path + "/ran";
+  WorkTree::Write(w.top.path + "/monitor", "#!/bin/sh\ntouch '" + ran + "'\nexit 1\n");
+  ASSERT_EQ(chmod((w.top.path + "/monitor").c_str(), 0755), 0);
+  ASSERT_EQ(w.Git({"config", "core.fsmonitor", w.top.path + "/monitor"}), 0);
+  // git itself would start it:
+  ASSERT_EQ(w.Git({"status", "--short"}), 0);
+  ASSERT_TRUE(fs::exists(ran));
+  fs::remove(ran);
+  const ToolResult r = RunZundrelTool(w.tree, {"--check", "."}, "", w.env);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(Listed(r.out), (Lines{"./-n.bas", "./:weird.bas", "./a.bas", "./gen/keep.bas", "./keep.gen.bas",
+                                  "./private.bas", "./sub/c.bas", "./sub/private.bas"}));
+  EXPECT_FALSE(fs::exists(ran));
 }
 
 TEST(GitIgnore, WithoutAWorkTreeOrWithoutGitAWalkJustWalks) {

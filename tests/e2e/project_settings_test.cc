@@ -4,9 +4,12 @@
 // at w, what a block holds at 2w, the chosen line end on every line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "support/binary_runner.h"
+#include "support/lsp_client.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -222,8 +225,6 @@ TEST(ProjectSettings, ValuesThatCannotBeUsedAreReportedOnce) {
 }  // namespace
 
 // ---- The language server ------------------------------------------------
-
-#include "support/lsp_client.h"
 
 namespace {
 

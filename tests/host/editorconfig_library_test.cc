@@ -3,6 +3,8 @@
 // settings to the same file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "host/editorconfig_reader.h"
@@ -33,11 +35,13 @@ TEST(EditorConfigReader, AgreesWithTheLibrary) {
       "*.bas", "*", "a/*.bas", "/a/*.bas", "a/**.bas", "**.bas", "**/b.bas", "a/**/b.bas", "?.bas",
       "[ab].bas", "[!ab].bas", "[a-c].bas", "a/[b/]c.bas", "{a,b}.bas", "{a,{b,c}}.bas", "a{,b}.bas",
       "*.{bas,BAS}", "n{1..3}.bas", "n{3..1}.bas", "n{-3..-1}.bas", "{single}.bas", "{a,b", "\\*.bas",
-      "a(b).bas", "a+.bas", "a.b", "[ab]", "*.[bB][aA][sS]", "a/b.bas", "b.bas", "{}", "[]", "a]b].bas"};
+      "a(b).bas", "a+.bas", "a.b", "[ab]", "*.[bB][aA][sS]", "a/b.bas", "b.bas", "{}", "[]", "a]b].bas",
+      "{a,b}{c,d}.bas", "[!a-c]*.bas", "*/**/*.bas", "{ab,a}b.bas", "a/{b,c/d}.bas", "n{1..3}{4..5}.bas"};
   const std::vector<std::string> files = {
       "a.bas",   "b.bas",  "c.bas",   "ab.bas", "a.BAS",      "x.BAS",     "a/b.bas",  "a/c/b.bas",
       "a/c/d/b.bas", "x/a/b.bas", "n2.bas", "n4.bas", "n-2.bas", "n0.bas", "{single}.bas", "single.bas",
-      "{a,b",    "*.bas",  "a(b).bas", "aa.bas", "axb",       "a.b",       "a/[b/]c.bas", "a]b].bas"};
+      "{a,b",    "*.bas",  "a(b).bas", "aa.bas", "axb",       "a.b",       "a/[b/]c.bas", "a]b].bas",
+      "ac.bas",  "bd.bas", "d.bas",    "abb.bas", "a/c/d.bas", "n24.bas", "n35.bas", "n36.bas"};
   TempDir dir;
   std::string config = "root = true\n";
   for (size_t i = 0; i < globs.size(); ++i) config += "[" + globs[i] + "]\nk" + std::to_string(i) + " = on\n";
@@ -88,6 +92,30 @@ TEST(EditorConfigReader, AgreesWithTheLibrary) {
   EXPECT_EQ(Describe(library.SettingsOf("a/b.bas")), Describe(library.SettingsOf(dir.path + "/a/b.bas")));
   EXPECT_EQ(Describe(library.SettingsOf("./a/../a/b.bas")), Describe(library.SettingsOf(dir.path + "/a/b.bas")));
   fs::current_path(here);
+}
+
+// A .editorconfig that is a pipe would be waited on for ever: it is not
+// read, and said as a malformed one is.
+TEST(EditorConfigReader, APipeIsNotRead) {
+  TempDir dir;
+  WriteFile(dir.path + "/.editorconfig", "root = true\n[*]\nindent_size = 2\n");
+  fs::create_directories(dir.path + "/sub");
+  ASSERT_EQ(mkfifo((dir.path + "/sub/.editorconfig").c_str(), 0644), 0);
+  EditorConfigSettings library;
+  PosixFileSystem host_files;
+  EditorConfigFiles ours(host_files, [](const std::string& p) { return fs::absolute(p).lexically_normal().string(); });
+  for (ProjectSettings* settings : std::vector<ProjectSettings*>{&library, &ours}) {
+    const ProjectFileSettings s = settings->SettingsOf(dir.path + "/sub/a.bas");
+    EXPECT_EQ(s.broken_file, fs::path(dir.path + "/sub/.editorconfig").lexically_normal().string());
+    EXPECT_EQ(s.problem, kNotRegularProblem);
+    EXPECT_EQ(settings->SettingsOf(dir.path + "/a.bas").properties.at("indent_size"), "2");
+  }
+  WriteFile(dir.path + "/sub/a.bas", "PRINT 1\n");
+  const ToolResult r = RunZundrelTool(dir.path, {"--quiet", "."});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, fs::path(dir.path + "/sub/.editorconfig").lexically_normal().string() +
+                       ": not a regular file; its settings are not used\n");
+  EXPECT_EQ(ReadFile(dir.path + "/sub/a.bas"), "    PRINT 1\n");
 }
 
 }  // namespace

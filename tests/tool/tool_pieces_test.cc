@@ -86,7 +86,9 @@ TEST(ToolPieces, EveryFailedStepOfAnInPlaceWriteLeavesTheFileAsItWas) {
       {"create", 0, false, {"d/a.bas"}},
       {"write", 0, false, {"d/a.bas"}},
       {"sync", 0, false, {"d/a.bas"}},
-      {"close", 1, false, {"d/a.bas"}},  // the first close is the source's
+      // The first two closes are the source's: it is read for its lines
+      // and once more to compare the text with.
+      {"close", 2, false, {"d/a.bas"}},
       {"replace", 0, false, {"d/a.bas"}},
       {"create", 1, true, {"d/a.bas"}},
       {"sync", 1, true, {"d/a.bas"}},

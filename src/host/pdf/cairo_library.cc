@@ -96,11 +96,5 @@ const CairoLibrary* LoadCairoLibrary(std::string& reason) {
   return &library;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// FcInit keeps a few hundred bytes that LeakSanitizer reports at exit even
-// in a program that does nothing else; they are fontconfig's to free. (The
-// library has no symbols to name a narrower frame.)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so.1\n"; }
-// Quietly, as the run's standard error is its own.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
+// The leak checker is told of fontconfig's leak in
+// host/posix/leak_suppressions.cc.

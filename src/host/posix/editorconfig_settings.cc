@@ -1,6 +1,7 @@
 #include "host/posix/editorconfig_settings.h"
 
 #include <editorconfig/editorconfig.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <system_error>
@@ -17,6 +18,18 @@ std::string FullPath(const std::string& path) {
   return full.lexically_normal().string();
 }
 
+// A .editorconfig on the way up that is a pipe, a device or a socket: the
+// library would open it and wait for its end.
+std::string NotRegularSettingsFile(const std::string& full) {
+  for (size_t i = 0; i < full.size(); ++i) {
+    if (full[i] != '/') continue;
+    const std::string path = full.substr(0, i) + "/.editorconfig";
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return path;
+  }
+  return "";
+}
+
 struct Handle {
   editorconfig_handle handle = editorconfig_handle_init();
   ~Handle() {
@@ -26,10 +39,22 @@ struct Handle {
 
 }  // namespace
 
+// The library keeps the memory of a file it fails to parse (0.12.6): that
+// leak is its own, met once for each malformed file, and told to the leak
+// checker with the program's other such leaks (host/posix/leak_suppressions.cc).
+
 ProjectFileSettings EditorConfigSettings::SettingsOf(const std::string& path) {
   ProjectFileSettings result;
   const std::string full = FullPath(path);
   std::lock_guard<std::mutex> hold(mutex_);
+  for (const Broken& b : broken_)
+    if (full.starts_with(b.folder)) return b.settings;
+  if (const std::string odd = NotRegularSettingsFile(full); !odd.empty()) {
+    result.broken_file = odd;
+    result.problem = kNotRegularProblem;
+    broken_.push_back({odd.substr(0, odd.rfind('/') + 1), result});
+    return result;
+  }
   Handle h;
   if (!h.handle) return result;
   const int status = editorconfig_parse(full.c_str(), h.handle);
@@ -37,6 +62,8 @@ ProjectFileSettings EditorConfigSettings::SettingsOf(const std::string& path) {
     const char* file = editorconfig_handle_get_err_file(h.handle);
     result.broken_file = file ? file : ".editorconfig";
     result.problem = MalformedLineProblem(status);
+    const size_t slash = result.broken_file.rfind('/');
+    if (file && slash != std::string::npos) broken_.push_back({result.broken_file.substr(0, slash + 1), result});
     return result;
   }
   if (status < 0) return result;  // no settings to be had: the defaults

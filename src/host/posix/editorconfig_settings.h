@@ -2,6 +2,8 @@
 #define ZUNDREL_HOST_POSIX_EDITORCONFIG_SETTINGS_H_
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "host/project_settings.h"
 
@@ -12,6 +14,15 @@ class EditorConfigSettings : public ProjectSettings {
 
  private:
   std::mutex mutex_;  // the library is not said to take calls from several threads
+  // The malformed files met, each with its folder: the library reads every
+  // .editorconfig from the top down, so each file below that folder gets
+  // the same answer, which is given without asking it again (it keeps a
+  // little memory at each such failure).
+  struct Broken {
+    std::string folder;  // ends with "/"
+    ProjectFileSettings settings;
+  };
+  std::vector<Broken> broken_;
 };
 
 #endif  // ZUNDREL_HOST_POSIX_EDITORCONFIG_SETTINGS_H_

@@ -95,7 +95,11 @@ std::vector<bool> GitIgnoredFiles::Ignored(const std::string& folder, const std:
   posix_spawn_file_actions_adddup2(&actions, out.fd[1], STDOUT_FILENO);
   // "fatal: not a git repository" and the like are no news to the user.
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> words = {git_, "-C", folder.empty() ? "." : folder, "check-ignore", "--stdin", "-z"};
+  // A work tree's own configuration may name a command for git to run
+  // when it reads the index (core.fsmonitor): a folder from elsewhere must
+  // not start a program by being formatted.
+  std::vector<std::string> words = {git_, "-c", "core.fsmonitor=false", "-C", folder.empty() ? "." : folder,
+                                    "check-ignore", "--stdin", "-z"};
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);

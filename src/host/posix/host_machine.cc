@@ -1,7 +1,9 @@
 #include "host/posix/host_machine.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include "host/posix/tty_terminal.h"
 
@@ -37,4 +39,14 @@ void HostInterruptions::Release() {
   if (--depth_ > 0) return;
   // A signal that came meanwhile is taken here, by the usual handler.
   pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
+int CoresToRunOn() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
 }

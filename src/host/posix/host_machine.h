@@ -10,6 +10,9 @@
 // the program mid-write.
 void InstallSignalHandlers();
 
+// The cores the program may run on (its CPU affinity), at least 1.
+int CoresToRunOn();
+
 // SIGINT, SIGTERM and SIGHUP held back on the calling thread (the program's
 // other threads take no signals), then taken as they would have been.
 class HostInterruptions : public Interruptions {

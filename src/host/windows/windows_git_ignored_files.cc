@@ -42,8 +42,10 @@ std::vector<bool> WindowsGitIgnoredFiles::Ignored(const std::string& folder, con
   if (names.empty()) return ignored;
   const std::wstring git = FindGit();
   if (git.empty()) return ignored;  // no git here: nothing is ignored
-  std::wstring line = BuildCommandLine({git, L"-C", WideFromUtf8(folder.empty() ? "." : folder), L"check-ignore",
-                                        L"--stdin", L"-z"});
+  // A work tree's own configuration may name a command for git to run
+  // when it reads the index (core.fsmonitor): not for us.
+  std::wstring line = BuildCommandLine({git, L"-c", L"core.fsmonitor=false", L"-C",
+                                        WideFromUtf8(folder.empty() ? "." : folder), L"check-ignore", L"--stdin", L"-z"});
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   OwnedHandle in_read, in_write, out_read, out_write, null_error;

@@ -1,4 +1,4 @@
-#include "driver/line_pipeline.h"
+#include "pipeline/line_pipeline.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,9 +24,13 @@ constexpr long kHighestLevel = 32767;
 
 }  // namespace
 
-LinePipeline::LinePipeline(LineSource& source, int indent_width, const ThreadStarter& start_thread)
-    : source_(source), indent_width_(indent_width), batches_(kBatches) {
+LinePipeline::LinePipeline(LineSource& source, const BatchOptions& options, const ThreadStarter& start_thread)
+    : source_(source), options_(options), batches_(kBatches) {
   for (Batch& batch : batches_) batch.text.reset(new char[kBatchText + TextReader::kLongestLine + 1]);
+  if (!start_thread) {
+    without_threads_ = true;
+    return;
+  }
   try {
     threads_.push_back(start_thread([this] { Read(); }));
     for (int i = 0; i < kWorkers; ++i) threads_.push_back(start_thread([this] { Work(); }));
@@ -79,11 +83,14 @@ void LinePipeline::Read() {
 void LinePipeline::ReadBatch(Batch& batch) {
   size_t text_size = 0;
   batch.raw.clear();
+  batch.taken.clear();
+  batch.first_line = lines_read_;
   batch.ends = false;
   batch.error = nullptr;
   batch.error_at_end_check = false;
   batch.classified = false;
   batch.shift = LevelShift{};
+  batch.regions = RegionShift{};
   batch.leveled = false;
   batch.laid_out = false;
   try {
@@ -102,14 +109,19 @@ void LinePipeline::ReadBatch(Batch& batch) {
         batch.ends = true;
         break;
       }
+      bool at_end;
       try {
-        if (source_.AtEnd()) {
-          batch.ends = true;
-          break;
-        }
+        at_end = source_.AtEnd();
       } catch (...) {
+        batch.taken.push_back(source_.BytesTaken());
         batch.error = std::current_exception();
         batch.error_at_end_check = true;
+        batch.ends = true;
+        break;
+      }
+      // The look for the end passes over NULs, which the line's bytes take.
+      batch.taken.push_back(source_.BytesTaken());
+      if (at_end) {
         batch.ends = true;
         break;
       }
@@ -117,13 +129,16 @@ void LinePipeline::ReadBatch(Batch& batch) {
     }
     // Sized here, so that classifying allocates nothing and cannot fail.
     batch.lines.resize(batch.raw.size());
+    batch.line_end = source_.FirstLineEnd();
   } catch (...) {
     batch.raw.clear();
+    batch.taken.clear();
     batch.lines.clear();
     batch.error = std::current_exception();
     batch.error_at_end_check = false;
     batch.ends = true;
   }
+  lines_read_ += batch.raw.size();
 }
 
 void LinePipeline::Work() {
@@ -144,7 +159,7 @@ void LinePipeline::Work() {
       leveled_cv_.wait(lock, [this, &batch] { return stopping_ || batch.leveled; });
       if (stopping_) return;
     }
-    LayOut(batch, 0, batch.level);
+    LayOut(batch, 0, batch.level, batch.in_region);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       batch.laid_out = true;
@@ -153,10 +168,11 @@ void LinePipeline::Work() {
   }
 }
 
-void LinePipeline::ClassifyLines(Batch& batch) {
+void LinePipeline::ClassifyLines(Batch& batch) const {
   for (size_t i = 0; i < batch.raw.size(); ++i) {
     batch.lines[i] = ClassifyLine(batch.raw[i]);
     batch.shift.Add(batch.lines[i]);
+    if (options_.layout.regions == KeptRegions::kMarked) batch.regions.Add(batch.lines[i]);
   }
 }
 
@@ -167,6 +183,8 @@ void LinePipeline::GiveLevels() {
     Batch& batch = batches_[leveled_ % batches_.size()];
     if (!batch.classified) break;
     batch.level = static_cast<int>(next_level_);
+    batch.in_region = next_in_region_;
+    next_in_region_ = batch.regions.After(next_in_region_);
     batch.leveled = true;
     next_level_ = std::min(batch.shift.After(next_level_), kHighestLevel);
     ++leveled_;
@@ -175,11 +193,16 @@ void LinePipeline::GiveLevels() {
   if (gave) leveled_cv_.notify_all();
 }
 
-void LinePipeline::LayOut(Batch& batch, size_t from, int level) const {
+void LinePipeline::LayOut(Batch& batch, size_t from, int level, bool in_region) const {
   LastLine last_line = LastLine::kFollowed;
   if (batch.ends && !batch.error) last_line = LastLine::kEndsProgram;
   if (batch.error_at_end_check) last_line = LastLine::kUnchecked;
-  LayOutLines(batch.lines, from, level, indent_width_, last_line, batch.out);
+  LayoutOptions layout = options_.layout;
+  if (options_.line_end_of_source) layout.line_end = batch.line_end;
+  LayOutBatch(batch.lines, from, level, in_region, last_line, layout, options_.row_check, batch.out);
+  batch.out.source_lines = batch.raw;
+  batch.out.source_ends = batch.taken;
+  batch.out.first_line = batch.first_line;
   if (batch.out.lines_done == batch.lines.size() && !batch.out.error) {
     batch.out.error = batch.error;
     batch.out.last = batch.ends && !batch.error;
@@ -199,7 +222,7 @@ LinePipeline::Batch& LinePipeline::Current() {
     }
     GiveLevels();
     if (!batch.laid_out) {
-      LayOut(batch, 0, batch.level);
+      LayOut(batch, 0, batch.level, batch.in_region);
       batch.laid_out = true;
     }
     return batch;
@@ -215,7 +238,7 @@ const LaidOutLines& LinePipeline::Next() {
     if (batch.out.error) throw RunError{kInputPastEndOfFile};
     if (batch.out.lines_done < batch.lines.size()) {
       // The rest of a batch whose layout did not fit at once.
-      LayOut(batch, batch.out.lines_done, batch.out.level);
+      LayOut(batch, batch.out.lines_done, batch.out.level, batch.out.run.in_region);
       return batch.out;
     }
     if (batch.ends) throw RunError{kInputPastEndOfFile};

@@ -1,5 +1,5 @@
-#ifndef ZUNDREL_DRIVER_LINE_PIPELINE_H_
-#define ZUNDREL_DRIVER_LINE_PIPELINE_H_
+#ifndef ZUNDREL_PIPELINE_LINE_PIPELINE_H_
+#define ZUNDREL_PIPELINE_LINE_PIPELINE_H_
 
 #include <condition_variable>
 #include <cstddef>
@@ -11,21 +11,24 @@
 #include <thread>
 #include <vector>
 
-#include "driver/line_layout.h"
-#include "indent/line_reindenter.h"
-
 #include "base/line_source.h"
 #include "host/thread_starter.h"
+#include "indent/kept_regions.h"
+#include "indent/line_reindenter.h"
+#include "pipeline/laid_out_lines.h"
 
-// The source's lines for the pass, laid out in batches a few ahead of the
-// one being put out: read on a thread of their own, then classified and
-// laid out on others. What a line is does not depend on the lines before
+// The source's lines for a front door (the DOS run's pass, tool mode),
+// laid out in batches a few ahead of the one being put out: read on a
+// thread of their own, then classified and laid out on others. What a line is does not depend on the lines before
 // it; its layout depends only on the level they leave, and that is a
 // running sum, cheap to carry from batch to batch in order. The pass gets
 // the same lines, markers and errors, at the same points, as if it read
 // and laid out each line itself just before putting it out. Where no
-// threads can be started, the pass's own thread does it all, a batch at a
-// time.
+// threads can be started, or none are given (a front door that runs many
+// pipelines at once), the pass's own thread does it all, a batch at a
+// time. The layout is the engine's (indent/line_layout.h) with the front
+// door's options. Memory stays the same for any size of source: kBatches
+// batches of about 96 KB of text and their layout.
 //
 // How the threads share the work. There are kBatches batches, used in
 // turn; four counts, each only growing, say where each batch is:
@@ -39,7 +42,8 @@
 //   starting level, then lays out its lines (`laid_out`).
 // - leveled_: batches whose starting level is known. Whoever marks a batch
 //   classified gives levels, in order, to every classified batch from
-//   leveled_ on: `next_level_` is the level the batches before leave.
+//   leveled_ on: `next_level_` is the level the batches before leave,
+//   `next_in_region_` whether they leave a region kept as written open.
 // - taken_: the batch the pass is on. The pass reads a batch only once it
 //   is laid out; it gives it back (taken_ + 1) when it has put out every
 //   line, and only then may the reader refill it.
@@ -53,7 +57,8 @@
 // bytes (deep nesting) are laid out by the pass when it gets there.
 class LinePipeline {
  public:
-  LinePipeline(LineSource& source, int indent_width, const ThreadStarter& start_thread);
+  // Without `start_thread` (empty), on the caller's thread alone.
+  LinePipeline(LineSource& source, const BatchOptions& options, const ThreadStarter& start_thread);
   // Stops the threads; the file is left open.
   ~LinePipeline();
   LinePipeline(const LinePipeline&) = delete;
@@ -71,13 +76,18 @@ class LinePipeline {
     std::unique_ptr<char[]> text;
     std::vector<std::string_view> raw;    // the lines, as read
     std::vector<ClassifiedLine> lines;    // the same, classified
+    std::vector<uint64_t> taken;          // the source's bytes taken through each line
+    size_t first_line = 0;                // lines read before the batch
+    std::string_view line_end;            // the source's first, as far as read
     bool ends = false;                    // nothing follows the last line
     std::exception_ptr error;             // raised after the lines
     bool error_at_end_check = false;      // by the look for the end, not a read
     bool classified = false;
     LevelShift shift;                     // what the lines do to the level
+    RegionShift regions;                  // and to the regions kept as written
     bool leveled = false;
     int level = 0;                        // the level before the first line
+    bool in_region = false;               // a kept region open before it
     bool laid_out = false;
     LaidOutLines out;
   };
@@ -85,14 +95,15 @@ class LinePipeline {
   void Read();
   void ReadBatch(Batch& batch);
   void Work();
-  static void ClassifyLines(Batch& batch);
+  void ClassifyLines(Batch& batch) const;
   void GiveLevels();
-  void LayOut(Batch& batch, size_t from, int level) const;
+  void LayOut(Batch& batch, size_t from, int level, bool in_region) const;
   void StopThreads();
   Batch& Current();
 
   LineSource& source_;
-  const int indent_width_;
+  const BatchOptions options_;
+  size_t lines_read_ = 0;  // by the reading thread
   std::vector<Batch> batches_;
   // Counts of batches, each indexing batches_ modulo its size: read by the
   // reading thread, claimed by a working one, given their level, taken
@@ -102,6 +113,7 @@ class LinePipeline {
   size_t leveled_ = 0;
   size_t taken_ = 0;
   long next_level_ = 0;
+  bool next_in_region_ = false;
   bool reading_done_ = false;
   bool stopping_ = false;
   bool without_threads_ = false;
@@ -117,4 +129,4 @@ class LinePipeline {
   alignas(64) std::vector<std::thread> threads_;
 };
 
-#endif  // ZUNDREL_DRIVER_LINE_PIPELINE_H_
+#endif  // ZUNDREL_PIPELINE_LINE_PIPELINE_H_

@@ -1,0 +1,22 @@
+#include "pipeline/laid_out_lines.h"
+
+void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, int level, bool in_region, LastLine last_line,
+                 const LayoutOptions& layout, RowCheck row_check, LaidOutLines& out) {
+  LayOutLines(lines, from, level, last_line, layout, out.data.get(), LaidOutLines::kBytes, out.run, in_region);
+  out.size = out.run.size;
+  out.rows.clear();
+  out.not_plain.clear();
+  out.markers.clear();
+  out.last = false;
+  out.error = out.run.error ? std::make_exception_ptr(*out.run.error) : nullptr;
+  for (const LaidOutRow& row : out.run.rows) {
+    const uint32_t index = static_cast<uint32_t>(out.rows.size());
+    if (row.marker)
+      out.markers.push_back(index);
+    else if (row_check && !row_check(lines[row.line].parts, row.text.size()))
+      out.not_plain.push_back(index);
+    out.rows.push_back(row.text);
+  }
+  out.lines_done = out.run.lines_done;
+  out.level = out.run.level;
+}

@@ -1,0 +1,72 @@
+#ifndef ZUNDREL_PIPELINE_LAID_OUT_LINES_H_
+#define ZUNDREL_PIPELINE_LAID_OUT_LINES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "indent/line_layout.h"
+
+// Whether a laid-out line of `length` characters, made of `parts`, is one
+// the front door can show as it is (for the DOS run: a plain row of the
+// window). Called on the working threads.
+using RowCheck = bool (*)(const LineParts& parts, size_t length);
+
+// How a front door wants its lines laid out.
+struct BatchOptions {
+  LayoutOptions layout;
+  // The line end is the source's first one (LF for a bare LF, else CR LF;
+  // CR LF when it has none), not layout.line_end.
+  bool line_end_of_source = false;
+  RowCheck row_check = nullptr;  // none: every row passes
+};
+
+// A run of the source's lines laid out, ready to be put out in order: the
+// bytes, marker lines included, each row, the rows the front door's check
+// refuses, where the markers are, and the source lines they came from.
+// What each holds depends only on the lines and the level before them, so
+// runs can be laid out on any thread.
+struct LaidOutLines {
+  // Lines are laid out while fewer than kBytes are; the buffer has room
+  // for one more line with its marker, and never moves.
+  static constexpr size_t kBytes = 160 << 10;
+  static constexpr size_t kRoom = kBytes + kLayoutRoomPerLine;
+
+  LaidOutLines() : data(new char[kRoom]) {}
+
+  // Each line, with its line end.
+  std::string_view bytes() const { return std::string_view(data.get(), size); }
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  std::vector<std::string_view> rows;   // the same lines, into `data`, without line ends
+  std::vector<uint32_t> not_plain;      // indices of rows the row check refused
+  std::vector<uint32_t> markers;        // indices of the marker rows
+  size_t lines_done = 0;                // the source lines laid out, from the start of the batch
+  int level = 0;                        // the level after them
+  // Raised once the lines are put out: the next line cannot be laid out
+  // (FormatError), or reading stopped there (RunError). Nothing follows.
+  std::exception_ptr error;
+  bool last = false;                    // the program's last lines
+  LaidOutRun run;                       // the engine's account: each row's source line, the breaks
+
+  // The batch's source lines, as read (without line ends; NULs dropped),
+  // and for each the count of the file's bytes taken through it (its line
+  // end and the NULs after it included). Index 0 is the batch's first line;
+  // run.rows[k].line indexes them. Valid until the next batch is asked for.
+  std::span<const std::string_view> source_lines;
+  std::span<const uint64_t> source_ends;
+  size_t first_line = 0;                // lines of the file before the batch
+};
+
+// Lays out lines[from] on, from `level` and inside a kept region or not, until all are done, `out.bytes`
+// is full or a line cannot be laid out; `out` is filled anew (apart from
+// the source spans, which the pipeline sets).
+void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, int level, bool in_region, LastLine last_line,
+                 const LayoutOptions& layout, RowCheck row_check, LaidOutLines& out);
+
+#endif  // ZUNDREL_PIPELINE_LAID_OUT_LINES_H_

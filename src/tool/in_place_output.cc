@@ -1,0 +1,76 @@
+#include "tool/in_place_output.h"
+
+#include <memory>
+
+#include "base/run_error.h"
+#include "tool/tool_messages.h"
+
+namespace {
+
+std::string LeftAsItWas(const RunError& error) { return HostErrorMessage(error.number) + "; left as it was"; }
+
+}  // namespace
+
+void InPlaceOutput::Failed(const std::string& message) {
+  if (!failure_) failure_ = message;
+  work_.reset();  // removed
+}
+
+void InPlaceOutput::CopySource(WorkFile& to, std::optional<uint64_t> size) {
+  const int handle = files_.OpenRead(target_);
+  try {
+    constexpr size_t kBlock = 1 << 16;
+    std::unique_ptr<char[]> block(new char[kBlock]);
+    uint64_t left = size.value_or(UINT64_MAX);
+    while (left > 0) {
+      const size_t n = files_.Read(handle, block.get(), static_cast<size_t>(std::min<uint64_t>(kBlock, left)));
+      if (n == 0) break;
+      to.Write(std::string_view(block.get(), n));
+      left -= n;
+    }
+  } catch (const RunError&) {
+    try {
+      files_.Close(handle);
+    } catch (const RunError&) {
+    }
+    throw;
+  }
+  files_.Close(handle);
+}
+
+void InPlaceOutput::Begin(uint64_t same) {
+  try {
+    CheckReplaceable(files_, target_, backup_);
+    work_.emplace(files_, target_);
+    if (same > 0) CopySource(*work_, same);
+  } catch (const ReplaceFailure& failure) {
+    Failed(failure.message);
+  } catch (const RunError& error) {
+    Failed(LeftAsItWas(error));
+  }
+}
+
+void InPlaceOutput::Write(std::string_view bytes) {
+  if (!work_) return;
+  try {
+    work_->Write(bytes);
+  } catch (const RunError& error) {
+    Failed(LeftAsItWas(error));
+  }
+}
+
+void InPlaceOutput::Replace(const FileSystem::Identity& read) {
+  if (failure_) throw ReplaceFailure{*failure_};
+  try {
+    work_->Finish(target_);
+    std::optional<WorkFile> kept;
+    if (backup_) {
+      kept.emplace(files_, *backup_);
+      CopySource(*kept, std::nullopt);
+      kept->Finish(target_);
+    }
+    ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read);
+  } catch (const RunError& error) {
+    throw ReplaceFailure{LeftAsItWas(error)};
+  }
+}

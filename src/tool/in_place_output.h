@@ -1,0 +1,44 @@
+#ifndef ZUNDREL_TOOL_IN_PLACE_OUTPUT_H_
+#define ZUNDREL_TOOL_IN_PLACE_OUTPUT_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/file_system.h"
+#include "tool/file_replace.h"
+#include "tool/tool_format.h"
+
+// The formatted text of a file formatted in place, written to a work file
+// beside it as it is laid out, from the first difference on (the bytes
+// before it are copied from the file itself). A failure is kept, and
+// reported by Replace once the whole file is formatted, so that every
+// nesting error is reported first; nothing more is written after it.
+class InPlaceOutput : public FormattedOutput {
+ public:
+  // `backup`: where the old text goes (NAME.BAK), or null.
+  InPlaceOutput(FileSystem& files, const std::string& target, const std::string* backup)
+      : files_(files), target_(target), backup_(backup) {}
+
+  void Begin(uint64_t same) override;
+  void Write(std::string_view bytes) override;
+
+  // Puts the text in place of the file, which must still be the one
+  // `read`, as ReplaceWithWorkFile does. Throws ReplaceFailure with the
+  // message for the path: the file is as it was.
+  void Replace(const FileSystem::Identity& read);
+
+ private:
+  void Failed(const std::string& message);
+  // Copies the file's first `size` bytes (all when `size` is none).
+  void CopySource(WorkFile& to, std::optional<uint64_t> size);
+
+  FileSystem& files_;
+  const std::string& target_;
+  const std::string* backup_;
+  std::optional<WorkFile> work_;
+  std::optional<std::string> failure_;
+};
+
+#endif  // ZUNDREL_TOOL_IN_PLACE_OUTPUT_H_

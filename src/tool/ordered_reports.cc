@@ -1,0 +1,61 @@
+#include "tool/ordered_reports.h"
+
+#include "base/run_error.h"
+#include "host/std_streams.h"
+
+void OrderedReports::Print(FileReport& report) {
+  for (auto& [out, text] : report.pieces) {
+    if (output_failure_ != 0) break;
+    if (!out) {
+      streams_.WriteError(text);
+      continue;
+    }
+    try {
+      streams_.WriteOutput(text);
+    } catch (const RunError& error) {
+      output_failure_ = error.number;
+    }
+  }
+  report.pieces.clear();
+  report.held = 0;
+}
+
+void OrderedReports::PrintReady() {
+  bool printed = false;
+  while (next_ < done_.size() && done_[next_].first) {
+    FileReport& report = done_[next_].second;
+    Print(report);
+    changed_ += report.changed;
+    unchanged_ += report.unchanged;
+    failed_ = failed_ || report.failed;
+    report = FileReport{};
+    ++next_;
+    printed = true;
+  }
+  if (printed) printed_.notify_all();
+}
+
+void OrderedReports::Done(size_t index, FileReport report) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_[index] = {true, std::move(report)};
+    PrintReady();
+  }
+  printed_.notify_all();
+}
+
+void OrderedReports::WaitDone(size_t index) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  printed_.wait(lock, [&] { return done_[index].first; });
+}
+
+void OrderedReports::PrintEarly(size_t index, FileReport& report) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  printed_.wait(lock, [&] { return next_ == index; });
+  Print(report);
+}
+
+bool OrderedReports::stopped() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return output_failure_ != 0;
+}
