@@ -39,6 +39,13 @@ struct SignalHandlers {
   SignalHandlers() { InstallSignalHandlers(); }
 };
 
+// Tool mode's: Ctrl-C, a hang-up or a kill removes its work files and ends
+// it as it would; during its renames it waits for them.
+struct ToolSignals {
+  SignalHandlers handlers;
+  HostInterruptions interruptions;
+};
+
 struct DosBackends {
   SignalHandlers handlers;
   PosixFileSystem files;

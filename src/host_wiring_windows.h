@@ -33,6 +33,16 @@ struct ErrorMode {
   ErrorMode() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
 };
 
+// Tool mode's interruptions: Windows' console control events are not
+// followed there yet; Ctrl-C ends it at once.
+struct UnfollowedInterruptions : Interruptions {
+  void Hold() override {}
+  void Release() override {}
+};
+struct ToolSignals {
+  UnfollowedInterruptions interruptions;
+};
+
 struct ToolBackends {
   ErrorMode mode;
   WindowsFileSystem files;

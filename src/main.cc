@@ -29,9 +29,10 @@ int main(int argc, char** argv) {
     return RunLanguageServer(backends.streams, &backends.settings);
   }
   if (IsToolCommandLine(words)) {
+    host_wiring::ToolSignals signals;
     host_wiring::ToolBackends backends;
     ToolHost host{backends.files, backends.streams, &backends.settings, &backends.ignored,
-                  host_wiring::StartThread, host_wiring::Cores()};
+                  host_wiring::StartThread, host_wiring::Cores(), &signals.interruptions};
     return RunTool(host, words);
   }
 

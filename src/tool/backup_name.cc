@@ -12,15 +12,9 @@ std::string BackupPathOf(FileSystem& files, const std::string& path) {
   const bool has_extension = dot != std::string::npos && dot != 0;
   const std::string stem = has_extension ? name.substr(0, dot) : name;
   const std::string wanted = stem + "." + RespellLike("BAK", has_extension ? name.substr(dot + 1) : "");
-  try {
-    std::string other;
-    for (const std::string& entry : files.ListDirectory(dir)) {
-      if (entry == wanted) return JoinPath(dir, wanted);
-      if (other.empty() && files.SameNameIgnoringCase(entry, wanted)) other = entry;
-    }
-    if (!other.empty()) return JoinPath(dir, other);
-  } catch (const RunError&) {
-    // An unlisted folder: the writes there will tell.
-  }
+  // Always that spelling: where letter case tells names apart, GAME.BAK is
+  // GAME.BAS's backup, not game.bas's; where it does not, the name finds
+  // the backup already there, however it is spelled.
+  (void)files;
   return JoinPath(dir, wanted);
 }

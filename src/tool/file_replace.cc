@@ -4,12 +4,13 @@
 
 #include "base/path_pieces.h"
 #include "base/run_error.h"
+#include "host/interruptions.h"
 
 namespace {
 
-// A name beside `path` that no other file has, created empty: run errors
-// 58 are met by trying another name.
-std::string CreateWorkFile(FileSystem& files, const std::string& path, int& handle) {
+// A name beside `path` that no other file has, created empty (born like
+// `like` when it is not -1): run errors 58 are met by trying another name.
+std::string CreateWorkFile(FileSystem& files, const std::string& path, int like, int& handle) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device seed;
   std::mt19937 pick(seed());
@@ -17,7 +18,7 @@ std::string CreateWorkFile(FileSystem& files, const std::string& path, int& hand
     std::string name = path + ".zundrel-";
     for (int i = 0; i < 6; ++i) name += kLetters[pick() % (sizeof kLetters - 1)];
     try {
-      handle = files.CreateNew(name);
+      handle = like >= 0 ? files.CreateNewLike(name, like) : files.CreateNew(name);
       return name;
     } catch (const RunError& error) {
       if (error.number != kFileAlreadyExists || attempt >= 100) throw;
@@ -27,8 +28,13 @@ std::string CreateWorkFile(FileSystem& files, const std::string& path, int& hand
 
 }  // namespace
 
-WorkFile::WorkFile(FileSystem& files, const std::string& near) : files_(files) {
-  path_ = CreateWorkFile(files, near, handle_);
+WorkFile::WorkFile(FileSystem& files, const std::string& near, int like, Interruptions* interruptions)
+    : files_(files), interruptions_(interruptions) {
+  // Made and named for removal before a signal can come between.
+  NoInterruptions none;
+  HeldInterruptions held(interruptions_ ? *interruptions_ : none);
+  path_ = CreateWorkFile(files, near, like, handle_);
+  if (interruptions_) interruptions_->RemoveIfEnded(path_);
 }
 
 WorkFile::~WorkFile() {
@@ -38,11 +44,13 @@ WorkFile::~WorkFile() {
     } catch (const RunError&) {
     }
   }
-  if (renamed_) return;
-  try {
-    files_.Remove(path_);
-  } catch (const RunError&) {
+  if (!renamed_) {
+    try {
+      files_.Remove(path_);
+    } catch (const RunError&) {
+    }
   }
+  if (interruptions_) interruptions_->Forget(path_);
 }
 
 void WorkFile::Write(std::string_view bytes) {
@@ -64,6 +72,20 @@ void WorkFile::RenameOver(const std::string& target, bool keep_metadata) {
   renamed_ = true;
 }
 
+void WorkFile::PutInPlaceOf(const std::string& target, const FileSystem::Identity& read) {
+  if (!files_.Exchange(path_, target)) {
+    RenameOver(target, true);
+    return;
+  }
+  // The exchange sets the change time as well, so the file that left is
+  // checked by its size and modification time; the change time was checked
+  // just before. Its name, now this one's, goes with this work file.
+  if (!files_.IdentityOfPath(path_).SameContents(read)) {
+    files_.Exchange(path_, target);
+    throw ReplaceFailure{"changed while it was formatted"};
+  }
+}
+
 void CheckReplaceable(FileSystem& files, const std::string& target, const std::string* backup) {
   if (!files.IsWritable(target)) throw ReplaceFailure{"file is read-only; left as it was"};
   if (backup) {
@@ -73,11 +95,18 @@ void CheckReplaceable(FileSystem& files, const std::string& target, const std::s
 }
 
 void ReplaceWithWorkFile(FileSystem& files, const std::string& target, WorkFile& formatted,
-                         const std::string* backup, WorkFile* kept, const FileSystem::Identity& read) {
-  // A save by another program since the file was read stays.
+                         const std::string* backup, WorkFile* kept, const FileSystem::Identity& read,
+                         Interruptions* interruptions) {
+  // A save by another program since the file was read stays: the change
+  // time too, which moves with a save that puts the modification time back.
   if (files.IdentityOfPath(target) != read) throw ReplaceFailure{"changed while it was formatted"};
-  if (backup) kept->RenameOver(*backup);
-  formatted.RenameOver(target, true);
+  {
+    // Ctrl-C and the like wait for the renames.
+    NoInterruptions none;
+    HeldInterruptions held(interruptions ? *interruptions : none);
+    if (backup) kept->RenameOver(*backup);
+    formatted.PutInPlaceOf(target, read);
+  }
   try {
     files.SyncDirectory(DirectoryOf(target));
   } catch (const RunError&) {

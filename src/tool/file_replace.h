@@ -11,13 +11,20 @@ struct ReplaceFailure {
   std::string message;
 };
 
+class Interruptions;
+
 // A new file beside `near`, of a name no other file has
-// ("NAME.zundrel-XXXXXX"), written as the text comes. It is removed when it
-// goes out of scope, unless it was renamed over its target. Failures of the
-// host are thrown as RunError.
+// ("NAME.zundrel-XXXXXX", made new, never through a link), written as the
+// text comes. It is born like the open file `like` (its permission bits,
+// owner and group where the user may set them, attributes and ACLs), or
+// private where `like` is -1. It is removed when it goes out of scope,
+// unless it was put in place of its target, and by `interruptions` (none
+// when null) should the program be ended before. Failures of the host are
+// thrown as RunError.
 class WorkFile {
  public:
-  WorkFile(FileSystem& files, const std::string& near);
+  WorkFile(FileSystem& files, const std::string& near, int like = -1,
+           Interruptions* interruptions = nullptr);
   ~WorkFile();
   WorkFile(const WorkFile&) = delete;
   WorkFile& operator=(const WorkFile&) = delete;
@@ -29,10 +36,16 @@ class WorkFile {
   // Replaces `target` with it in one atomic rename; with `keep_metadata`,
   // where the host can, keeping what the disk keeps of the old file.
   void RenameOver(const std::string& target, bool keep_metadata = false);
+  // Takes the place of `target`, which must be the file `read`: where the
+  // disk can, the two names are exchanged and the file that left is checked
+  // to be that one (else they are exchanged back: ReplaceFailure), its name
+  // going with this one; else as RenameOver, keeping the metadata.
+  void PutInPlaceOf(const std::string& target, const FileSystem::Identity& read);
   const std::string& path() const { return path_; }
 
  private:
   FileSystem& files_;
+  Interruptions* interruptions_;
   std::string path_;
   int handle_ = -1;
   bool renamed_ = false;
@@ -48,11 +61,13 @@ void CheckReplaceable(FileSystem& files, const std::string& target, const std::s
 // `formatted` so that it is at every moment either the old file or the
 // complete new one; with a `backup` path, the finished `kept` (the old
 // text) is first renamed over it, replacing an older backup. Just before
-// the renames the target must still be the file `read` (same file, same
-// size and time), or nothing is replaced. Throws ReplaceFailure, or
-// RunError for a failure of the host; on any failure the work files go when
-// they go out of scope.
+// the renames the target must still be the file `read` (same file, size,
+// modification and change time), or nothing is replaced; the renames wait
+// for `interruptions` (none when null). Throws ReplaceFailure, or RunError
+// for a failure of the host; on any failure the work files go when they go
+// out of scope.
 void ReplaceWithWorkFile(FileSystem& files, const std::string& target, WorkFile& formatted,
-                         const std::string* backup, WorkFile* kept, const FileSystem::Identity& read);
+                         const std::string* backup, WorkFile* kept, const FileSystem::Identity& read,
+                         Interruptions* interruptions = nullptr);
 
 #endif  // ZUNDREL_TOOL_FILE_REPLACE_H_

@@ -38,10 +38,25 @@ void InPlaceOutput::CopySource(WorkFile& to, std::optional<uint64_t> size) {
   files_.Close(handle);
 }
 
+void InPlaceOutput::MakeWorkFile(std::optional<WorkFile>& work, const std::string& near) {
+  // Open while it lends the new file its owner, bits, attributes and ACLs.
+  const int like = files_.OpenRead(target_);
+  try {
+    work.emplace(files_, near, like, interruptions_);
+  } catch (const RunError&) {
+    try {
+      files_.Close(like);
+    } catch (const RunError&) {
+    }
+    throw;
+  }
+  files_.Close(like);
+}
+
 void InPlaceOutput::Begin(uint64_t same) {
   try {
     CheckReplaceable(files_, target_, backup_);
-    work_.emplace(files_, target_);
+    MakeWorkFile(work_, target_);
     if (same > 0) CopySource(*work_, same);
   } catch (const ReplaceFailure& failure) {
     Failed(failure.message);
@@ -65,11 +80,11 @@ void InPlaceOutput::Replace(const FileSystem::Identity& read) {
     work_->Finish(target_);
     std::optional<WorkFile> kept;
     if (backup_) {
-      kept.emplace(files_, *backup_);
+      MakeWorkFile(kept, *backup_);
       CopySource(*kept, std::nullopt);
       kept->Finish(target_);
     }
-    ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read);
+    ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read, interruptions_);
   } catch (const RunError& error) {
     throw ReplaceFailure{LeftAsItWas(error)};
   }

@@ -18,8 +18,11 @@
 class InPlaceOutput : public FormattedOutput {
  public:
   // `backup`: where the old text goes (NAME.BAK), or null.
-  InPlaceOutput(FileSystem& files, const std::string& target, const std::string* backup)
-      : files_(files), target_(target), backup_(backup) {}
+  // `interruptions`: they remove the work files, and the renames wait for
+  // them (none when null).
+  InPlaceOutput(FileSystem& files, const std::string& target, const std::string* backup,
+                Interruptions* interruptions = nullptr)
+      : files_(files), target_(target), backup_(backup), interruptions_(interruptions) {}
 
   void Begin(uint64_t same) override;
   void Write(std::string_view bytes) override;
@@ -33,10 +36,13 @@ class InPlaceOutput : public FormattedOutput {
   void Failed(const std::string& message);
   // Copies the file's first `size` bytes (all when `size` is none).
   void CopySource(WorkFile& to, std::optional<uint64_t> size);
+  // A work file beside `near`, born like the file.
+  void MakeWorkFile(std::optional<WorkFile>& work, const std::string& near);
 
   FileSystem& files_;
   const std::string& target_;
   const std::string* backup_;
+  Interruptions* interruptions_;
   std::optional<WorkFile> work_;
   std::optional<std::string> failure_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <optional>
@@ -81,6 +82,8 @@ class TextOutput : public FormattedOutput {
 
 // What a command line's paths stand for, in order: files to format, and
 // paths that failed or hold no sources.
+const char* const kNotText = "not a text file (NUL bytes); left as it was";
+
 struct WalkItem {
   std::string path;
   std::string error;     // a path that failed
@@ -115,6 +118,7 @@ class ToolRun {
     } else {
       std::vector<WalkItem> items;
       for (const std::string& path : options_.paths) Collect(path, items);
+      if (options_.mode == ToolMode::kInPlace && options_.backup) MarkBackupClashes(items);
       OrderedReports reports(host_.streams, items.size());
       FormatAll(items, reports);
       changed = reports.changed();
@@ -145,6 +149,54 @@ class ToolRun {
       WalkItem item{std::move(entry.path), std::move(entry.error), false};
       if (item.error.empty()) item.chosen = settings_.For(item.path, item.path);
       items.push_back(std::move(item));
+    }
+  }
+
+  // A file is never its own backup (`--backup -- x.bak`), and no two files
+  // of the run share one (x.bas and x.txt): such a file fails, in the
+  // order of the paths, and is left as it was. A file named twice is one
+  // file, with one backup.
+  void MarkBackupClashes(std::vector<WalkItem>& items) {
+    FileSystem& files = host_.files;
+    struct Claim {
+      std::string backup;
+      std::optional<FileSystem::Identity> file, backup_file;
+    };
+    std::vector<Claim> claims;
+    auto identity = [&files](const std::string& path) -> std::optional<FileSystem::Identity> {
+      try {
+        if (files.KindOf(path) == FileSystem::Kind::kFile) return files.IdentityOfPath(path);
+      } catch (const RunError&) {
+      }
+      return std::nullopt;
+    };
+    auto same = [](const std::optional<FileSystem::Identity>& a, const std::optional<FileSystem::Identity>& b) {
+      return a && b && a->device == b->device && a->file == b->file;
+    };
+    for (WalkItem& item : items) {
+      if (item.note || !item.error.empty()) continue;
+      std::string target = item.path;
+      try {
+        if (files.KindOfEntry(item.path) == FileSystem::Kind::kLink) target = files.ResolveLinks(item.path);
+      } catch (const RunError&) {
+        continue;  // it fails when formatted
+      }
+      const std::string backup = BackupPathOf(files, target);
+      const std::optional<FileSystem::Identity> file = identity(target), backup_file = identity(backup);
+      if (backup == target || same(file, backup_file)) {
+        item.error = "would be its own backup " + backup + "; left as it was";
+        continue;
+      }
+      bool taken = false;
+      for (const Claim& claim : claims) {
+        if (same(claim.file, file)) continue;  // the same file, named again
+        if (claim.backup == backup || same(claim.backup_file, backup_file)) taken = true;
+      }
+      if (taken) {
+        item.error = "its backup " + backup + " is another file's in this run; left as it was";
+        continue;
+      }
+      claims.push_back({backup, file, backup_file});
     }
   }
 
@@ -260,6 +312,13 @@ class ToolRun {
       report.Fail(name, HostErrorMessage(error.number));
       return;
     }
+    // A text with NUL bytes is no program text (QuickBASIC's fast-load
+    // files are binary): refused, and an editor gets its bytes back.
+    if (bytes.find('\0') != std::string::npos) {
+      report.Fail(name, kNotText);
+      if (options_.mode == ToolMode::kInPlace) report.Output(bytes);
+      return;
+    }
     FileSettings::Chosen chosen{options_.indent_width, options_.line_ends, {}};
     if (!path.empty()) chosen = settings_.For(path, name);
     for (const std::string& message : chosen.messages) report.Error(message + "\n");
@@ -328,6 +387,7 @@ class ToolRun {
     std::string backup;
     std::optional<InPlaceOutput> output;
     FileSystem::Identity read;
+    std::atomic<bool> has_nul{false};
     ToolFormatResult result;
     // Nesting errors are reported once the whole file is formatted, and not
     // at all when it cannot be, unless there are too many to hold.
@@ -336,9 +396,15 @@ class ToolRun {
     try {
       if (options_.mode == ToolMode::kInPlace) {
         if (options_.backup) backup = BackupPathOf(files, target);
-        output.emplace(files, target, options_.backup ? &backup : nullptr);
+        output.emplace(files, target, options_.backup ? &backup : nullptr, host_.interruptions);
       }
-      TextReader reader(ReadingSource(ReadsFrom(files, source.handle)));
+      // NUL bytes are looked for as the lines are read.
+      TextReader reader(ReadingSource([read_block = ReadsFrom(files, source.handle), &has_nul](char* buffer,
+                                                                                           size_t size) {
+        const size_t n = read_block(buffer, size);
+        if (n > 0 && std::memchr(buffer, 0, n) != nullptr) has_nul = true;
+        return n;
+      }));
       result = FormatForTool(reader, ReadingSource(ReadsFrom(files, again.handle)), Formatting(chosen, alone),
                              output ? &*output : nullptr, [&](const NestingBreak& at) {
                                nesting.Error(name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) +
@@ -349,13 +415,21 @@ class ToolRun {
       source.Close();
       again.Close();
     } catch (const ToolFormatFailure& failure) {
-      report.Fail(name + ":" + std::to_string(failure.line), failure.message);
+      if (has_nul)
+        report.Fail(name, kNotText);
+      else
+        report.Fail(name + ":" + std::to_string(failure.line), failure.message);
       return;
     } catch (const SourceReadFailure& failure) {
       report.Fail(name, HostErrorMessage(failure.run_error));
       return;
     } catch (const RunError& error) {
       report.Fail(name, HostErrorMessage(error.number));
+      return;
+    }
+    // Refused whatever it would have become: nothing written, no backup.
+    if (has_nul) {
+      report.Fail(name, kNotText);
       return;
     }
     for (auto& piece : nesting.pieces) report.pieces.push_back(std::move(piece));

@@ -8,6 +8,7 @@
 
 class FileSystem;
 class IgnoredFiles;
+class Interruptions;
 class ProjectSettings;
 class StdStreams;
 
@@ -15,7 +16,8 @@ class StdStreams;
 // the projects' settings for their files and what git ignores in a walk
 // (none when null), and for formatting several files or a large one at
 // once, its threads and how many cores it may run on. Without
-// `start_thread` all is done on the calling thread.
+// `start_thread` all is done on the calling thread. The host's requests to
+// end the program early (none when null) remove the work files.
 struct ToolHost {
   FileSystem& files;
   StdStreams& streams;
@@ -23,6 +25,8 @@ struct ToolHost {
   IgnoredFiles* ignored = nullptr;
   ThreadStarter start_thread = nullptr;
   int cores = 1;
+  // Ctrl-C and the like: work files to remove, renames to wait for.
+  Interruptions* interruptions = nullptr;
 };
 
 // Runs a tool-mode command line (the words after the program name, see

@@ -357,6 +357,184 @@ void ASaveAtTheSwapsMoment() {
   }
 }
 
+// The same for tool mode, the other front door.
+// A source whose group its owner may not give a file (the owner is not in
+// it): the work file cannot be born with it, and the run stops before it
+// writes a byte, through either front door.
+void AGroupThatCannotBeCarriedOver() {
+  const Unprivileged& u = Ordinary();
+  if (!u.why_not.empty()) SKIP_CASE("a group that cannot be carried over", u.why_not);
+  if (!u.user) SKIP_CASE("a group that cannot be carried over", "needs root to give a file a group");
+  TempDir dir(u.base->path);
+  chmod(dir.path.c_str(), 0777);
+  dir.Write("PROG.BAS", kSource);
+  const std::string source = dir.path + "/PROG.BAS";
+  // The user's own file, of root's group, which that user is not in.
+  ASSERT_EQ(chown(source.c_str(), u.user->uid, 0), 0);
+  ASSERT_EQ(chmod(source.c_str(), 0640), 0);
+  BinaryResult dos = RunZundrel(dir.path, {"PROG"}, {}, u.Become(), u.binary);
+  EXPECT_EQ(dos.status, 1) << Excerpt(dos.output);
+  EXPECT_EQ(ReportOf(dos.output), "\"Error while opening files.\"");
+  EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAS", kSource}}));
+  ToolResult tool = RunZundrelTool(dir.path, {"--backup", "--", "PROG.BAS"}, "", u.Become(), u.binary);
+  EXPECT_EQ(tool.status, 2);
+  EXPECT_EQ(tool.err, "PROG.BAS: permission denied; left as it was\n");
+  EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAS", kSource}}));
+  Add("a source of its owner's whose group the owner is not in (run as that user; DOS run and tool mode)",
+      "\"Error while opening files.\", exit 1; `PROG.BAS: permission denied; left as it was`, exit 2",
+      "PROG.BAS as it was, no work file left");
+}
+
+void HostileFoldersForToolMode() {
+  const std::string binary = std::string("PRINT 1\r\n\0\0\x01\x02", 13) + "PRINT 2\r\n";
+  struct Case {
+    std::string name;
+    std::function<void(TempDir&)> setup;
+    std::vector<std::string> words;
+    std::string input;  // standard input
+    int status;
+    std::string err, out;  // standard error and output
+    Files after;
+    std::string told;
+  } cases[] = {
+      {"GAME.BAS and game.bas side by side, --backup over both",
+       [](TempDir& d) {
+         d.Write("GAME.BAS", kSource);
+         d.Write("game.bas", "x=1\r\n");
+       },
+       {"--backup", "--quiet", "--", "GAME.BAS", "game.bas"}, "", 0, "", "",
+       {{"GAME.BAK", kSource}, {"GAME.BAS", kFormatted}, {"game.bak", "x=1\r\n"}, {"game.bas", "    x=1\r\n"}},
+       "each formatted, each its own backup: GAME.BAK and game.bak"},
+      {"game.bas beside GAME.BAS's backup GAME.BAK, --backup",
+       [](TempDir& d) {
+         d.Write("GAME.BAK", kOldBackup);
+         d.Write("game.bas", "x=1\r\n");
+       },
+       {"--backup", "--quiet", "--", "game.bas"}, "", 0, "", "",
+       {{"GAME.BAK", kOldBackup}, {"game.bak", "x=1\r\n"}, {"game.bas", "    x=1\r\n"}},
+       "game.bas formatted, its backup game.bak; GAME.BAK as it was"},
+      {"a file named x.bak, --backup",
+       [](TempDir& d) { d.Write("x.bak", kSource); },
+       {"--backup", "--", "x.bak"}, "", 2, "x.bak: would be its own backup x.bak; left as it was\n", "",
+       {{"x.bak", kSource}}, "x.bak as it was"},
+      {"x.bas and x.txt, --backup over both (one backup name for the two)",
+       [](TempDir& d) {
+         d.Write("x.bas", kSource);
+         d.Write("x.txt", "x=1\r\n");
+       },
+       {"--backup", "--quiet", "--", "x.bas", "x.txt"}, "", 2,
+       "x.txt: its backup x.bak is another file's in this run; left as it was\n", "",
+       {{"x.bak", kSource}, {"x.bas", kFormatted}, {"x.txt", "x=1\r\n"}},
+       "x.bas formatted with its backup x.bak; x.txt as it was"},
+      {"a source with NUL bytes (a binary file), --backup",
+       [binary](TempDir& d) { d.Write("PROG.BAS", binary); },
+       {"--backup", "--", "PROG.BAS"}, "", 2, "PROG.BAS: not a text file (NUL bytes); left as it was\n", "",
+       {{"PROG.BAS", binary}}, "PROG.BAS as it was, no backup"},
+      {"NUL bytes on standard input", [](TempDir&) {}, {"-"}, binary, 2,
+       "<stdin>: not a text file (NUL bytes); left as it was\n", binary, {},
+       "the bytes given back unchanged on standard output"},
+  };
+  for (Case& c : cases) {
+    TempDir dir;
+    c.setup(dir);
+    ToolResult r = RunZundrelTool(dir.path, c.words, c.input);
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_TRUE(SameBytes(r.out, c.out)) << c.name;
+    EXPECT_EQ(Snapshot(dir), c.after) << c.name;
+    Add("tool mode: " + c.name,
+        c.status == 0 ? "formatted, exit 0" : "`" + c.err.substr(0, c.err.size() - 1) + "`, exit 2", c.told);
+  }
+
+  {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    chmod((dir.path + "/PROG.BAS").c_str(), 0600);
+    ToolResult r = RunZundrelTool(dir.path, {"--backup", "--quiet", "--", "PROG.BAS"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Snapshot(dir, true),
+              (Files{{"PROG.BAK", kSource + " [mode 0600]"}, {"PROG.BAS", kFormatted + " [mode 0600]"}}));
+    Add("tool mode: a private source (0600), --backup", "formatted, exit 0", "PROG.BAS and PROG.BAK 0600");
+  }
+  if (geteuid() != 0) SKIP_CASE("tool mode: a source of another user", "needs root to make another's file");
+  const std::optional<UserIds> nobody = LookUpUser("nobody");
+  if (!nobody) SKIP_CASE("tool mode: a source of another user", "no user \"nobody\"");
+  TempDir dir;
+  const std::string source = dir.path + "/PROG.BAS";
+  dir.Write("PROG.BAS", kSource);
+  ASSERT_EQ(chown(source.c_str(), nobody->uid, nobody->gid), 0);
+  ASSERT_EQ(chmod(source.c_str(), 0640), 0);
+  const std::string note = "written by its owner";
+  if (setxattr(source.c_str(), "user.zundrel.note", note.data(), note.size(), 0) != 0)
+    SKIP_CASE("tool mode: a source of another user", std::string("no user attributes here: ") + strerror(errno));
+  ASSERT_EQ(std::system(("setfacl -m u:daemon:r '" + source + "'").c_str()), 0);
+  const std::string acl = Xattr(source, "system.posix_acl_access");
+  ToolResult r = RunZundrelTool(dir.path, {"--backup", "--quiet", "--", "PROG.BAS"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"PROG.BAS", "PROG.BAK"}) {
+    const std::string path = dir.path + "/" + name;
+    struct stat st {};
+    stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_uid, nobody->uid) << name;
+    EXPECT_EQ(st.st_gid, nobody->gid) << name;
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+    EXPECT_EQ(Xattr(path, "user.zundrel.note"), note) << name;
+    EXPECT_EQ(Xattr(path, "system.posix_acl_access"), acl) << name;
+  }
+  EXPECT_EQ(dir.Read("PROG.BAS"), kFormatted);
+  EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
+  Add("tool mode: a source of another user (run as root) with a user attribute and an ACL entry, --backup",
+      "formatted, exit 0", "PROG.BAS and PROG.BAK keep the owner, group, mode, attribute and ACL");
+}
+
+// Tool mode stopped at a chosen file call, a signal or a save made there,
+// then let go on: before its work file is flushed, or just before the
+// exchange that puts it in place.
+void ToolModeInterrupted() {
+  struct Case {
+    std::string name, stop;
+    int signal_number;  // 0: a save instead
+    int status;         // exit status, or 128 + the signal that ended it
+    Files after;
+    std::string told;
+  } cases[] = {
+      {"SIGINT before the work file is flushed", "fsync:1", SIGINT, 128 + SIGINT, {{"PROG.BAS", kSource}},
+       "PROG.BAS as it was, no work file left"},
+      {"SIGTERM before the work file is flushed", "fsync:1", SIGTERM, 128 + SIGTERM, {{"PROG.BAS", kSource}},
+       "PROG.BAS as it was, no work file left"},
+      {"SIGHUP before the work file is flushed", "fsync:1", SIGHUP, 128 + SIGHUP, {{"PROG.BAS", kSource}},
+       "PROG.BAS as it was, no work file left"},
+      {"SIGINT just before the exchange", "renameat2:1", SIGINT, 128 + SIGINT, {{"PROG.BAS", kFormatted}},
+       "the exchange is completed first: PROG.BAS formatted, no work file left"},
+      {"a save by a new file renamed over it just before the exchange", "renameat2:1", 0, 2,
+       {{"PROG.BAS", "PRINT \"saved\"\r\n"}}, "the saved text in PROG.BAS, no work file left"},
+  };
+  for (Case& c : cases) {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    const pid_t pid = StartZundrel(dir.path, {"--quiet", "--", "PROG.BAS"},
+                                   PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_STOP_BEFORE", c.stop}}));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << c.name << ": " << status;
+    if (c.signal_number != 0) {
+      kill(pid, c.signal_number);
+    } else {
+      WriteFileAt(dir.path + "/saved.new", "PRINT \"saved\"\r\n");
+      rename((dir.path + "/saved.new").c_str(), (dir.path + "/PROG.BAS").c_str());
+    }
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int got = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    EXPECT_EQ(got, c.status) << c.name;
+    EXPECT_EQ(Snapshot(dir), c.after) << c.name;
+    Add("tool mode: " + c.name,
+        c.signal_number ? "ends by the signal (status " + std::to_string(c.status) + " in a shell)"
+                        : "`PROG.BAS: changed while it was formatted`, exit 2",
+        c.told);
+  }
+}
+
 void FileSizeLimitIsDiskFull() {
   TempDir dir;
   std::string source = BigSource(2 << 20);
@@ -806,6 +984,9 @@ TEST(HostFaults, EveryCase) {
   HostileFoldersForTheDosRun();
   WhatTheWorkFileIsBornWith();
   ASaveAtTheSwapsMoment();
+  HostileFoldersForToolMode();
+  ToolModeInterrupted();
+  AGroupThatCannotBeCarriedOver();
   FileSizeLimitIsDiskFull();
   ReadOnlyDirectory();
   ReadOnlyBackup();

@@ -224,7 +224,6 @@ TEST(ToolMode, LineEndsBlankLinesAndEndMarks) {
       {"blank lines of blanks", "IF A THEN\n   \n\t\nEND IF\n", "    IF A THEN\n\n\n    END IF\n"},
       {"comment line and trailing comment", "IF A THEN\n' note\nX = 1 ' set\nEND IF\n",
        "    IF A THEN\n' note\n        X = 1   ' set\n    END IF\n"},
-      {"NULs dropped", std::string("PR\0INT 1\n", 10), "    PRINT 1\n"},
       {"trailing Ctrl-Z kept", "PRINT 1\r\n\x1a", "    PRINT 1\r\n\x1a"},
       {"text after Ctrl-Z kept", "PRINT 1\n\x1a  junk\r\nIF\n", "    PRINT 1\n\x1a  junk\r\nIF\n"},
       {"Ctrl-Z mid-line", "PRINT 1\x1a\x1a", "    PRINT 1\r\n\x1a\x1a"},
@@ -333,14 +332,15 @@ TEST(ToolMode, StandardInputEmptyAndBinary) {
   EXPECT_EQ(empty.out, "");
   EXPECT_EQ(empty.err, "");
 
-  // Bytes of every value, CR, LF, NUL and Ctrl-Z among them, from a fixed
+  // Bytes of every value but NUL (a text with NULs is refused, as the
+  // hostile-input table shows), CR, LF and Ctrl-Z among them, from a fixed
   // seed: formatted without harm, the part from the first Ctrl-Z kept as
   // it is, and formatting the result again changes nothing.
   std::mt19937 random(13);
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     std::string bytes;
-    for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(random() % 256);
+    for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(1 + random() % 255);
     ToolResult first = RunZundrelTool(dir.path, {"-"}, bytes);
     ASSERT_EQ(first.status, 0) << first.err;
     size_t mark = bytes.find('\x1a');
@@ -526,7 +526,8 @@ TEST(ToolMode, BackupIsNamedAsTheDosRunNamesIt) {
       {"Q.BAS", {}, "Q.BAK", {"Q.BAK", "Q.BAS"}},
       {"Mix.Bas", {}, "Mix.Bak", {"Mix.Bak", "Mix.Bas"}},
       {"plain", {}, "plain.BAK", {"plain", "plain.BAK"}},
-      {"r.bas", {"R.BAK"}, "R.BAK", {"R.BAK", "r.bas"}},
+      // Another file's backup where letter case tells names apart.
+      {"r.bas", {"R.BAK"}, "r.bak", {"R.BAK", "r.bak", "r.bas"}},
       {"s.bas", {"s.bak"}, "s.bak", {"s.bak", "s.bas"}},
   };
   for (const Case& c : cases) {

@@ -81,26 +81,32 @@ TEST(ToolPieces, EveryFailedStepOfAnInPlaceWriteLeavesTheFileAsItWas) {
     int pass;  // calls of the operation that succeed first
     bool backup;
     std::vector<std::string> names_after;
+    bool exchange = true;  // a disk that can exchange two names
   };
   const std::vector<Case> cases = {
       {"create", 0, false, {"d/a.bas"}},
       {"write", 0, false, {"d/a.bas"}},
       {"sync", 0, false, {"d/a.bas"}},
-      // The first two closes are the source's: it is read for its lines
-      // and once more to compare the text with.
-      {"close", 2, false, {"d/a.bas"}},
-      {"replace", 0, false, {"d/a.bas"}},
+      // The first three closes are the source's: opened to lend the work
+      // file its permissions, read for its lines and once more to compare
+      // the text with.
+      {"close", 3, false, {"d/a.bas"}},
+      {"exchange", 0, false, {"d/a.bas"}},
+      {"replace", 0, false, {"d/a.bas"}, false},
       {"create", 1, true, {"d/a.bas"}},
       {"sync", 1, true, {"d/a.bas"}},
       {"replace", 0, true, {"d/a.bas"}},
-      // The backup is in place when the last rename fails: it holds the
-      // old text too.
-      {"replace", 1, true, {"d/a.bak", "d/a.bas"}},
+      // The backup is in place when the last step fails: it holds the old
+      // text too.
+      {"exchange", 0, true, {"d/a.bak", "d/a.bas"}},
+      {"replace", 1, true, {"d/a.bak", "d/a.bas"}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.op + " after " + std::to_string(c.pass) + (c.backup ? " with backup" : ""));
+    SCOPED_TRACE(c.op + " after " + std::to_string(c.pass) + (c.backup ? " with backup" : "") +
+                 (c.exchange ? "" : ", no exchange"));
     Host host;
     host.files.Put("d/a.bas", kMessy);
+    host.files.exchange = c.exchange;
     host.files.faults.push_back({c.op, "", kDiskFull, c.pass});
     std::vector<std::string> words = {"--", "d/a.bas"};
     if (c.backup) words.insert(words.begin(), "--backup");

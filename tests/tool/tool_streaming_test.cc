@@ -8,7 +8,8 @@
 // comment empty; where a block is closed that is not open, or blocks are
 // open after the last line, no marker line, a message, and the level
 // starting again from 0; every line ended by the file's first line end;
-// NULs dropped; the Ctrl-Z and all after it kept.
+// the Ctrl-Z and all after it kept. (A text with NUL bytes is refused: no
+// NULs here.)
 #include <gtest/gtest.h>
 
 #include <random>
@@ -79,7 +80,7 @@ Model MakeModel(size_t size, int w) {
         emit(lead + "x = 1    ' set", code + std::string(16 - code.size() % 16, ' ') + "' set");
         break;
       }
-      case 12: emit(lead + "PR\0INT y"s, blanks(level + 1) + "PRINT y"); break;
+      case 12: emit(lead + "PRINT\ty"s, blanks(level + 1) + "PRINT\ty"); break;
       case 13: {
         // Now and then a long line, so that batches end at all sorts of places.
         const std::string text = "PRINT \"" + std::string(pick() % 2000, 'z') + "\"";

@@ -5,16 +5,50 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
+
 #include "host/posix/tty_terminal.h"
 
 namespace {
 
-void OnTerminatingSignal(int signal_number) {
+// The files to remove when a signal ends the program, where its handler
+// can reach them without a lock: a slot is free, being filled, or in use.
+constexpr int kSlots = 64;
+constexpr size_t kPathBytes = 4096;
+enum : int { kFree, kFilling, kInUse };
+std::atomic<int> g_slot_state[kSlots];
+char g_slot_path[kSlots][kPathBytes];
+
+// How many holds are in force, over all threads, and the signal that came
+// meanwhile (0: none).
+std::atomic<int> g_holds{0};
+std::atomic<int> g_pending{0};
+
+void EndBySignal(int signal_number) {
+  for (int i = 0; i < kSlots; ++i)
+    if (g_slot_state[i].load() == kInUse) unlink(g_slot_path[i]);
   TtyTerminal::RestoreFromSignal();
   // The default action ends the process with the signal, as the caller
   // expects; the source is untouched as it is only ever renamed.
   ::signal(signal_number, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
   ::raise(signal_number);
+}
+
+void OnTerminatingSignal(int signal_number) {
+  // A step that must not be cut short is under way: it ends the program
+  // when it is done.
+  if (g_holds.load() > 0) {
+    int none = 0;
+    g_pending.compare_exchange_strong(none, signal_number);
+    if (g_holds.load() > 0) return;
+    // Released meanwhile: taken now.
+  }
+  EndBySignal(signal_number);
 }
 
 }  // namespace
@@ -27,18 +61,35 @@ void InstallSignalHandlers() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
-void HostInterruptions::Hold() {
-  if (depth_++ > 0) return;
-  sigset_t held;
-  sigemptyset(&held);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, s);
-  pthread_sigmask(SIG_BLOCK, &held, &before_);
-}
+void HostInterruptions::Hold() { ++g_holds; }
 
 void HostInterruptions::Release() {
-  if (--depth_ > 0) return;
-  // A signal that came meanwhile is taken here, by the usual handler.
-  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  if (--g_holds > 0) return;
+  // A signal that came meanwhile is taken here, as it would have been.
+  const int pending = g_pending.exchange(0);
+  if (pending != 0) EndBySignal(pending);
+}
+
+void HostInterruptions::RemoveIfEnded(const std::string& path) {
+  if (path.size() >= kPathBytes) return;
+  for (int i = 0; i < kSlots; ++i) {
+    int free = kFree;
+    if (!g_slot_state[i].compare_exchange_strong(free, kFilling)) continue;
+    std::memcpy(g_slot_path[i], path.c_str(), path.size() + 1);
+    g_slot_state[i].store(kInUse);
+    return;
+  }
+}
+
+void HostInterruptions::Forget(const std::string& path) {
+  for (int i = 0; i < kSlots; ++i) {
+    if (g_slot_state[i].load() != kInUse || path != g_slot_path[i]) continue;
+    int in_use = kInUse;
+    if (g_slot_state[i].compare_exchange_strong(in_use, kFilling)) {
+      g_slot_state[i].store(kFree);
+      return;
+    }
+  }
 }
 
 int CoresToRunOn() {

@@ -13,16 +13,15 @@ void InstallSignalHandlers();
 // The cores the program may run on (its CPU affinity), at least 1.
 int CoresToRunOn();
 
-// SIGINT, SIGTERM and SIGHUP held back on the calling thread (the program's
-// other threads take no signals), then taken as they would have been.
+// SIGINT, SIGTERM and SIGHUP held back, from whichever thread holds them,
+// until the last hold is released, then taken as they would have been.
+// The files to remove go first.
 class HostInterruptions : public Interruptions {
  public:
   void Hold() override;
   void Release() override;
-
- private:
-  sigset_t before_;
-  int depth_ = 0;
+  void RemoveIfEnded(const std::string& path) override;
+  void Forget(const std::string& path) override;
 };
 
 #endif  // ZUNDREL_HOST_POSIX_HOST_MACHINE_H_
