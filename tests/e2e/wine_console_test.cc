@@ -96,6 +96,14 @@ long long SizeOf(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
+// The first file in `folder` whose name begins with `prefix`; empty when none.
+std::string FileStartingWith(const std::string& folder, const std::string& prefix) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) return entry.path().string();
+  return "";
+}
+
 const char kTerminalModes[] = "stty -a | tr \" \" \"\\n\" | grep -x -e -icanon -e -echo -e icanon -e echo";
 
 }  // namespace
@@ -223,9 +231,34 @@ TEST_F(WineConsole, CtrlCInAPassEndsTheRunBeforeTheSwap) {
   const bool delivered = WaitUntil([&] { return SignalPending(program); });
   ASSERT_EQ(kill(program, SIGCONT), 0);
   ASSERT_TRUE(delivered) << "the key reached no one";
-  ASSERT_TRUE(pane.WaitForText("status=")) << testing::PrintToString(pane.Capture());
   // STATUS_CONTROL_C_EXIT's low byte.
   EXPECT_TRUE(pane.WaitForText("status=58")) << testing::PrintToString(pane.Capture());
   EXPECT_EQ(dir.Read("BIG.BAS"), source);
   EXPECT_FALSE(dir.Exists("BIG.BAK"));
+}
+
+// Tool mode in place, Ctrl-C while its work file is being written: the
+// work file is removed, the file is as it was, and the status is the one
+// Windows gives an interrupted program.
+TEST_F(WineConsole, CtrlCInToolModeRemovesTheWorkFile) {
+  ScratchFolder dir;
+  const std::string source = LargeSource(32 << 20);
+  dir.Write("big.bas", source);
+  Pane pane(dir);
+  pane.Run("set +m; trap : INT; " + Wine() + " --backup -- big.bas; echo status=$?");
+  std::string work;
+  ASSERT_TRUE(WaitUntil([&] {
+    work = FileStartingWith(dir.path, "big.bas.zundrel-");
+    return !work.empty() && SizeOf(work) > 0;
+  })) << "no work file";
+  const pid_t program = ProgramOf(pane.ShellPid());
+  ASSERT_NE(program, 0);
+  ASSERT_EQ(kill(program, SIGSTOP), 0);
+  pane.Keys("C-c");
+  const bool delivered = WaitUntil([&] { return SignalPending(program); });
+  ASSERT_EQ(kill(program, SIGCONT), 0);
+  ASSERT_TRUE(delivered) << "the key reached no one";
+  EXPECT_TRUE(pane.WaitForText("status=58")) << testing::PrintToString(pane.Capture());
+  EXPECT_EQ(dir.Read("big.bas"), source);
+  EXPECT_EQ(dir.List(), (Lines{".tmux.conf", "big.bas"}));
 }

@@ -23,8 +23,8 @@ class ConsoleInterruptions : public Interruptions {
 
   void Hold() override;
   void Release() override;
-  void RemoveIfEnded(const std::string& path);
-  void Forget(const std::string& path);
+  void RemoveIfEnded(const std::string& path) override;
+  void Forget(const std::string& path) override;
 };
 
 #endif  // ZUNDREL_HOST_WINDOWS_CONSOLE_INTERRUPTIONS_H_
