@@ -307,9 +307,12 @@ int WindowsFileSystem::Create(const std::string& path) {
 }
 
 int WindowsFileSystem::CreateNew(const std::string& path) {
-  // Fails when the name is taken, by a file or by a link to one.
-  HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Fails when the name is taken, by a file or by a link to one. Shared
+  // for deletion, so that an interruption can remove the program's work
+  // file while it is still being written, as unlink would.
+  HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) FailLast();
   return Keep(file);
 }
