@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "host/posix/tty_terminal.h"
 
@@ -19,6 +20,11 @@ constexpr size_t kPathBytes = 4096;
 enum : int { kFree, kFilling, kInUse };
 std::atomic<int> g_slot_state[kSlots];
 char g_slot_path[kSlots][kPathBytes];
+// Taken by the threads that fill and free slots (never by the signal
+// handler, which only reads slots in use): Forget reads a slot's path,
+// which another thread could otherwise be writing into a slot freed and
+// taken again meanwhile.
+std::mutex g_slot_writers;
 
 // How many holds are in force, over all threads, and the signal that came
 // meanwhile (0: none).
@@ -72,6 +78,7 @@ void HostInterruptions::Release() {
 
 void HostInterruptions::RemoveIfEnded(const std::string& path) {
   if (path.size() >= kPathBytes) return;
+  std::lock_guard<std::mutex> hold(g_slot_writers);
   for (int i = 0; i < kSlots; ++i) {
     int free = kFree;
     if (!g_slot_state[i].compare_exchange_strong(free, kFilling)) continue;
@@ -82,6 +89,7 @@ void HostInterruptions::RemoveIfEnded(const std::string& path) {
 }
 
 void HostInterruptions::Forget(const std::string& path) {
+  std::lock_guard<std::mutex> hold(g_slot_writers);
   for (int i = 0; i < kSlots; ++i) {
     if (g_slot_state[i].load() != kInUse || path != g_slot_path[i]) continue;
     int in_use = kInUse;
