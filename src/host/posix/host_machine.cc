@@ -7,19 +7,24 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "host/posix/tty_terminal.h"
 
 namespace {
 
 // The files to remove when a signal ends the program, where its handler
-// can reach them without a lock: a slot is free, being filled, in use, or
-// in use and being compared by one thread (its path then stays as it is).
+// can reach them without a lock: a slot is free, being filled, or in use.
 constexpr int kSlots = 64;
 constexpr size_t kPathBytes = 4096;
-enum : int { kFree, kFilling, kInUse, kComparing };
+enum : int { kFree, kFilling, kInUse };
 std::atomic<int> g_slot_state[kSlots];
 char g_slot_path[kSlots][kPathBytes];
+// Taken by the threads that fill and free slots (never by the signal
+// handler, which only reads slots in use): Forget reads a slot's path,
+// which another thread could otherwise be writing into a slot freed and
+// taken again meanwhile.
+std::mutex g_slot_writers;
 
 // How many holds are in force, over all threads, and the signal that came
 // meanwhile (0: none).
@@ -28,7 +33,7 @@ std::atomic<int> g_pending{0};
 
 void EndBySignal(int signal_number) {
   for (int i = 0; i < kSlots; ++i)
-    if (const int state = g_slot_state[i].load(); state == kInUse || state == kComparing) unlink(g_slot_path[i]);
+    if (g_slot_state[i].load() == kInUse) unlink(g_slot_path[i]);
   TtyTerminal::RestoreFromSignal();
   // The default action ends the process with the signal, as the caller
   // expects; the source is untouched as it is only ever renamed.
@@ -73,6 +78,7 @@ void HostInterruptions::Release() {
 
 void HostInterruptions::RemoveIfEnded(const std::string& path) {
   if (path.size() >= kPathBytes) return;
+  std::lock_guard<std::mutex> hold(g_slot_writers);
   for (int i = 0; i < kSlots; ++i) {
     int free = kFree;
     if (!g_slot_state[i].compare_exchange_strong(free, kFilling)) continue;
@@ -83,24 +89,14 @@ void HostInterruptions::RemoveIfEnded(const std::string& path) {
 }
 
 void HostInterruptions::Forget(const std::string& path) {
-  // A slot's path is read only by the thread that took it for comparing,
-  // as another thread may free and fill a slot at any time. A slot that
-  // another thread is comparing is looked at again.
-  for (;;) {
-    bool busy = false;
-    for (int i = 0; i < kSlots; ++i) {
-      int in_use = kInUse;
-      if (!g_slot_state[i].compare_exchange_strong(in_use, kComparing)) {
-        busy = busy || in_use == kComparing;
-        continue;
-      }
-      if (path == g_slot_path[i]) {
-        g_slot_state[i].store(kFree);
-        return;
-      }
-      g_slot_state[i].store(kInUse);
+  std::lock_guard<std::mutex> hold(g_slot_writers);
+  for (int i = 0; i < kSlots; ++i) {
+    if (g_slot_state[i].load() != kInUse || path != g_slot_path[i]) continue;
+    int in_use = kInUse;
+    if (g_slot_state[i].compare_exchange_strong(in_use, kFilling)) {
+      g_slot_state[i].store(kFree);
+      return;
     }
-    if (!busy) return;
   }
 }
 
