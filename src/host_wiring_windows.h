@@ -33,14 +33,12 @@ struct ErrorMode {
   ErrorMode() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
 };
 
-// Tool mode's interruptions: Windows' console control events are not
-// followed there yet; Ctrl-C ends it at once.
-struct UnfollowedInterruptions : Interruptions {
-  void Hold() override {}
-  void Release() override {}
-};
+// Tool mode's interruptions: Ctrl-C, Ctrl-Break or closing the console
+// removes its work files and ends it with the status Windows gives an
+// interrupted program (STATUS_CONTROL_C_EXIT); during its renames it waits
+// for them. No screen to restore.
 struct ToolSignals {
-  UnfollowedInterruptions interruptions;
+  ConsoleInterruptions interruptions{nullptr};
 };
 
 struct ToolBackends {

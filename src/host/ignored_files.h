@@ -1,6 +1,7 @@
 #ifndef ZUNDREL_HOST_IGNORED_FILES_H_
 #define ZUNDREL_HOST_IGNORED_FILES_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,13 @@
 class IgnoredFiles {
  public:
   virtual ~IgnoredFiles() = default;
-  // For each of `names`, entries of the folder `folder` ("" is the current
-  // folder), whether it is ignored. Outside a work tree, or where git
-  // cannot be asked, nothing is.
-  virtual std::vector<bool> Ignored(const std::string& folder, const std::vector<std::string>& names) = 0;
+  // For each of `paths`, below the folder `folder` ("name" or
+  // "sub/name"; `folder` "" is the current folder), whether it is ignored.
+  // Nullopt when that cannot be said of them together: outside a work
+  // tree, where git cannot be asked, or for paths git will not take at
+  // once (in another repository); a caller may then ask folder by folder.
+  virtual std::optional<std::vector<bool>> Ignored(const std::string& folder,
+                                                   const std::vector<std::string>& paths) = 0;
 };
 
 #endif  // ZUNDREL_HOST_IGNORED_FILES_H_

@@ -9,11 +9,18 @@ void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, int level, 
   out.markers.clear();
   out.last = false;
   out.error = out.run.error ? std::make_exception_ptr(*out.run.error) : nullptr;
+  // The window's rows, for a front door that checks them (the DOS run);
+  // the others read the engine's rows.
+  if (!row_check) {
+    out.lines_done = out.run.lines_done;
+    out.level = out.run.level;
+    return;
+  }
   for (const LaidOutRow& row : out.run.rows) {
     const uint32_t index = static_cast<uint32_t>(out.rows.size());
     if (row.marker)
       out.markers.push_back(index);
-    else if (row_check && !row_check(lines[row.line].parts, row.text.size()))
+    else if (!row_check(lines[row.line].parts, row.text.size()))
       out.not_plain.push_back(index);
     out.rows.push_back(row.text);
   }

@@ -23,7 +23,7 @@ struct BatchOptions {
   // The line end is the source's first one (LF for a bare LF, else CR LF;
   // CR LF when it has none), not layout.line_end.
   bool line_end_of_source = false;
-  RowCheck row_check = nullptr;  // none: every row passes
+  RowCheck row_check = nullptr;  // none: no window rows are made
 };
 
 // A run of the source's lines laid out, ready to be put out in order: the
@@ -43,9 +43,12 @@ struct LaidOutLines {
   std::string_view bytes() const { return std::string_view(data.get(), size); }
   std::unique_ptr<char[]> data;
   size_t size = 0;
-  std::vector<std::string_view> rows;   // the same lines, into `data`, without line ends
-  std::vector<uint32_t> not_plain;      // indices of rows the row check refused
-  std::vector<uint32_t> markers;        // indices of the marker rows
+  // With a row check only (the others read run.rows): the same lines,
+  // into `data`, without line ends; the indices of the rows the check
+  // refused; the indices of the marker rows.
+  std::vector<std::string_view> rows;
+  std::vector<uint32_t> not_plain;
+  std::vector<uint32_t> markers;
   size_t lines_done = 0;                // the source lines laid out, from the start of the batch
   int level = 0;                        // the level after them
   // Raised once the lines are put out: the next line cannot be laid out

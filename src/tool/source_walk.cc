@@ -15,40 +15,85 @@ bool IsBasicSource(const std::string& name) {
   return name.size() > 4 && SameIgnoringCase(std::string_view(name).substr(name.size() - 4), ".bas");
 }
 
-void Walk(FileSystem& files, const std::string& root, const std::string& dir, const WalkFilter* filter,
-          std::vector<SourceEntry>& out) {
-  std::vector<std::string> names;
-  try {
-    names = files.ListDirectory(dir);
-  } catch (const RunError& error) {
-    out.push_back({dir, HostErrorMessage(error.number)});
-    return;
-  }
-  std::sort(names.begin(), names.end());
-  // What the walk would take by its own rules: folders to enter, programs.
-  std::vector<WalkFilter::Entry> taken;
-  for (const std::string& name : names) {
-    switch (files.KindOfEntry(JoinPath(dir, name))) {
-      case FileSystem::Kind::kDirectory:
-        if (!name.starts_with(".")) taken.push_back({name, true});
-        break;
-      case FileSystem::Kind::kFile:
-        if (IsBasicSource(name)) taken.push_back({name, false});
-        break;
-      case FileSystem::Kind::kLink:
-      case FileSystem::Kind::kOther:  // a device or a pipe would be read without end
-      case FileSystem::Kind::kMissing:
-        break;
+// A folder or a program met in a walk.
+struct Node {
+  std::string path;        // as walked
+  std::string below;       // from the walked folder, "/" after a folder's
+  bool is_folder = false;
+  std::string error;       // a folder that cannot be listed
+  std::vector<size_t> children;  // in sorted order
+};
+
+// The walk goes folder depth by folder depth, so that git is asked once a
+// depth, and then gives its files in the order of a walk into each folder
+// in turn.
+void Walk(FileSystem& files, const std::string& root, const WalkFilter* filter, std::vector<SourceEntry>& out) {
+  std::vector<Node> nodes;
+  nodes.push_back({root, "", true, "", {}});
+  std::vector<size_t> depth = {0};
+  while (!depth.empty()) {
+    std::vector<WalkFilter::Folder> listed;
+    std::vector<size_t> listed_nodes;
+    for (size_t n : depth) {
+      std::vector<std::string> names;
+      try {
+        names = files.ListDirectory(nodes[n].path);
+      } catch (const RunError& error) {
+        nodes[n].error = HostErrorMessage(error.number);
+        continue;
+      }
+      std::sort(names.begin(), names.end());
+      // What the walk would take by its own rules: folders to enter, programs.
+      WalkFilter::Folder folder{nodes[n].path, nodes[n].below, {}};
+      for (const std::string& name : names) {
+        switch (files.KindOfEntry(JoinPath(nodes[n].path, name))) {
+          case FileSystem::Kind::kDirectory:
+            if (!name.starts_with(".")) folder.entries.push_back({name, true});
+            break;
+          case FileSystem::Kind::kFile:
+            if (IsBasicSource(name)) folder.entries.push_back({name, false});
+            break;
+          case FileSystem::Kind::kLink:
+          case FileSystem::Kind::kOther:  // a device or a pipe would be read without end
+          case FileSystem::Kind::kMissing:
+            break;
+        }
+      }
+      listed.push_back(std::move(folder));
+      listed_nodes.push_back(n);
     }
+    std::vector<std::vector<bool>> skipped;
+    if (filter) skipped = filter->Skipped(root, listed);
+    std::vector<size_t> next;
+    for (size_t k = 0; k < listed.size(); ++k) {
+      const size_t parent = listed_nodes[k];
+      for (size_t i = 0; i < listed[k].entries.size(); ++i) {
+        if (filter && skipped[k][i]) continue;
+        const WalkFilter::Entry& entry = listed[k].entries[i];
+        Node child{JoinPath(nodes[parent].path, entry.name), nodes[parent].below + entry.name, entry.is_folder, "", {}};
+        if (entry.is_folder) {
+          child.below += '/';
+          next.push_back(nodes.size());
+        }
+        nodes[parent].children.push_back(nodes.size());
+        nodes.push_back(std::move(child));
+      }
+    }
+    depth = std::move(next);
   }
-  const std::vector<bool> skipped = filter ? filter->Skipped(root, dir, taken) : std::vector<bool>(taken.size());
-  for (size_t i = 0; i < taken.size(); ++i) {
-    if (skipped[i]) continue;
-    const std::string path = JoinPath(dir, taken[i].name);
-    if (taken[i].is_folder)
-      Walk(files, root, path, filter, out);
-    else
-      out.push_back({path, ""});
+  // Each folder's programs and folders in sorted order, a folder's own
+  // before the next.
+  std::vector<size_t> stack = {0};
+  while (!stack.empty()) {
+    const Node& node = nodes[stack.back()];
+    stack.pop_back();
+    if (!node.is_folder) {
+      out.push_back({node.path, ""});
+    } else if (!node.error.empty()) {
+      out.push_back({node.path, node.error});
+    } else {
+      for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) stack.push_back(*it);
+    }
   }
 }
 
@@ -60,9 +105,9 @@ std::vector<SourceEntry> CollectSources(FileSystem& files, const std::string& pa
     case FileSystem::Kind::kDirectory:
       if (filter) {
         const WalkFilter for_this_walk = filter->ForWalkOf(path);
-        Walk(files, path, path, &for_this_walk, out);
+        Walk(files, path, &for_this_walk, out);
       } else {
-        Walk(files, path, path, nullptr, out);
+        Walk(files, path, nullptr, out);
       }
       break;
     case FileSystem::Kind::kMissing:

@@ -109,7 +109,10 @@ ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& 
       const std::string_view bytes = batch.bytes();
       size_t write_from = begun ? 0 : bytes.size();  // what of the batch is written
       size_t at = 0;  // where the row begins in `bytes`
-      for (size_t r = 0; r < batch.run.rows.size(); ++r) {
+      // Once a difference is found and no lines are kept, the batch goes
+      // out whole, as the DOS pass puts its batches out: nothing a line.
+      const size_t rows = comparing || formatting.keep_lines ? batch.run.rows.size() : 0;
+      for (size_t r = 0; r < rows; ++r) {
         const LaidOutRow& row = batch.run.rows[r];
         // The row and its line end, up to the next row.
         const size_t end = r + 1 < batch.run.rows.size()

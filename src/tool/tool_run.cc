@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <exception>
 #include <map>
 #include <optional>
@@ -146,9 +148,7 @@ class ToolRun {
     if (entries.empty() && !options_.quiet)
       items.push_back({path, path + ": no .bas files in this folder\n", true});
     for (SourceEntry& entry : entries) {
-      WalkItem item{std::move(entry.path), std::move(entry.error), false};
-      if (item.error.empty()) item.chosen = settings_.For(item.path, item.path);
-      items.push_back(std::move(item));
+      items.push_back({std::move(entry.path), std::move(entry.error), false});
     }
   }
 
@@ -203,7 +203,7 @@ class ToolRun {
   // Every item, by a pool of about one thread a core, or on this thread
   // alone where there is one core, one item or no thread to be had. A
   // file formatted alone has the pipeline's threads for itself instead.
-  void FormatAll(const std::vector<WalkItem>& items, OrderedReports& reports) {
+  void FormatAll(std::vector<WalkItem>& items, OrderedReports& reports) {
     const size_t files = static_cast<size_t>(std::count_if(
         items.begin(), items.end(), [](const WalkItem& item) { return item.error.empty(); }));
     const size_t workers =
@@ -213,10 +213,40 @@ class ToolRun {
     std::exception_ptr raised;
     std::mutex raised_mutex;
     const bool alone = workers == 1;
+    // Each file's settings are chosen on this thread, in the order of the
+    // paths, while the pool formats the files whose settings are chosen.
+    std::mutex chosen_mutex;
+    std::condition_variable chosen_cv;
+    size_t chosen = 0;  // items whose settings are chosen
+    const auto choose = [&] {
+      try {
+        // Handed over a few at a time, so that the pool is not woken for
+        // each file.
+        constexpr size_t kHandOver = 32;
+        for (size_t i = 0; i < items.size(); ++i) {
+          if (items[i].error.empty()) items[i].chosen = settings_.For(items[i].path, items[i].path);
+          if (alone || (i + 1) % kHandOver != 0) continue;
+          std::lock_guard<std::mutex> lock(chosen_mutex);
+          chosen = i + 1;
+          chosen_cv.notify_all();
+        }
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(raised_mutex);
+        if (!raised) raised = std::current_exception();
+        next = items.size();
+      }
+      std::lock_guard<std::mutex> lock(chosen_mutex);
+      chosen = items.size();
+      chosen_cv.notify_all();
+    };
     const auto work = [&] {
       for (;;) {
         const size_t i = next++;
         if (i >= items.size() || reports.stopped()) return;
+        {
+          std::unique_lock<std::mutex> lock(chosen_mutex);
+          chosen_cv.wait(lock, [&] { return chosen > i; });
+        }
         try {
           // A file named twice is formatted the second time once the
           // first is done, as one at a time would.
@@ -232,6 +262,7 @@ class ToolRun {
         }
       }
     };
+    if (alone) choose();
     std::vector<std::thread> threads;
     for (size_t i = 1; i < workers; ++i) {
       try {
@@ -240,6 +271,7 @@ class ToolRun {
         break;  // a limit on processes: fewer threads do it
       }
     }
+    if (!alone) choose();
     work();
     for (std::thread& thread : threads) thread.join();
     if (raised) std::rethrow_exception(raised);

@@ -25,10 +25,18 @@ class WalkFilter {
     std::string name;
     bool is_folder;
   };
-  // For each entry of `folder`, met in the walk of `root` (`folder` is
-  // `root` or below it), whether the walk passes over it.
-  std::vector<bool> Skipped(const std::string& root, const std::string& folder,
-                            const std::vector<Entry>& entries) const;
+  // Entries of folders met in the walk of `root`: `folder` the path as
+  // walked, `below` its path from `root` ("" for `root` itself, else
+  // ending with "/").
+  struct Folder {
+    std::string folder;
+    std::string below;
+    std::vector<Entry> entries;
+  };
+  // For each entry of each folder, whether the walk passes over it. Git
+  // is asked once for all of them, and folder by folder where it cannot
+  // answer for all at once (the folders are in different repositories).
+  std::vector<std::vector<bool>> Skipped(const std::string& root, const std::vector<Folder>& folders) const;
 
  private:
   IgnoredFiles* ignored_;

@@ -165,6 +165,29 @@ TEST(GitIgnore, AWorkTreesFsmonitorIsNotStarted) {
   EXPECT_FALSE(fs::exists(ran));
 }
 
+// A folder that is no work tree holding two that are: each is walked by
+// its own ignore files.
+TEST(GitIgnore, WorkTreesInsideAFolderThatIsNone) {
+  WorkTree w;
+  if (w.git_folder.empty()) GTEST_SKIP() << "no git on PATH";
+  for (const char* repo : {"one", "two"}) {
+    const std::string r = repo;
+    w.Put(r + "/.gitignore", r == "one" ? "*.gen.bas\n" : "deep/\n");
+    for (const char* name : {"a.bas", "x.gen.bas", "deep/b.bas", "deep/c.gen.bas"}) w.Put(r + "/" + name);
+    ProcessLaunch launch;
+    launch.program = w.git_folder + "/git";
+    launch.args = {"init", "-q", r};
+    launch.dir = w.tree;
+    launch.env = w.env;
+    launch.split_error = true;
+    ASSERT_EQ(RunProcess(launch).status, 0);
+  }
+  w.Put("loose.bas");
+  const ToolResult r = RunZundrelTool(w.tree, {"--check", "."}, "", w.env);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(Listed(r.out), (Lines{"./loose.bas", "./one/a.bas", "./one/deep/b.bas", "./two/a.bas", "./two/x.gen.bas"}));
+}
+
 TEST(GitIgnore, WithoutAWorkTreeOrWithoutGitAWalkJustWalks) {
   WorkTree w;
   if (w.git_folder.empty()) GTEST_SKIP() << "no git on PATH";

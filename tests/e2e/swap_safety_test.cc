@@ -1,23 +1,30 @@
 // The real binary on a host where other programs run at the same time:
 // several runs on one program, and an editor that saves the source while
 // a run formats it. Nothing the user wrote may be lost.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/binary_runner.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace {
 
@@ -32,6 +39,30 @@ std::string LargeSource(size_t bytes) {
   return source;
 }
 
+#ifdef _WIN32
+// A run started on a thread of the test, through the process runner.
+struct Started {
+  std::shared_ptr<BinaryResult> result = std::make_shared<BinaryResult>();
+  std::shared_ptr<std::thread> thread;
+  std::string output_path;
+};
+
+// Starts the binary in `dir` without waiting for it; its output goes to a
+// file of its own once it has ended.
+Started Start(const std::string& dir, const std::string& output_path) {
+  Started started;
+  started.output_path = output_path;
+  auto result = started.result;
+  started.thread = std::make_shared<std::thread>([result, dir] { *result = RunZundrel(dir, {"P"}); });
+  return started;
+}
+
+int Wait(const Started& run) {
+  run.thread->join();
+  std::ofstream(run.output_path, std::ios::binary) << run.result->output;
+  return run.result->status;
+}
+#else
 struct Started {
   pid_t pid = -1;
   std::string output_path;
@@ -56,9 +87,9 @@ Started Start(const std::string& dir, const std::string& output_path) {
   return started;
 }
 
-int Wait(pid_t pid) {
+int Wait(const Started& run) {
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(run.pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -66,6 +97,8 @@ off_t SizeOf(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
+
+#endif
 
 // What the program's own formatting of `source` is, from a run of its own.
 std::string FormattedText(const std::string& source) {
@@ -92,9 +125,9 @@ TEST(SwapSafety, RunsStartedTogetherLoseNothing) {
     for (int i = 0; i < 3; ++i)
       runs.push_back(Start(dir.path, outputs.path + "/" + std::to_string(trial) + "-" + std::to_string(i) + ".out"));
     for (const Started& run : runs) {
-      const int status = Wait(run.pid);
+      const int status = Wait(run);
       const std::string output = ReadFile(run.output_path);
-      unlink(run.output_path.c_str());
+      std::remove(run.output_path.c_str());
       if (status == 0) {
         ++formatted_runs;
       } else {
@@ -116,6 +149,8 @@ TEST(SwapSafety, RunsStartedTogetherLoseNothing) {
               refused);
 }
 
+#ifndef _WIN32
+// (Not under Wine: the run is stopped mid-pass with SIGSTOP.)
 // An editor saves the source during the pass: by a new file renamed over
 // it, or by writing it again in place. The run sees that the file it read
 // is no longer the one it would replace.
@@ -148,7 +183,7 @@ TEST(SwapSafety, ASaveDuringThePassStaysAndTheSwapIsRefused) {
       ASSERT_EQ(rename((dir.path + "/P.BAS.new").c_str(), (dir.path + "/P.BAS").c_str()), 0);
     }
     kill(run.pid, SIGCONT);
-    EXPECT_EQ(Wait(run.pid), 1) << in_place;
+    EXPECT_EQ(Wait(run), 1) << in_place;
     const std::string output = ReadFile(run.output_path);
     EXPECT_NE(output.find("Path/File access error in line 0 of module ZUNDREL  at address 0000:0008"),
               std::string::npos)
@@ -172,3 +207,4 @@ TEST(SwapSafety, ASaveDuringThePassStaysAndTheSwapIsRefused) {
     }
   }
 }
+#endif  // _WIN32

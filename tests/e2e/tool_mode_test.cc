@@ -4,9 +4,13 @@
 // outside every block at w, a closer at the level it closes, a line with
 // neither code nor comment empty, the file's first line end on every line.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <map>
@@ -14,7 +18,9 @@
 
 #include "support/binary_runner.h"
 #include "support/corpus_folder.h"
+#ifndef _WIN32
 #include "support/unprivileged.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -25,6 +31,7 @@ const std::string kMessy = "IF A THEN\nPRINT 1\n  \nEND IF\n";
 const std::string kNeat4 = "    IF A THEN\n        PRINT 1\n\n    END IF\n";
 const std::string kNeat2 = "  IF A THEN\n    PRINT 1\n\n  END IF\n";
 
+#ifndef _WIN32
 // Everything in a folder that a run could change: each entry's kind, its
 // bytes or link target, permissions, modification time and inode.
 std::map<std::string, std::string> Snapshot(const std::string& root) {
@@ -54,6 +61,51 @@ void SetOldMtime(const std::string& path) {
   struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
   utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
+#else
+// Everything in a folder that a run could change: each entry's kind, its
+// bytes, its write permission (the read-only attribute) and modification
+// time. (Windows' file index is not in the standard library.)
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> out;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path& p = it->path();
+    const fs::file_status st = fs::symlink_status(p);
+    std::string what = std::to_string(static_cast<int>(st.type())) + " " +
+                       std::to_string(static_cast<unsigned>(st.permissions())) + " ";
+    if (fs::is_regular_file(st))
+      what += std::to_string(fs::last_write_time(p).time_since_epoch().count()) + " " +
+              ReadFile(p.string());
+    out[fs::relative(p, root).string()] = what;
+  }
+  return out;
+}
+
+// Seconds since 1970, as the POSIX build's st_mtim.tv_sec.
+struct Mtime {
+  long long tv_sec;
+};
+// Windows' file times count 100 ns from 1601.
+constexpr long long kUnixEpochIn100ns = 116444736000000000LL;
+
+Mtime MtimeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  GetFileAttributesExW(fs::path(path).wstring().c_str(), GetFileExInfoStandard, &data);
+  const long long ticks = (static_cast<long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                          data.ftLastWriteTime.dwLowDateTime;
+  return {(ticks - kUnixEpochIn100ns) / 10000000};
+}
+
+void SetOldMtime(const std::string& path) {
+  const long long ticks = 1000000000LL * 10000000 + kUnixEpochIn100ns;
+  FILETIME when{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  HANDLE file = CreateFileW(fs::path(path).wstring().c_str(), FILE_WRITE_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  SetFileTime(file, nullptr, &when, &when);
+  CloseHandle(file);
+}
+#endif
 
 // ---- Options and exit statuses ------------------------------------------
 
@@ -329,6 +381,8 @@ TEST(ToolMode, FolderWalkTakesBasFilesInSortedOrderAndSkipsHiddenFolders) {
   EXPECT_EQ(dir.Read(".hidden/e.bas"), kNeat4);
 }
 
+#ifndef _WIN32
+// Pipes, symbolic links and POSIX permissions: not on Windows.
 // A pipe or a device has no end to read to: named, it is a failure of that
 // path; met in a walk, it is passed over. Nothing waits for it.
 TEST(ToolMode, PipesAndDevicesAreNotRead) {
@@ -346,6 +400,7 @@ TEST(ToolMode, PipesAndDevicesAreNotRead) {
   EXPECT_EQ(walked.out, "");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"good.bas", "pipe.bas"}));
 }
+#endif  // _WIN32
 
 TEST(ToolMode, FolderWithoutSourcesIsNoFailure) {
   TempDir dir;
@@ -358,6 +413,8 @@ TEST(ToolMode, FolderWithoutSourcesIsNoFailure) {
   EXPECT_EQ(Snapshot(dir.path), before);
 }
 
+#ifndef _WIN32
+// Pipes, symbolic links and POSIX permissions: not on Windows.
 TEST(ToolMode, SymbolicLinks) {
   TempDir outside;
   outside.Write("far.bas", kMessy);
@@ -391,7 +448,10 @@ TEST(ToolMode, SymbolicLinks) {
   ToolResult away = RunZundrelTool(dir.path, {"--check", "tree/away"});
   EXPECT_EQ(away.out, "tree/away/far.bas\n");
 }
+#endif  // _WIN32
 
+#ifndef _WIN32
+// Pipes, symbolic links and POSIX permissions: not on Windows.
 TEST(ToolMode, ReadOnlyFileAndFolderAreLeftAsTheyWere) {
   // The read-only attribute is honoured by anyone, root included.
   {
@@ -425,7 +485,10 @@ TEST(ToolMode, ReadOnlyFileAndFolderAreLeftAsTheyWere) {
     EXPECT_EQ(dir.Read("good.bas"), kNeat4);
   }
 }
+#endif  // _WIN32
 
+#ifndef _WIN32
+// Pipes, symbolic links and POSIX permissions: not on Windows.
 TEST(ToolMode, InPlaceKeepsPermissionsAndUnchangedFilesAreNotWritten) {
   TempDir dir;
   dir.Write("a.bas", kMessy);
@@ -447,7 +510,10 @@ TEST(ToolMode, InPlaceKeepsPermissionsAndUnchangedFilesAreNotWritten) {
   // Only the changed file has a backup; no work file is left.
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bak", "a.bas", "ok.bas"}));
 }
+#endif  // _WIN32
 
+#ifndef _WIN32
+// Pipes, symbolic links and POSIX permissions: not on Windows.
 TEST(ToolMode, BackupIsNamedAsTheDosRunNamesIt) {
   struct Case {
     std::string file;
@@ -487,7 +553,10 @@ TEST(ToolMode, BackupIsNamedAsTheDosRunNamesIt) {
   EXPECT_EQ(dir.Read("t.bak"), "older");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"t.bak", "t.bas"}));
 }
+#endif  // _WIN32
 
+#ifndef _WIN32
+// Pipes, symbolic links and POSIX permissions: not on Windows.
 TEST(ToolMode, CheckAndDiffNeverWrite) {
   TempDir dir;
   dir.Write("a.bas", kMessy);
@@ -506,6 +575,7 @@ TEST(ToolMode, CheckAndDiffNeverWrite) {
     EXPECT_EQ(Snapshot(dir.path), before);
   }
 }
+#endif  // _WIN32
 
 TEST(ToolMode, DiffHunksHaveThreeLinesOfContext) {
   // Lines 1 and 12 change, far apart: two hunks; lines 20 and 26 close: one.

@@ -9,20 +9,31 @@
 #include "base/path_pieces.h"
 #include "host/ignored_files.h"
 
-// What git ignores, from a table: the paths (folder joined with name) a
-// test says are ignored; every path asked about is kept, in order.
+// What git ignores, from a table: the paths (folder joined with path) a
+// test says are ignored. A question with a path that starts with one of
+// `cannot_say_together` and is not asked of that folder itself gets no
+// answer, as git gives none across repositories. Every call's folder and
+// every path asked about are kept, in order.
 class FakeIgnoredFiles : public IgnoredFiles {
  public:
   std::set<std::string> ignored;
+  std::set<std::string> cannot_say_together;
+  std::vector<std::string> calls;
   std::vector<std::string> asked;
 
-  std::vector<bool> Ignored(const std::string& folder, const std::vector<std::string>& names) override {
+  std::optional<std::vector<bool>> Ignored(const std::string& folder, const std::vector<std::string>& paths) override {
     std::lock_guard<std::mutex> hold(mutex_);
+    calls.push_back(folder);
     std::vector<bool> out;
-    for (const std::string& name : names) {
-      const std::string path = JoinPath(folder, name);
-      asked.push_back(path);
-      out.push_back(ignored.count(path) > 0);
+    for (const std::string& path : paths) {
+      const std::string full = JoinPath(folder, path);
+      for (const std::string& other : cannot_say_together)
+        if (full.starts_with(other + "/") && folder != other) return std::nullopt;
+    }
+    for (const std::string& path : paths) {
+      const std::string full = JoinPath(folder, path);
+      asked.push_back(full);
+      out.push_back(ignored.count(full) > 0);
     }
     return out;
   }

@@ -303,6 +303,25 @@ TEST(WindowsFileSystem, LockLinkAndReplaceAsTheSwapTakesThem) {
   EXPECT_EQ(fs.ResolveLinks(source), source);
 }
 
+// What a run may take for a work file of its own left at its name: a plain
+// file of one name that the user (or the source's owner) owns; never a
+// folder or a second name of another file.
+TEST(WindowsFileSystem, OnlyAPlainFileOfOursIsTakenForALeftover) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("PROG.BAS", "source");
+  dir.Write("PROG.@$@", "left over");
+  std::filesystem::create_directory(dir.PathOf("DIR.@$@"));
+  const int source = fs.OpenRead(dir.PathOf("PROG.BAS"));
+  EXPECT_TRUE(fs.IsOwnPlainFile(dir.PathOf("PROG.@$@"), -1));
+  EXPECT_TRUE(fs.IsOwnPlainFile(dir.PathOf("PROG.@$@"), source));
+  EXPECT_FALSE(fs.IsOwnPlainFile(dir.PathOf("DIR.@$@"), source));
+  EXPECT_FALSE(fs.IsOwnPlainFile(dir.PathOf("MISSING.@$@"), source));
+  ASSERT_TRUE(fs.Link(dir.PathOf("PROG.BAS"), dir.PathOf("LINK.@$@")));
+  EXPECT_FALSE(fs.IsOwnPlainFile(dir.PathOf("LINK.@$@"), source));
+  fs.Close(source);
+}
+
 // Names compare as NTFS compares them: each character through the
 // system's upper-case table, not only a to z; no two different letters
 // and no different lengths are one name.

@@ -39,7 +39,14 @@ ToolResult RunZundrelTool(const std::string& dir, const std::vector<std::string>
 bool WaitUntil(const std::function<bool()>& ready,
                std::chrono::milliseconds limit = std::chrono::minutes(2));
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "support/scratch_folder.h"
+
+// The end-to-end cases' folder and file reading on Windows: the portable
+// ones, so that the cases written for both hosts read the same.
+using TempDir = ScratchFolder;
+inline std::string ReadFile(const std::string& path) { return ReadWholeFile(path); }
+#else
 #include <sys/types.h>
 
 // A fresh folder under the system's temporary folder (TMPDIR), or under

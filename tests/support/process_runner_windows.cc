@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <atomic>
+#include <iostream>
 #include <stdexcept>
 
 #include "host/windows/process_command_line.h"
@@ -31,6 +33,12 @@ std::wstring EnvironmentBlock(const ProcessLaunch& launch) {
     if (value) block += WideFromUtf8(name) + L"=" + WideFromUtf8(*value) + L'\0';
   block += L'\0';
   return block;
+}
+
+// Wine says so through ntdll.
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 // Under Wine the first process that uses the desktop starts a desktop
@@ -108,10 +116,22 @@ ProcessResult RunProcess(const ProcessLaunch& launch) {
   startup.hStdOutput = write_end;
   startup.hStdError = error;
   PROCESS_INFORMATION process{};
-  BOOL started = CreateProcessW(words[0].c_str(), line.data(), nullptr, nullptr, TRUE,
-                                CREATE_UNICODE_ENVIRONMENT, environment.data(), dir.c_str(),
-                                &startup, &process);
+  auto start = [&] {
+    return CreateProcessW(words[0].c_str(), line.data(), nullptr, nullptr, TRUE,
+                          CREATE_UNICODE_ENVIRONMENT, environment.data(), dir.c_str(), &startup,
+                          &process);
+  };
+  BOOL started = start();
   DWORD start_error = GetLastError();
+  // Wine now and then fails to start a process at all, with this error of
+  // its own: started once more, and said so, never more than once.
+  if (!started && start_error == ERROR_INTERNAL_ERROR && UnderWine()) {
+    static std::atomic<int> restarts{0};
+    std::cerr << "process runner: Wine did not start " << launch.program << " (error "
+              << start_error << "); started once more (" << ++restarts << " so far)" << std::endl;
+    started = start();
+    start_error = GetLastError();
+  }
   CloseHandle(write_end);
   if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
   if (!started) {

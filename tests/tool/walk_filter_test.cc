@@ -100,6 +100,8 @@ TEST(WalkFilter, IgnoredFoldersAreNotEnteredAndExcludesAreRelativeToTheWalk) {
   // what is inside an ignored folder, nor about a file that is no program.
   EXPECT_EQ(git.asked, (Names{"p", "p/a.bas", "p/build", "p/gen.bas", "p/src", "p/src/c.bas", "p/src/gen.bas",
                               "p/src/vendor", "p/src/vendor/d.bas"}));
+  // Once for the folder named, then once a depth, from the walked folder.
+  EXPECT_EQ(git.calls, (Names{"", "p", "p", "p"}));
 
   // --exclude patterns are read from the walked folder.
   const WalkFilter excluding(&git, {"vendor/", "/gen.bas"});
@@ -117,6 +119,23 @@ TEST(WalkFilter, IgnoredFoldersAreNotEnteredAndExcludesAreRelativeToTheWalk) {
   EXPECT_EQ(Paths(CollectSources(files, "p/build/", &ignoring)), (Names{"p/build/b.bas"}));
   EXPECT_EQ(git.asked, (Names{"p/build"}));
   EXPECT_EQ(Paths(CollectSources(files, "p/src/gen.bas", &ignoring)), (Names{"p/src/gen.bas"}));
+}
+
+// Where git cannot answer for a whole depth at once (a folder of it is in
+// another repository), each folder of that depth is asked on its own.
+TEST(WalkFilter, FolderByFolderWhereGitCannotAnswerForAll) {
+  MemoryFileSystem files;
+  for (const char* path : {"p/a/x.bas", "p/a/gen.bas", "p/b/y.bas", "p/b/gen.bas", "p/b/c/z.bas"})
+    files.Put(path, "PRINT 1\n");
+  FakeIgnoredFiles git;
+  git.ignored = {"p/a/gen.bas", "p/b/gen.bas"};
+  git.cannot_say_together = {"p/b"};
+  const WalkFilter ignoring(&git, {});
+  EXPECT_EQ(Paths(CollectSources(files, "p", &ignoring)), (Names{"p/a/x.bas", "p/b/c/z.bas", "p/b/y.bas"}));
+  // The folder named; its depth; the next depth, which fails, then each
+  // folder of it; the last depth, inside p/b, which fails and is asked
+  // again of p/b/c alone.
+  EXPECT_EQ(git.calls, (Names{"", "p", "p", "p/a", "p/b", "p", "p/b/c"}));
 }
 
 TEST(WalkFilter, ToolModeOnTheFakeHost) {

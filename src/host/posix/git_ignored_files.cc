@@ -82,11 +82,12 @@ struct HeldBrokenPipe {
 
 }  // namespace
 
-std::vector<bool> GitIgnoredFiles::Ignored(const std::string& folder, const std::vector<std::string>& names) {
+std::optional<std::vector<bool>> GitIgnoredFiles::Ignored(const std::string& folder,
+                                                          const std::vector<std::string>& names) {
   std::vector<bool> ignored(names.size(), false);
   if (names.empty()) return ignored;
   Pipe in, out;
-  if (pipe2(in.fd, O_CLOEXEC) != 0 || pipe2(out.fd, O_CLOEXEC) != 0) return ignored;
+  if (pipe2(in.fd, O_CLOEXEC) != 0 || pipe2(out.fd, O_CLOEXEC) != 0) return std::nullopt;
   // The child's end of the input must not be closed by our write end
   // being inherited: both are close-on-exec, dup2 clears that on 0 and 1.
   posix_spawn_file_actions_t actions;
@@ -108,7 +109,7 @@ std::vector<bool> GitIgnoredFiles::Ignored(const std::string& folder, const std:
   posix_spawn_file_actions_destroy(&actions);
   in.Close(0);
   out.Close(1);
-  if (spawned != 0) return ignored;  // no git here: nothing is ignored
+  if (spawned != 0) return std::nullopt;  // no git here
 
   // "./" first, so that a name starting with ":" is no pathspec magic;
   // git gives each path back as it was given.
@@ -124,9 +125,11 @@ std::vector<bool> GitIgnoredFiles::Ignored(const std::string& folder, const std:
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  // 0: some are ignored, 1: none is; anything else (128: not a work tree)
-  // tells nothing.
-  if (!exchanged || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return ignored;
+  // 0: some are ignored, 1: none is; anything else (128: not a work tree,
+  // a path in another repository) tells nothing.
+  if (!exchanged || !WIFEXITED(status)) return std::nullopt;
+  if (WEXITSTATUS(status) == 1) return ignored;
+  if (WEXITSTATUS(status) != 0) return std::nullopt;
   std::set<std::string> said;
   for (size_t start = 0; start < output.size();) {
     size_t end = output.find('\0', start);

@@ -11,7 +11,7 @@
 class GitIgnoredFiles : public IgnoredFiles {
  public:
   explicit GitIgnoredFiles(std::string git = "git") : git_(std::move(git)) {}
-  std::vector<bool> Ignored(const std::string& folder, const std::vector<std::string>& names) override;
+  std::optional<std::vector<bool>> Ignored(const std::string& folder, const std::vector<std::string>& paths) override;
 
  private:
   std::string git_;

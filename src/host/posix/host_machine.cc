@@ -20,6 +20,11 @@ constexpr size_t kPathBytes = 4096;
 enum : int { kFree, kFilling, kInUse };
 std::atomic<int> g_slot_state[kSlots];
 char g_slot_path[kSlots][kPathBytes];
+// Taken by the threads that fill and free slots (never by the signal
+// handler, which only reads slots in use): Forget reads a slot's path,
+// which another thread could otherwise be writing into a slot freed and
+// taken again meanwhile.
+std::mutex g_slot_writers;
 
 // How many holds are in force, over all threads, and the signal that came
 // meanwhile (0: none).
@@ -29,8 +34,6 @@ std::atomic<int> g_pending{0};
 // Set once a signal ends the program: no slot is given out or freed after,
 // so that none changes while the handler reads it.
 std::atomic<bool> g_ending{false};
-// Slots are given out and freed one thread at a time.
-std::mutex g_slots_mutex;
 
 void EndBySignal(int signal_number) {
   g_ending.store(true);
@@ -80,7 +83,7 @@ void HostInterruptions::Release() {
 
 void HostInterruptions::RemoveIfEnded(const std::string& path) {
   if (path.size() >= kPathBytes) return;
-  std::lock_guard<std::mutex> lock(g_slots_mutex);
+  std::lock_guard<std::mutex> hold(g_slot_writers);
   if (g_ending.load()) return;
   for (int i = 0; i < kSlots; ++i) {
     int free = kFree;
@@ -92,7 +95,7 @@ void HostInterruptions::RemoveIfEnded(const std::string& path) {
 }
 
 void HostInterruptions::Forget(const std::string& path) {
-  std::lock_guard<std::mutex> lock(g_slots_mutex);
+  std::lock_guard<std::mutex> hold(g_slot_writers);
   if (g_ending.load()) return;
   for (int i = 0; i < kSlots; ++i) {
     if (g_slot_state[i].load() != kInUse || path != g_slot_path[i]) continue;

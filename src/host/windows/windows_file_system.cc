@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "host/windows/file_owner.h"
 #include "host/windows/wide_text.h"
 
 namespace {
@@ -307,9 +308,12 @@ int WindowsFileSystem::Create(const std::string& path) {
 }
 
 int WindowsFileSystem::CreateNew(const std::string& path) {
-  // Fails when the name is taken, by a file or by a link to one.
-  HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Fails when the name is taken, by a file or by a link to one. Shared
+  // for deletion, so that an interruption can remove the program's work
+  // file while it is still being written, as unlink would.
+  HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) FailLast();
   return Keep(file);
 }
@@ -333,18 +337,29 @@ int WindowsFileSystem::CreateNewLike(const std::string& path, int like_handle) {
   return number;
 }
 
-bool WindowsFileSystem::IsOwnPlainFile(const std::string& path, int) {
+bool WindowsFileSystem::IsOwnPlainFile(const std::string& path, int like_handle) {
   const std::wstring host = HostPath(path);
   const DWORD attributes = GetFileAttributesW(host.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES ||
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
     return false;
-  HANDLE file = OpenForAttributes(host);
+  // The entry itself, never what a link would lead to; with its owner.
+  HANDLE file = CreateFileW(host.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
-  const bool one_name = GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1;
+  const bool one_name = GetFileInformationByHandle(file, &info) && info.nNumberOfLinks == 1 &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  void* like = nullptr;
+  if (like_handle >= 0) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = handles_.find(like_handle);
+    if (it != handles_.end()) like = it->second;
+  }
+  const bool ours = one_name && OwnedByUsOrLike(file, like);
   CloseHandle(file);
-  return one_name;
+  return ours;
 }
 
 size_t WindowsFileSystem::Read(int handle, char* buffer, size_t size) {

@@ -37,11 +37,12 @@ struct OwnedHandle {
 
 }  // namespace
 
-std::vector<bool> WindowsGitIgnoredFiles::Ignored(const std::string& folder, const std::vector<std::string>& names) {
+std::optional<std::vector<bool>> WindowsGitIgnoredFiles::Ignored(const std::string& folder,
+                                                                 const std::vector<std::string>& names) {
   std::vector<bool> ignored(names.size(), false);
   if (names.empty()) return ignored;
   const std::wstring git = FindGit();
-  if (git.empty()) return ignored;  // no git here: nothing is ignored
+  if (git.empty()) return std::nullopt;  // no git here
   // A work tree's own configuration may name a command for git to run
   // when it reads the index (core.fsmonitor): not for us.
   std::wstring line = BuildCommandLine({git, L"-c", L"core.fsmonitor=false", L"-C",
@@ -49,8 +50,8 @@ std::vector<bool> WindowsGitIgnoredFiles::Ignored(const std::string& folder, con
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   OwnedHandle in_read, in_write, out_read, out_write, null_error;
-  if (!CreatePipe(&in_read.handle, &in_write.handle, &inherit, 0)) return ignored;
-  if (!CreatePipe(&out_read.handle, &out_write.handle, &inherit, 0)) return ignored;
+  if (!CreatePipe(&in_read.handle, &in_write.handle, &inherit, 0)) return std::nullopt;
+  if (!CreatePipe(&out_read.handle, &out_write.handle, &inherit, 0)) return std::nullopt;
   SetHandleInformation(in_write.handle, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(out_read.handle, HANDLE_FLAG_INHERIT, 0);
   null_error.handle = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
@@ -67,7 +68,7 @@ std::vector<bool> WindowsGitIgnoredFiles::Ignored(const std::string& folder, con
   in_read.Close();
   out_write.Close();
   null_error.Close();
-  if (!started) return ignored;
+  if (!started) return std::nullopt;
   CloseHandle(process.hThread);
   OwnedHandle child{process.hProcess};
 
@@ -96,7 +97,9 @@ std::vector<bool> WindowsGitIgnoredFiles::Ignored(const std::string& folder, con
   writer.join();
   WaitForSingleObject(child.handle, INFINITE);
   DWORD status = 1;
-  if (!GetExitCodeProcess(child.handle, &status) || status != 0) return ignored;
+  if (!GetExitCodeProcess(child.handle, &status)) return std::nullopt;
+  if (status == 1) return ignored;  // none is
+  if (status != 0) return std::nullopt;
   std::set<std::string> said;
   for (size_t start = 0; start < output.size();) {
     size_t end = output.find('\0', start);

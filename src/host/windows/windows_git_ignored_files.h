@@ -8,7 +8,7 @@
 // separated by NULs. Without git nothing is ignored.
 class WindowsGitIgnoredFiles : public IgnoredFiles {
  public:
-  std::vector<bool> Ignored(const std::string& folder, const std::vector<std::string>& names) override;
+  std::optional<std::vector<bool>> Ignored(const std::string& folder, const std::vector<std::string>& paths) override;
 };
 
 #endif  // ZUNDREL_HOST_WINDOWS_WINDOWS_GIT_IGNORED_FILES_H_
