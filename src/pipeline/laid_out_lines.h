@@ -24,6 +24,7 @@ struct BatchOptions {
   // CR LF when it has none), not layout.line_end.
   bool line_end_of_source = false;
   RowCheck row_check = nullptr;  // none: no window rows are made
+  bool source_ends = false;      // tell LaidOutLines::source_ends
 };
 
 // A run of the source's lines laid out, ready to be put out in order: the
@@ -58,8 +59,9 @@ struct LaidOutLines {
   LaidOutRun run;                       // the engine's account: each row's source line, the breaks
 
   // The batch's source lines, as read (without line ends; NULs dropped),
-  // and for each the count of the file's bytes taken through it (its line
-  // end and the NULs after it included). Index 0 is the batch's first line;
+  // and, when asked for (BatchOptions::source_ends), for each the count of
+  // the file's bytes taken through it (its line end and the NULs after it
+  // included). Index 0 is the batch's first line;
   // run.rows[k].line indexes them. Valid until the next batch is asked for.
   std::span<const std::string_view> source_lines;
   std::span<const uint64_t> source_ends;

@@ -113,14 +113,14 @@ void LinePipeline::ReadBatch(Batch& batch) {
       try {
         at_end = source_.AtEnd();
       } catch (...) {
-        batch.taken.push_back(source_.BytesTaken());
+        if (options_.source_ends) batch.taken.push_back(source_.BytesTaken());
         batch.error = std::current_exception();
         batch.error_at_end_check = true;
         batch.ends = true;
         break;
       }
       // The look for the end passes over NULs, which the line's bytes take.
-      batch.taken.push_back(source_.BytesTaken());
+      if (options_.source_ends) batch.taken.push_back(source_.BytesTaken());
       if (at_end) {
         batch.ends = true;
         break;

@@ -99,6 +99,7 @@ ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& 
     options.layout.breaks = NestingBreaks::kReported;
     options.layout.blank_lines = BlankLines::kEmpty;
     options.layout.regions = KeptRegions::kMarked;
+    options.source_ends = true;
     if (formatting.line_ends == LineEndChoice::kKeep)
       options.line_end_of_source = true;
     else

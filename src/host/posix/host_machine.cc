@@ -31,7 +31,12 @@ std::mutex g_slot_writers;
 std::atomic<int> g_holds{0};
 std::atomic<int> g_pending{0};
 
+// Set once a signal ends the program: no slot is given out or freed after,
+// so that none changes while the handler reads it.
+std::atomic<bool> g_ending{false};
+
 void EndBySignal(int signal_number) {
+  g_ending.store(true);
   for (int i = 0; i < kSlots; ++i)
     if (g_slot_state[i].load() == kInUse) unlink(g_slot_path[i]);
   TtyTerminal::RestoreFromSignal();
@@ -79,6 +84,7 @@ void HostInterruptions::Release() {
 void HostInterruptions::RemoveIfEnded(const std::string& path) {
   if (path.size() >= kPathBytes) return;
   std::lock_guard<std::mutex> hold(g_slot_writers);
+  if (g_ending.load()) return;
   for (int i = 0; i < kSlots; ++i) {
     int free = kFree;
     if (!g_slot_state[i].compare_exchange_strong(free, kFilling)) continue;
@@ -90,6 +96,7 @@ void HostInterruptions::RemoveIfEnded(const std::string& path) {
 
 void HostInterruptions::Forget(const std::string& path) {
   std::lock_guard<std::mutex> hold(g_slot_writers);
+  if (g_ending.load()) return;
   for (int i = 0; i < kSlots; ++i) {
     if (g_slot_state[i].load() != kInUse || path != g_slot_path[i]) continue;
     int in_use = kInUse;
