@@ -38,7 +38,8 @@ cmake -S tests/wine_console -B "$build/wine-console" -DCMAKE_BUILD_TYPE=Release 
 cmake --build "$build/wine-console" -j "$(nproc)"
 
 # The suite WindowsOnly holds what only Windows itself can show (a root
-# user's Wine writes read-only files; Wine 8 has no POSIX-style rename):
+# user's Wine writes read-only files; Wine 8 has no POSIX-style rename and
+# keeps no alternate data streams):
 # left out here and listed, so that it neither passes by accident nor
 # counts as a skip. Any other test that skips fails the run with
 # ZUNDREL_NO_SKIPS=1, as scripts/test.sh does.

@@ -857,7 +857,7 @@ void TerminatedBySignals() {
     EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), source));
     EXPECT_FALSE(dir.Exists("PROG.BAK"));
     Add(std::string(sig == SIGINT ? "SIGINT" : "SIGTERM") + " during the pass",
-        "ends by the signal (the terminal is restored first)", "PROG.BAS unchanged");
+        "ends by the signal", "PROG.BAS unchanged");
   }
 }
 
