@@ -312,6 +312,21 @@ bool DosFiles::ExchangeWithLocked(const std::string& work_name, const std::strin
   return true;
 }
 
+void DosFiles::RemoveSecondName(const std::string& name, const std::string& of) {
+  try {
+    const std::string path = ResolveDosName(files_, name, spelling_);
+    const std::string other = ResolveDosName(files_, of, spelling_);
+    if (path == other || files_.KindOfEntry(path) != FileSystem::Kind::kFile ||
+        files_.KindOfEntry(other) != FileSystem::Kind::kFile)
+      return;
+    const FileSystem::Identity a = files_.IdentityOfPath(path);
+    const FileSystem::Identity b = files_.IdentityOfPath(other);
+    if (a.device == b.device && a.file == b.file) files_.Remove(path);
+  } catch (const RunError&) {
+    // Left as it is: opening the work file then decides.
+  }
+}
+
 void DosFiles::RemoveMade(const std::string& name) {
   try {
     const std::string path = ResolveDosName(files_, name, spelling_);

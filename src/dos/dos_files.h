@@ -91,6 +91,10 @@ class DosFiles {
   // Removes the file `name` when it is still the one this table made
   // under that name; a failure is ignored.
   void RemoveMade(const std::string& name);
+  // Removes the name `name` when it is a second name of the file `of`
+  // (a hard link, no symbolic one): no text goes with it. A failure is
+  // ignored.
+  void RemoveSecondName(const std::string& name, const std::string& of);
 
  private:
   struct OpenFile;

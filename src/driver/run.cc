@@ -56,6 +56,10 @@ int Run(Dos& dos) {
       dos.files.OpenForReading(TypedBaseName(dos.arguments) + ".BAS", kSource);
       // Another run on the same program stops here, touching nothing.
       dos.files.LockForRun(kSource);
+      // A run ended just before the last step of its swap leaves the work
+      // file as a second name of NAME.BAK, the old text: that name goes,
+      // so that it never blocks this run.
+      dos.files.RemoveSecondName(options.base_name + ".@$@", options.base_name + ".BAK");
       dos.files.OpenForWriting(options.base_name + ".@$@", kWorkFile, kSource);
     } catch (const RunError&) {
       dos.console.WriteLine("Error while opening files.");

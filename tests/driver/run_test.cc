@@ -295,6 +295,14 @@ TEST(Run, TheWorkFileIsNewAndLikeTheSource) {
       {"a symbolic link", [](MemoryFileSystem& f) { f.links["PROG.@$@"] = "victim.txt"; }, 1},
       {"a second name of the source",
        [](MemoryFileSystem& f) { f.files["PROG.@$@"] = f.files.at("PROG.BAS"); }, 1},
+      // A run killed before the last step of its swap leaves the old text
+      // under two names, PROG.BAK and the work file's.
+      {"a second name of the backup",
+       [](MemoryFileSystem& f) {
+         f.Put("PROG.BAK", "old");
+         f.files["PROG.@$@"] = f.files.at("PROG.BAK");
+       },
+       0},
       {"another's file",
        [](MemoryFileSystem& f) {
          f.Put("PROG.@$@", "theirs");
