@@ -202,7 +202,7 @@ class ToolRun {
 
   // Every item, by a pool of about one thread a core, or on this thread
   // alone where there is one core, one item or no thread to be had. A
-  // file formatted alone has the pipeline's threads for itself instead.
+  // single file has the pipeline's threads for itself instead.
   void FormatAll(std::vector<WalkItem>& items, OrderedReports& reports) {
     const size_t files = static_cast<size_t>(std::count_if(
         items.begin(), items.end(), [](const WalkItem& item) { return item.error.empty(); }));
@@ -252,7 +252,9 @@ class ToolRun {
           // first is done, as one at a time would.
           if (after[i] != i) reports.WaitDone(after[i]);
           FileReport report;
-          FormatItem(i, items[i], reports, report, alone);
+          // The pipeline's threads serve a file formatted on its own; in a
+          // pool, or one file after another, each file keeps to one thread.
+          FormatItem(i, items[i], reports, report, files <= 1);
           reports.Done(i, std::move(report));
         } catch (...) {
           std::lock_guard<std::mutex> lock(raised_mutex);
