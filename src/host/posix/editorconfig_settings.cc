@@ -18,18 +18,6 @@ std::string FullPath(const std::string& path) {
   return full.lexically_normal().string();
 }
 
-// A .editorconfig on the way up that is a pipe, a device or a socket: the
-// library would open it and wait for its end.
-std::string NotRegularSettingsFile(const std::string& full) {
-  for (size_t i = 0; i < full.size(); ++i) {
-    if (full[i] != '/') continue;
-    const std::string path = full.substr(0, i) + "/.editorconfig";
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return path;
-  }
-  return "";
-}
-
 struct Handle {
   editorconfig_handle handle = editorconfig_handle_init();
   ~Handle() {
@@ -43,18 +31,42 @@ struct Handle {
 // leak is its own, met once for each malformed file, and told to the leak
 // checker with the program's other such leaks (host/posix/leak_suppressions.cc).
 
+EditorConfigSettings::SettingsFile EditorConfigSettings::SettingsFileAt(const std::string& path) {
+  auto known = settings_files_.find(path);
+  if (known != settings_files_.end()) return known->second;
+  struct stat st;
+  SettingsFile kind = SettingsFile::kNone;
+  if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+    kind = S_ISREG(st.st_mode) ? SettingsFile::kRegular : SettingsFile::kOther;
+  settings_files_.emplace(path, kind);
+  return kind;
+}
+
 ProjectFileSettings EditorConfigSettings::SettingsOf(const std::string& path) {
   ProjectFileSettings result;
   const std::string full = FullPath(path);
   std::lock_guard<std::mutex> hold(mutex_);
   for (const Broken& b : broken_)
     if (full.starts_with(b.folder)) return b.settings;
-  if (const std::string odd = NotRegularSettingsFile(full); !odd.empty()) {
-    result.broken_file = odd;
-    result.problem = kNotRegularProblem;
-    broken_.push_back({odd.substr(0, odd.rfind('/') + 1), result});
-    return result;
+  // The .editorconfig files on the way up, each folder looked at once a
+  // run: where there is none, the library is not asked (it would look in
+  // every folder again, file by file). One that is a pipe, a device or a
+  // socket is not read at all: the library would open it and wait for its
+  // end.
+  bool any = false;
+  for (size_t i = 0; i < full.size(); ++i) {
+    if (full[i] != '/') continue;
+    const std::string settings_file = full.substr(0, i) + "/.editorconfig";
+    const SettingsFile kind = SettingsFileAt(settings_file);
+    if (kind == SettingsFile::kOther) {
+      result.broken_file = settings_file;
+      result.problem = kNotRegularProblem;
+      broken_.push_back({full.substr(0, i + 1), result});
+      return result;
+    }
+    any = any || kind == SettingsFile::kRegular;
   }
+  if (!any) return result;
   Handle h;
   if (!h.handle) return result;
   const int status = editorconfig_parse(full.c_str(), h.handle);

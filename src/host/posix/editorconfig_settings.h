@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/project_settings.h"
@@ -23,6 +24,10 @@ class EditorConfigSettings : public ProjectSettings {
     ProjectFileSettings settings;
   };
   std::vector<Broken> broken_;
+  // What stands at each .editorconfig path looked at so far.
+  enum class SettingsFile { kNone, kRegular, kOther };
+  SettingsFile SettingsFileAt(const std::string& path);
+  std::unordered_map<std::string, SettingsFile> settings_files_;
 };
 
 #endif  // ZUNDREL_HOST_POSIX_EDITORCONFIG_SETTINGS_H_

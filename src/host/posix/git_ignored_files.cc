@@ -5,10 +5,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 extern char** environ;
 
@@ -80,12 +84,31 @@ struct HeldBrokenPipe {
   }
 };
 
+// Whether git could find a work tree for `folder`: a .git (a folder, or
+// the file of a linked work tree or submodule) in it or a folder above,
+// or GIT_DIR set. Elsewhere git is not started at all, as it would only
+// say that this is no work tree.
+bool MayBeInWorkTree(const std::string& folder) {
+  if (std::getenv("GIT_DIR") != nullptr) return true;
+  std::error_code error;
+  std::filesystem::path at = std::filesystem::absolute(folder.empty() ? "." : folder, error);
+  if (error) return true;
+  at = at.lexically_normal();
+  for (;;) {
+    struct stat st;
+    if (stat((at / ".git").c_str(), &st) == 0) return true;
+    if (!at.has_relative_path()) return false;
+    at = at.parent_path();
+  }
+}
+
 }  // namespace
 
 std::optional<std::vector<bool>> GitIgnoredFiles::Ignored(const std::string& folder,
                                                           const std::vector<std::string>& names) {
   std::vector<bool> ignored(names.size(), false);
   if (names.empty()) return ignored;
+  if (!MayBeInWorkTree(folder)) return std::nullopt;
   Pipe in, out;
   if (pipe2(in.fd, O_CLOEXEC) != 0 || pipe2(out.fd, O_CLOEXEC) != 0) return std::nullopt;
   // The child's end of the input must not be closed by our write end
