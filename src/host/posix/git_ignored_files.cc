@@ -5,14 +5,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <set>
-#include <system_error>
+
+#include "host/git_check_ignore.h"
 
 extern char** environ;
 
@@ -84,31 +81,13 @@ struct HeldBrokenPipe {
   }
 };
 
-// Whether git could find a work tree for `folder`: a .git (a folder, or
-// the file of a linked work tree or submodule) in it or a folder above,
-// or GIT_DIR set. Elsewhere git is not started at all, as it would only
-// say that this is no work tree.
-bool MayBeInWorkTree(const std::string& folder) {
-  if (std::getenv("GIT_DIR") != nullptr) return true;
-  std::error_code error;
-  std::filesystem::path at = std::filesystem::absolute(folder.empty() ? "." : folder, error);
-  if (error) return true;
-  at = at.lexically_normal();
-  for (;;) {
-    struct stat st;
-    if (stat((at / ".git").c_str(), &st) == 0) return true;
-    if (!at.has_relative_path()) return false;
-    at = at.parent_path();
-  }
-}
-
 }  // namespace
 
 std::optional<std::vector<bool>> GitIgnoredFiles::Ignored(const std::string& folder,
                                                           const std::vector<std::string>& names) {
   std::vector<bool> ignored(names.size(), false);
   if (names.empty()) return ignored;
-  if (!MayBeInWorkTree(folder)) return std::nullopt;
+  if (!MayBeInGitWorkTree(folder)) return std::nullopt;
   Pipe in, out;
   if (pipe2(in.fd, O_CLOEXEC) != 0 || pipe2(out.fd, O_CLOEXEC) != 0) return std::nullopt;
   // The child's end of the input must not be closed by our write end
@@ -134,10 +113,7 @@ std::optional<std::vector<bool>> GitIgnoredFiles::Ignored(const std::string& fol
   out.Close(1);
   if (spawned != 0) return std::nullopt;  // no git here
 
-  // "./" first, so that a name starting with ":" is no pathspec magic;
-  // git gives each path back as it was given.
-  std::string input;
-  for (const std::string& name : names) input += "./" + name + '\0';
+  const std::string input = CheckIgnoreInput(names);
   std::string output;
   bool exchanged;
   {
@@ -153,13 +129,5 @@ std::optional<std::vector<bool>> GitIgnoredFiles::Ignored(const std::string& fol
   if (!exchanged || !WIFEXITED(status)) return std::nullopt;
   if (WEXITSTATUS(status) == 1) return ignored;
   if (WEXITSTATUS(status) != 0) return std::nullopt;
-  std::set<std::string> said;
-  for (size_t start = 0; start < output.size();) {
-    size_t end = output.find('\0', start);
-    if (end == std::string::npos) end = output.size();
-    said.insert(output.substr(start, end - start));
-    start = end + 1;
-  }
-  for (size_t i = 0; i < names.size(); ++i) ignored[i] = said.count("./" + names[i]) > 0;
-  return ignored;
+  return IgnoredNames(names, output);
 }

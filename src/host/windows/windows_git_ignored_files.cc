@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include <set>
 #include <thread>
 
+#include "host/git_check_ignore.h"
 #include "host/windows/environment.h"
 #include "host/windows/process_command_line.h"
 #include "host/windows/wide_text.h"
@@ -41,6 +41,7 @@ std::optional<std::vector<bool>> WindowsGitIgnoredFiles::Ignored(const std::stri
                                                                  const std::vector<std::string>& names) {
   std::vector<bool> ignored(names.size(), false);
   if (names.empty()) return ignored;
+  if (!MayBeInGitWorkTree(folder)) return std::nullopt;
   const std::wstring git = FindGit();
   if (git.empty()) return std::nullopt;  // no git here
   // A work tree's own configuration may name a command for git to run
@@ -72,10 +73,7 @@ std::optional<std::vector<bool>> WindowsGitIgnoredFiles::Ignored(const std::stri
   CloseHandle(process.hThread);
   OwnedHandle child{process.hProcess};
 
-  // "./" first, so that a name starting with ":" is no pathspec magic;
-  // git gives each path back as it was given.
-  std::string input;
-  for (const std::string& name : names) input += "./" + name + '\0';
+  const std::string input = CheckIgnoreInput(names);
   // Written on a thread of its own while this one reads, so that neither
   // end waits on the other.
   HANDLE to_child = in_write.handle;
@@ -100,13 +98,5 @@ std::optional<std::vector<bool>> WindowsGitIgnoredFiles::Ignored(const std::stri
   if (!GetExitCodeProcess(child.handle, &status)) return std::nullopt;
   if (status == 1) return ignored;  // none is
   if (status != 0) return std::nullopt;
-  std::set<std::string> said;
-  for (size_t start = 0; start < output.size();) {
-    size_t end = output.find('\0', start);
-    if (end == std::string::npos) end = output.size();
-    said.insert(output.substr(start, end - start));
-    start = end + 1;
-  }
-  for (size_t i = 0; i < names.size(); ++i) ignored[i] = said.count("./" + names[i]) > 0;
-  return ignored;
+  return IgnoredNames(names, output);
 }
