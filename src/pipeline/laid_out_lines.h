@@ -35,7 +35,7 @@ struct BatchOptions {
 struct LaidOutLines {
   // Lines are laid out while fewer than kBytes are; the buffer has room
   // for one more line with its marker, and never moves.
-  static constexpr size_t kBytes = 160 << 10;
+  static constexpr size_t kBytes = 320 << 10;
   static constexpr size_t kRoom = kBytes + kLayoutRoomPerLine;
 
   LaidOutLines() : data(new char[kRoom]) {}
