@@ -135,6 +135,46 @@ const std::string kVictim = "the victim's own text\n";
 
 // Folders set up to turn the DOS run against the user's files: each case
 // with what must be there afterwards, written out.
+// PROG.BAS of another user (run as root), 0640, with a user attribute
+// and an ACL entry for one more named user (and so its mask).
+struct ForeignSource {
+  UserIds owner;
+  std::string note = "written by its owner";
+};
+
+// Makes `source` in `dir`; why it could not be made, or "". A disk
+// without user attributes is a reason to skip; anything else fails.
+std::string PlantForeignSource(const TempDir& dir, const ForeignSource& source) {
+  const std::string path = dir.path + "/PROG.BAS";
+  dir.Write("PROG.BAS", kSource);
+  if (chown(path.c_str(), source.owner.uid, source.owner.gid) != 0 || chmod(path.c_str(), 0640) != 0) {
+    ADD_FAILURE() << "cannot give PROG.BAS away: " << strerror(errno);
+    return "cannot give PROG.BAS away";
+  }
+  if (setxattr(path.c_str(), "user.zundrel.note", source.note.data(), source.note.size(), 0) != 0)
+    return std::string("no user attributes here: ") + strerror(errno);
+  if (std::system(("setfacl -m u:daemon:r '" + path + "'").c_str()) != 0) {
+    ADD_FAILURE() << "setfacl failed";
+    return "setfacl failed";
+  }
+  return "";
+}
+
+// PROG.BAS and PROG.BAK have the source's owner, group, mode, attribute
+// and ACL (`acl`, as read from the source before the run).
+void ExpectLikeTheForeignSource(const TempDir& dir, const ForeignSource& source, const std::string& acl) {
+  for (const char* name : {"PROG.BAS", "PROG.BAK"}) {
+    const std::string path = dir.path + "/" + name;
+    struct stat st {};
+    stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_uid, source.owner.uid) << name;
+    EXPECT_EQ(st.st_gid, source.owner.gid) << name;
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+    EXPECT_EQ(Xattr(path, "user.zundrel.note"), source.note) << name;
+    EXPECT_EQ(Xattr(path, "system.posix_acl_access"), acl) << name;
+  }
+}
+
 void HostileFoldersForTheDosRun() {
   const std::string kShown = "\"Error while opening files.\", exit 1";
   struct Case {
@@ -256,16 +296,10 @@ void WhatTheWorkFileIsBornWith() {
   const std::optional<UserIds> nobody = LookUpUser("nobody");
   if (!nobody) SKIP_CASE("a source of another user", "no user \"nobody\"");
   TempDir dir;
-  const std::string source = dir.path + "/PROG.BAS";
-  dir.Write("PROG.BAS", kSource);
-  ASSERT_EQ(chown(source.c_str(), nobody->uid, nobody->gid), 0);
-  ASSERT_EQ(chmod(source.c_str(), 0640), 0);
-  const std::string note = "written by its owner";
-  if (setxattr(source.c_str(), "user.zundrel.note", note.data(), note.size(), 0) != 0)
-    SKIP_CASE("a source of another user", std::string("no user attributes here: ") + strerror(errno));
-  // One more named user may read it: an ACL entry, and its mask.
-  ASSERT_EQ(std::system(("setfacl -m u:daemon:r '" + source + "'").c_str()), 0);
-  const std::string acl = Xattr(source, "system.posix_acl_access");
+  const ForeignSource foreign{*nobody};
+  if (const std::string problem = PlantForeignSource(dir, foreign); !problem.empty())
+    SKIP_CASE("a source of another user", problem);
+  const std::string acl = Xattr(dir.path + "/PROG.BAS", "system.posix_acl_access");
   ASSERT_NE(acl, "(none)");
   const pid_t pid =
       StartZundrel(dir.path, {"PROG"}, PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_STOP_BEFORE", "fsync:1"}}));
@@ -282,16 +316,7 @@ void WhatTheWorkFileIsBornWith() {
   EXPECT_EQ(work.st_gid, nobody->gid);
   EXPECT_EQ(work.st_mode & 07777, 0640u);
   EXPECT_EQ(work_acl, acl);
-  for (const char* name : {"PROG.BAS", "PROG.BAK"}) {
-    const std::string path = dir.path + "/" + name;
-    struct stat st {};
-    stat(path.c_str(), &st);
-    EXPECT_EQ(st.st_uid, nobody->uid) << name;
-    EXPECT_EQ(st.st_gid, nobody->gid) << name;
-    EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
-    EXPECT_EQ(Xattr(path, "user.zundrel.note"), note) << name;
-    EXPECT_EQ(Xattr(path, "system.posix_acl_access"), acl) << name;
-  }
+  ExpectLikeTheForeignSource(dir, foreign, acl);
   EXPECT_EQ(dir.Read("PROG.BAS"), kFormatted);
   Add("a source of another user (run as root) with a user attribute and an ACL entry",
       "formatted, exit 0",
@@ -460,27 +485,13 @@ void HostileFoldersForToolMode() {
   const std::optional<UserIds> nobody = LookUpUser("nobody");
   if (!nobody) SKIP_CASE("tool mode: a source of another user", "no user \"nobody\"");
   TempDir dir;
-  const std::string source = dir.path + "/PROG.BAS";
-  dir.Write("PROG.BAS", kSource);
-  ASSERT_EQ(chown(source.c_str(), nobody->uid, nobody->gid), 0);
-  ASSERT_EQ(chmod(source.c_str(), 0640), 0);
-  const std::string note = "written by its owner";
-  if (setxattr(source.c_str(), "user.zundrel.note", note.data(), note.size(), 0) != 0)
-    SKIP_CASE("tool mode: a source of another user", std::string("no user attributes here: ") + strerror(errno));
-  ASSERT_EQ(std::system(("setfacl -m u:daemon:r '" + source + "'").c_str()), 0);
-  const std::string acl = Xattr(source, "system.posix_acl_access");
+  const ForeignSource foreign{*nobody};
+  if (const std::string problem = PlantForeignSource(dir, foreign); !problem.empty())
+    SKIP_CASE("tool mode: a source of another user", problem);
+  const std::string acl = Xattr(dir.path + "/PROG.BAS", "system.posix_acl_access");
   ToolResult r = RunZundrelTool(dir.path, {"--backup", "--quiet", "--", "PROG.BAS"});
   EXPECT_EQ(r.status, 0) << r.err;
-  for (const char* name : {"PROG.BAS", "PROG.BAK"}) {
-    const std::string path = dir.path + "/" + name;
-    struct stat st {};
-    stat(path.c_str(), &st);
-    EXPECT_EQ(st.st_uid, nobody->uid) << name;
-    EXPECT_EQ(st.st_gid, nobody->gid) << name;
-    EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
-    EXPECT_EQ(Xattr(path, "user.zundrel.note"), note) << name;
-    EXPECT_EQ(Xattr(path, "system.posix_acl_access"), acl) << name;
-  }
+  ExpectLikeTheForeignSource(dir, foreign, acl);
   EXPECT_EQ(dir.Read("PROG.BAS"), kFormatted);
   EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
   Add("tool mode: a source of another user (run as root) with a user attribute and an ACL entry, --backup",
