@@ -17,6 +17,7 @@
 #include "host/std_streams.h"
 #include "indent/layout_messages.h"
 #include "tool/backup_name.h"
+#include "host/case_twins.h"
 #include "tool/file_replace.h"
 #include "tool/file_settings.h"
 #include "tool/in_place_output.h"
@@ -394,8 +395,19 @@ class ToolRun {
     OpenFile source{files};
     OpenFile again{files};
     try {
+      // Of two names one apart from letter case where the host finds names
+      // without regard to it, the name may reach either file, and a replace
+      // through it the other: both are refused, before a byte is read.
+      const std::string twin = CaseTwinOf(files, files.AsTheHostReadsIt(name));
+      if (!twin.empty()) {
+        report.Fail(name, "another file's name, " + twin + ", differs only in letter case; left as it was");
+        return;
+      }
+      // The name as the host reads it is the one the backup's name and the
+      // work file's are made from ("LONG~GAD.BAS" is "LongProgramName.bas").
+      target = files.AsTheHostReadsIt(name);
       // A link named here is followed: the file it leads to is replaced.
-      if (files.KindOfEntry(name) == FileSystem::Kind::kLink) target = files.ResolveLinks(name);
+      if (files.KindOfEntry(target) == FileSystem::Kind::kLink) target = files.ResolveLinks(target);
       // A device or a pipe has no end to read to, and nothing to replace.
       if (files.KindOfEntry(target) == FileSystem::Kind::kOther) {
         report.Fail(name, "not a regular file; left as it was");
@@ -429,7 +441,14 @@ class ToolRun {
     for (const std::string& message : chosen.messages) report.Error(message + "\n");
     try {
       if (options_.mode == ToolMode::kInPlace) {
-        if (options_.backup) backup = BackupPathOf(files, target);
+        if (options_.backup) {
+          backup = BackupPathOf(files, target);
+          const std::string twin = CaseTwinOf(files, backup);
+          if (!twin.empty()) {
+            report.Fail(name, "its backup " + backup + " and " + twin + " differ only in letter case; left as it was");
+            return;
+          }
+        }
         output.emplace(files, target, options_.backup ? &backup : nullptr, host_.interruptions);
       }
       // NUL bytes are looked for as the lines are read.
