@@ -15,7 +15,7 @@ constexpr size_t kFill = 1 << 18;
 
 }  // namespace
 
-LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, size_t to, RunStart start,
+LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, size_t to, LayoutState start,
                                  int indent_width, bool ends_program, const LaidOutLine& row) {
   LayoutResult result;
   result.after = start;
@@ -36,8 +36,7 @@ LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, siz
   std::vector<ClassifiedLine> chunk;
   std::vector<std::string> scratch(kChunk);
   LaidOutRun run;
-  int level = start.level;
-  bool in_region = start.in_region;
+  LayoutState state = start;
   for (size_t chunk_from = from; chunk_from < stop; chunk_from += kChunk) {
     const size_t chunk_to = std::min(stop, chunk_from + kChunk);
     chunk.clear();
@@ -52,8 +51,8 @@ LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, siz
                                          : LastLine::kFollowed;
     size_t at = 0;
     while (at < chunk.size()) {
-      LayOutLines(std::span<const ClassifiedLine>(chunk), at, level, last, options, buffer.data(), kFill, run,
-                  in_region);
+      LayOutLines({.lines = chunk, .from = at, .state = state, .last_line = last, .buffer = buffer.data(), .fill = kFill},
+                  options, run);
       if (row) {
         for (const LaidOutRow& laid : run.rows) {
           const size_t line = chunk_from + laid.line;
@@ -73,41 +72,36 @@ LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, siz
         result.breaks.push_back(at_break);
       }
       at = run.lines_done;
-      level = run.level;
-      in_region = run.in_region;
+      state = run.state;
       if (run.error) {
         result.failure = LayoutFailure{chunk_from + at, FormatErrorMessage(*run.error)};
-        result.after = {level, in_region};
+        result.after = state;
         return result;
       }
       if (run.rows.empty()) break;
     }
   }
-  result.after = {level, in_region};
+  result.after = state;
   return result;
 }
 
-std::vector<RunStart> LineStarts(const DocumentLines& document) {
+std::vector<LayoutState> LineStarts(const DocumentLines& document) {
   const size_t count = document.ProgramLineCount();
-  std::vector<RunStart> starts(count);
-  long level = 0;
-  bool in_region = false;
+  std::vector<LayoutState> starts(count);
+  LayoutState state;
   std::string scratch;
   for (size_t i = 0; i < count; ++i) {
-    starts[i] = {static_cast<int>(level > 32767 ? 32767 : level), in_region};
+    starts[i] = state;
     const LineClass& line_class = document.ClassOf(i);
     if (line_class.too_long) continue;
-    const ClassifiedLine line = ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch), line_class);
-    KeptAsWritten(line, in_region);
-    // The engine's rule for the level: a level below 0 starts again from 0.
-    LevelShift shift;
-    shift.Add(line);
-    level = shift.After(level);
+    LayoutShift shift;
+    shift.Add(ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch), line_class), KeptRegions::kMarked);
+    state = shift.After(state);
   }
   return starts;
 }
 
-size_t NearestLevelZeroLine(const std::vector<RunStart>& starts, size_t line) {
+size_t NearestLevelZeroLine(const std::vector<LayoutState>& starts, size_t line) {
   if (starts.empty()) return 0;
   if (line >= starts.size()) line = starts.size() - 1;
   while (line > 0 && starts[line].level != 0) --line;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "indent/layout_state.h"
 #include "indent/line_layout.h"
 #include "lsp/document_lines.h"
 
@@ -24,18 +25,11 @@ struct LayoutFailure {
   std::string message;
 };
 
-// Where a run of lines starts: the level the lines before it leave, and
-// whether they leave a region kept as written open.
-struct RunStart {
-  int level = 0;
-  bool in_region = false;
-};
-
 struct LayoutResult {
   // Where the nesting breaks: after line `break.line`.
   std::vector<NestingBreak> breaks;
   // Where the lines laid out leave the level and the regions.
-  RunStart after;
+  LayoutState after;
   // Set when a line cannot be laid out; the lines before it are laid out.
   std::optional<LayoutFailure> failure;
 };
@@ -48,15 +42,15 @@ using LaidOutLine = std::function<void(size_t line, std::string_view text)>;
 // blanks a level (1 to 32767). With `ends_program` the last of them is the
 // program's last line: blocks still open after it break the nesting.
 // `row`, when given, gets each line laid out.
-LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, size_t to, RunStart start,
+LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, size_t to, LayoutState start,
                                  int indent_width, bool ends_program, const LaidOutLine& row);
 
 // Where each program line starts, as the nesting and the regions of the
 // lines before it leave it, found from the classes alone (no layout).
-std::vector<RunStart> LineStarts(const DocumentLines& document);
+std::vector<LayoutState> LineStarts(const DocumentLines& document);
 
 // The nearest line at or before `line` that starts at level 0: a layout
 // from there gives the lines after it as the whole document's layout does.
-size_t NearestLevelZeroLine(const std::vector<RunStart>& starts, size_t line);
+size_t NearestLevelZeroLine(const std::vector<LayoutState>& starts, size_t line);
 
 #endif  // ZUNDREL_LSP_DOCUMENT_LAYOUT_H_

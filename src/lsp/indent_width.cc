@@ -1,7 +1,7 @@
 #include "lsp/indent_width.h"
 
 #include "lsp/document_path.h"
-#include "tool/file_settings.h"
+#include "settings/file_settings.h"
 
 std::variant<int, std::string> IndentWidthFor(FileSettings* project, std::string_view uri,
                                               std::optional<int> client_width, int64_t tab_size,

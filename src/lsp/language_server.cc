@@ -21,7 +21,7 @@
 #include "lsp/position_encoding.h"
 #include "lsp/protocol_json.h"
 #include "lsp/text_edits.h"
-#include "tool/file_settings.h"
+#include "settings/file_settings.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ struct OpenDocument {
   DocumentLines lines;
   Json version;
   // Where each program line starts; found when first needed after a change.
-  std::optional<std::vector<RunStart>> starts;
+  std::optional<std::vector<LayoutState>> starts;
 };
 
 // A message as it was read: its JSON, or nothing when it is no JSON.
@@ -79,7 +79,7 @@ class Server {
   // width is read.
   Server(StdStreams& streams, ProjectSettings* project)
       : streams_(streams),
-        project_(project, {4, false, LineEndChoice::kKeep, true}),
+        project_(project, {.line_ends_given = true}),
         reader_([&streams](char* buffer, size_t size) { return streams.ReadInput(buffer, size); }) {}
 
   // Runs until exit or the end of the input; the exit status.
@@ -120,7 +120,7 @@ class Server {
 
   // The open document a request names, formattable; throws ResponseError.
   OpenDocument& DocumentFor(const Json& params, std::string& uri);
-  const std::vector<RunStart>& StartsOf(OpenDocument& document);
+  const std::vector<LayoutState>& StartsOf(OpenDocument& document);
   int WidthFor(const std::string& uri, const Json& params);
   void PublishDiagnostics(const std::string& uri, const OpenDocument& document);
   void PublishChanged();
@@ -378,7 +378,7 @@ OpenDocument& Server::DocumentFor(const Json& params, std::string& uri) {
   return found->second;
 }
 
-const std::vector<RunStart>& Server::StartsOf(OpenDocument& document) {
+const std::vector<LayoutState>& Server::StartsOf(OpenDocument& document) {
   if (!document.starts) document.starts = LineStarts(document.lines);
   return *document.starts;
 }
@@ -442,7 +442,7 @@ std::string Server::RangeFormatting(const Json& params, const Json& id) {
   if (last >= count) last = count - 1;
   // Laid out from the nearest line at level 0 before the range: the lines
   // after it stand as in the whole document's layout.
-  const std::vector<RunStart>& starts = StartsOf(document);
+  const std::vector<LayoutState>& starts = StartsOf(document);
   const size_t begin = NearestLevelZeroLine(starts, from.line);
   std::string out;
   LineEditWriter edits(lines, encoding_, WantsFinalLineEnd(params), out);
@@ -493,7 +493,7 @@ std::string Server::OnTypeFormatting(const Json& params) {
   const size_t ended = at.line - 1;
   if (ended >= count) return "[]";
   const bool carried = at.line < count && !IsBlankText(lines.ProgramLine(at.line));
-  const std::vector<RunStart>& starts = StartsOf(document);
+  const std::vector<LayoutState>& starts = StartsOf(document);
   const size_t begin = NearestLevelZeroLine(starts, ended);
 
   std::string ended_text, carried_text;
