@@ -22,16 +22,19 @@ void Ended(const LayoutOptions& options, char* buffer, size_t length, uint32_t l
 
 }  // namespace
 
-void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, LastLine last_line,
-                 const LayoutOptions& options, char* buffer, size_t fill, LaidOutRun& out,
-                 bool in_region) {
+void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOutRun& out) {
+  const std::span<const ClassifiedLine> lines = input.lines;
+  char* const buffer = input.buffer;
+  const size_t fill = input.fill;
+  const LastLine last_line = input.last_line;
+  bool in_region = input.state.in_region;
   out.size = 0;
   out.rows.clear();
   out.breaks.clear();
   out.error.reset();
-  LineReindenter reindenter(options.indent_width, level);
+  LineReindenter reindenter(options.indent_width, input.state.level);
   const size_t marker_length = std::strlen(kNestingErrorMarker);
-  size_t i = from;
+  size_t i = input.from;
   // As each line is put out: the line, then, if the nesting broke there,
   // what the front door does at a break.
   for (; i < lines.size() && out.size < fill; ++i) {
@@ -67,6 +70,5 @@ void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, 
     }
   }
   out.lines_done = i;
-  out.level = reindenter.level();
-  out.in_region = in_region;
+  out.state = {reindenter.level(), in_region};
 }

@@ -7,11 +7,6 @@
 #include "lsp/document_text.h"
 #include "lsp/editor_text.h"
 
-namespace {
-
-
-}  // namespace
-
 std::vector<std::string_view> ProgramLines(std::string_view text) {
   std::vector<std::string_view> lines;
   if (text.empty()) return lines;
@@ -59,12 +54,11 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
   std::vector<char> buffer(kFill + kLayoutRoomPerLine);
   LaidOutRun run;
   size_t from = 0;
-  int level = 0;
-  bool in_region = false;
+  LayoutState state;
   layout.lines.reserve(classified.size());
   while (from < classified.size()) {
-    LayOutLines(std::span<const ClassifiedLine>(classified), from, level, last, options,
-                buffer.data(), kFill, run, in_region);
+    LayOutLines({.lines = classified, .from = from, .state = state, .last_line = last, .buffer = buffer.data(), .fill = kFill},
+                options, run);
     for (const LaidOutRow& row : run.rows) {
       std::optional<std::string> text = EditorTextOf(row.text, lines[row.line]);
       // Only blanks and tabs move, so this always holds; a line that broke
@@ -73,14 +67,13 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
     }
     layout.breaks.insert(layout.breaks.end(), run.breaks.begin(), run.breaks.end());
     from = run.lines_done;
-    level = run.level;
-    in_region = run.in_region;
+    state = run.state;
     if (run.error) {
       layout.failure = LayoutFailure{from, FormatErrorMessage(*run.error)};
       break;
     }
     if (run.rows.empty()) break;
   }
-  layout.level = level;
+  layout.level = state.level;
   return layout;
 }

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "lsp/document_path.h"
-#include "tool/file_settings.h"
+#include "settings/file_settings.h"
 
 std::variant<int, std::string> IndentWidthFor(FileSettings* project, std::string_view uri, int64_t tab_size,
                                               std::vector<std::string>& messages) {

@@ -16,7 +16,7 @@
 #include "lsp/position_encoding.h"
 #include "lsp/protocol_json.h"
 #include "lsp/text_edits.h"
-#include "tool/file_settings.h"
+#include "settings/file_settings.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ class Server {
   // The editor's line ends are kept: of the project's settings only the
   // width is read.
   Server(StdStreams& streams, ProjectSettings* project)
-      : streams_(streams), project_(project, {4, false, LineEndChoice::kKeep, true}) {}
+      : streams_(streams), project_(project, {.line_ends_given = true}) {}
 
   // Handles one message; false when the server is to end.
   bool Handle(const std::string& body);

@@ -51,7 +51,6 @@ struct LaidOutLines {
   std::vector<uint32_t> not_plain;
   std::vector<uint32_t> markers;
   size_t lines_done = 0;                // the source lines laid out, from the start of the batch
-  int level = 0;                        // the level after them
   // Raised once the lines are put out: the next line cannot be laid out
   // (FormatError), or reading stopped there (RunError). Nothing follows.
   std::exception_ptr error;
@@ -68,10 +67,11 @@ struct LaidOutLines {
   size_t first_line = 0;                // lines of the file before the batch
 };
 
-// Lays out lines[from] on, from `level` and inside a kept region or not, until all are done, `out.bytes`
+// Lays out lines[from] on, from `state`, until all are done, `out.bytes`
 // is full or a line cannot be laid out; `out` is filled anew (apart from
-// the source spans, which the pipeline sets).
-void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, int level, bool in_region, LastLine last_line,
+// the source spans, which the pipeline sets). The state after them is
+// out.run.state.
+void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, const LayoutState& state, LastLine last_line,
                  const LayoutOptions& layout, RowCheck row_check, LaidOutLines& out);
 
 #endif  // ZUNDREL_PIPELINE_LAID_OUT_LINES_H_

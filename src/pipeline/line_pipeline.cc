@@ -20,9 +20,6 @@ constexpr size_t kBatches = 6;
 // Classifying and laying out a line costs about three times what reading
 // it does.
 constexpr int kWorkers = 3;
-// Above any level a line can be laid out at: a batch after one that
-// failed may be given it, and is never put out.
-constexpr long kHighestLevel = 32767;
 
 }  // namespace
 
@@ -91,8 +88,7 @@ void LinePipeline::ReadBatch(Batch& batch) {
   batch.error = nullptr;
   batch.error_at_end_check = false;
   batch.classified = false;
-  batch.shift = LevelShift{};
-  batch.regions = RegionShift{};
+  batch.shift = LayoutShift{};
   batch.leveled = false;
   batch.laid_out = false;
   try {
@@ -161,7 +157,7 @@ void LinePipeline::Work() {
       leveled_cv_.wait(lock, [this, &batch] { return stopping_ || batch.leveled; });
       if (stopping_) return;
     }
-    LayOut(batch, 0, batch.level, batch.in_region);
+    LayOut(batch, 0, batch.state);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       batch.laid_out = true;
@@ -173,8 +169,7 @@ void LinePipeline::Work() {
 void LinePipeline::ClassifyLines(Batch& batch) const {
   for (size_t i = 0; i < batch.raw.size(); ++i) {
     batch.lines[i] = ClassifyLine(batch.raw[i]);
-    batch.shift.Add(batch.lines[i]);
-    if (options_.layout.regions == KeptRegions::kMarked) batch.regions.Add(batch.lines[i]);
+    batch.shift.Add(batch.lines[i], options_.layout.regions);
   }
 }
 
@@ -184,24 +179,24 @@ void LinePipeline::GiveLevels() {
   while (leveled_ < read_) {
     Batch& batch = batches_[leveled_ % batches_.size()];
     if (!batch.classified) break;
-    batch.level = static_cast<int>(next_level_);
-    batch.in_region = next_in_region_;
-    next_in_region_ = batch.regions.After(next_in_region_);
+    batch.state = next_state_;
     batch.leveled = true;
-    next_level_ = std::min(batch.shift.After(next_level_), kHighestLevel);
+    // A batch after one that failed may be given kHighestLevel, and is
+    // never put out.
+    next_state_ = batch.shift.After(next_state_);
     ++leveled_;
     gave = true;
   }
   if (gave) leveled_cv_.notify_all();
 }
 
-void LinePipeline::LayOut(Batch& batch, size_t from, int level, bool in_region) const {
+void LinePipeline::LayOut(Batch& batch, size_t from, const LayoutState& state) const {
   LastLine last_line = LastLine::kFollowed;
   if (batch.ends && !batch.error) last_line = LastLine::kEndsProgram;
   if (batch.error_at_end_check) last_line = LastLine::kUnchecked;
   LayoutOptions layout = options_.layout;
   if (options_.line_end_of_source) layout.line_end = batch.line_end;
-  LayOutBatch(batch.lines, from, level, in_region, last_line, layout, options_.row_check, batch.out);
+  LayOutBatch(batch.lines, from, state, last_line, layout, options_.row_check, batch.out);
   batch.out.source_lines = batch.raw;
   batch.out.source_ends = batch.taken;
   batch.out.first_line = batch.first_line;
@@ -224,7 +219,7 @@ LinePipeline::Batch& LinePipeline::Current() {
     }
     GiveLevels();
     if (!batch.laid_out) {
-      LayOut(batch, 0, batch.level, batch.in_region);
+      LayOut(batch, 0, batch.state);
       batch.laid_out = true;
     }
     return batch;
@@ -240,7 +235,7 @@ const LaidOutLines& LinePipeline::Next() {
     if (batch.out.error) throw RunError{kInputPastEndOfFile};
     if (batch.out.lines_done < batch.lines.size()) {
       // The rest of a batch whose layout did not fit at once.
-      LayOut(batch, batch.out.lines_done, batch.out.level, batch.out.run.in_region);
+      LayOut(batch, batch.out.lines_done, batch.out.run.state);
       return batch.out;
     }
     if (batch.ends) throw RunError{kInputPastEndOfFile};

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/line_ends.h"
+#include "settings/line_ends.h"
 
 // The command line of tool mode, for scripts, editors and hooks:
 //   zundrel [--indent N] [--check | --diff] [--backup]

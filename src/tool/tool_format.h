@@ -11,7 +11,7 @@
 #include "base/text_reader.h"
 #include "host/thread_starter.h"
 #include "indent/line_layout.h"
-#include "tool/line_ends.h"
+#include "settings/line_ends.h"
 
 // A source that cannot be formatted: at `line` (from 1), for `message`.
 struct ToolFormatFailure {

@@ -18,7 +18,7 @@
 #include "indent/layout_messages.h"
 #include "tool/backup_name.h"
 #include "tool/file_replace.h"
-#include "tool/file_settings.h"
+#include "settings/file_settings.h"
 #include "tool/in_place_output.h"
 #include "tool/ordered_reports.h"
 #include "tool/source_walk.h"
@@ -93,7 +93,7 @@ struct WalkItem {
   // The file's width and line ends, chosen in the order of the paths so
   // that a problem with a project's settings is reported with the first
   // file it concerns, however the files are shared out.
-  FileSettings::Chosen chosen{4, LineEndChoice::kKeep, {}};
+  FileSettings::Chosen chosen;
 };
 
 class ToolRun {
@@ -101,8 +101,10 @@ class ToolRun {
   ToolRun(ToolHost& host, const ToolOptions& options)
       : host_(host),
         options_(options),
-        settings_(host.settings, {options.indent_width, options.indent_given, options.line_ends,
-                                  options.line_ends_given}),
+        settings_(host.settings, {.indent_width = options.indent_width,
+                                  .indent_given = options.indent_given,
+                                  .line_ends = options.line_ends,
+                                  .line_ends_given = options.line_ends_given}),
         walk_filter_(host.ignored, options.excludes) {}
 
   int Run() {
@@ -353,7 +355,7 @@ class ToolRun {
       if (options_.mode == ToolMode::kInPlace) report.Output(bytes);
       return;
     }
-    FileSettings::Chosen chosen{options_.indent_width, options_.line_ends, {}};
+    FileSettings::Chosen chosen{.indent_width = options_.indent_width, .line_ends = options_.line_ends};
     if (!path.empty()) chosen = settings_.For(path, name);
     for (const std::string& message : chosen.messages) report.Error(message + "\n");
     TextReader reader(bytes);

@@ -1,32 +1,17 @@
 // The pieces of tool mode where a fault would hide from the end-to-end
-// tests: the kept line end, the hunks of a diff at the edges of a file, and
+// tests: the hunks of a diff at the edges of a file, and
 // every host operation of an in-place write made to fail.
 #include <gtest/gtest.h>
 
 #include "base/run_error.h"
 #include "fakes/memory_file_system.h"
 #include "fakes/memory_std_streams.h"
-#include "tool/line_ends.h"
 #include "tool/tool_run.h"
 #include "tool/unified_diff.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-TEST(ToolPieces, KeptLineEndIsDecidedByTheFirstOne) {
-  struct Case {
-    std::string text, end;
-  };
-  const std::vector<Case> cases = {
-      {"", "\r\n"},          {"no end", "\r\n"},      {"a\nb\r\n", "\n"},
-      {"a\r\nb\n", "\r\n"},  {"a\rb\n", "\r\n"},      {"a\0\nb"s, "\n"},
-      {"a\r\0\n"s, "\r\n"},  {"\n", "\n"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(KeptLineEnd(c.text), c.end) << c.text;
-  EXPECT_EQ(LineEndFor(LineEndChoice::kLf, "a\r\n"), "\n");
-  EXPECT_EQ(LineEndFor(LineEndChoice::kCrLf, "a\n"), "\r\n");
-}
 
 // Lines "L1".."Ln", the new ones "N1".."Nn" where changed.
 std::string Diff(size_t n, const std::vector<size_t>& changes, size_t context = 3) {
