@@ -123,12 +123,13 @@ std::vector<Fault> Cases() {
   // name as the work file goes: PROG.BAS is never missing.
   add("link", "PROG.BAS", 0, {kFileAlreadyExists, kPathFileAccessError, kDiskFull}, false, "@0008",
       1, "source", "-", "-", "-");
+  // A failed swap takes back the backup's name it gave the source.
   add("exchange", "PROG.@$@", 0, {kPathFileAccessError, kDeviceIoError}, false, "@0008", 1, "source",
-      "source", "-", "-");
+      "-", "-", "-");
   // Undone when the file that left PROG.BAS cannot be looked at; the work
   // file, which cannot be looked at either, is not known to be the run's
   // own, and stays.
-  add("look", "PROG.@$@", 0, {kDeviceIoError}, false, "@0008", 1, "source", "source", "formatted", "-");
+  add("look", "PROG.@$@", 0, {kDeviceIoError}, false, "@0008", 1, "source", "-", "formatted", "-");
   // Once the exchange is made the file is formatted: the old text's
   // second name that cannot go is a warning, and stays for the next run.
   add("remove", "PROG.@$@", 0, {kPathFileAccessError}, false, "none", 0, "formatted", "source",
@@ -137,7 +138,7 @@ std::vector<Fault> Cases() {
   // source in one step.
   no_exchange = true;
   add("replace", "PROG.@$@", 0, {kPathFileAccessError, kRenameAcrossDisks, kDeviceIoError}, false,
-      "@0008", 1, "source", "source", "-", "-");
+      "@0008", 1, "source", "-", "-", "-");
   no_exchange = false;
   // A disk without hard links renames twice, with a moment between.
   no_links = true;

@@ -139,7 +139,8 @@ TEST(Run, RefusedReplaceLeavesTheSourceInPlace) {
   run.fake.files.faults.push_back({"replace", "PROG.@$@", kRenameAcrossDisks});
   EXPECT_EQ(run.Run("PROG"), 1);
   EXPECT_EQ(run.fake.files.Data("PROG.BAS"), "x=1\r\n");
-  EXPECT_EQ(run.fake.files.Data("PROG.BAK"), "x=1\r\n");
+  // The backup's name the swap had given the source went with it.
+  EXPECT_FALSE(run.fake.files.Has("PROG.BAK"));
   EXPECT_FALSE(run.fake.files.Has("PROG.@$@"));
 }
 
