@@ -165,13 +165,24 @@ bool PosixFileSystem::IsWritable(const std::string& path) {
 }
 
 int PosixFileSystem::OpenRead(const std::string& path) {
-  int fd = open(HostPath(path), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting (a pipe without a writer would keep the open
+  // waiting for ever), then looked at through the handle: only a regular
+  // file is read, never a pipe, a device or a folder, whatever a link
+  // leads to.
+  int fd = open(HostPath(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) FailMissing(path, errno);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    const int error = errno;
+    close(fd);
+    Fail(error);
+  }
+  if (!S_ISREG(st.st_mode)) {
     close(fd);
     throw RunError{kPathFileAccessError};
   }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 
