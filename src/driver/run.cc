@@ -26,6 +26,10 @@ const char* const kAtListing = "0000:0009";
 
 const std::string kPassRule(79, '-');
 
+// The status of a run whose layout failed its own check: a fault of the
+// program, not of the source. Tool mode ends with the same.
+constexpr int kLayoutFaultStatus = 3;
+
 void ShowPassScreen(Console& console) {
   console.ClearScreen();
   CenterOnScreen(console, 2, 40, kPassRule);
@@ -70,6 +74,13 @@ int Run(Dos& dos) {
     ShowPassScreen(dos.console);
     try {
       FormatPass(dos.console, dos.files, dos.start_thread, options.indent_width, kSource, kWorkFile);
+    } catch (const LayoutFault& fault) {
+      // The source stays as it was, and nothing of the wrong layout is kept.
+      dos.files.CloseAll();
+      dos.files.RemoveMade(options.base_name + ".@$@");
+      dos.console.WriteLine("Layout fault at line " + std::to_string(fault.line) + ": " + options.base_name +
+                            ".BAS left as it was.");
+      return kLayoutFaultStatus;
     } catch (const RunError& error) {
       // A full disk is not kept full by what was written: the source is
       // unchanged, so nothing is lost.

@@ -34,6 +34,7 @@ namespace {
 constexpr int kAllWell = 0;
 constexpr int kWouldChange = 1;
 constexpr int kFailed = 2;
+constexpr int kLayoutFault = 3;
 
 const char* const kStandardInputName = "<stdin>";
 
@@ -104,12 +105,14 @@ class ToolRun {
         settings_(host.settings, {.indent_width = options.indent_width,
                                   .indent_given = options.indent_given,
                                   .line_ends = options.line_ends,
-                                  .line_ends_given = options.line_ends_given}),
+                                  .line_ends_given = options.line_ends_given,
+                                  .keyword_case = options.keyword_case,
+                                  .keyword_case_given = options.keyword_case_given}),
         walk_filter_(host.ignored, options.excludes) {}
 
   int Run() {
     int changed = 0, unchanged = 0, output_failure = 0;
-    bool failed = false;
+    bool failed = false, layout_fault = false;
     if (options_.paths.size() == 1 && options_.paths[0] == "-") {
       FileReport report;
       FormatStandardInput(report);
@@ -118,6 +121,7 @@ class ToolRun {
       changed = reports.changed();
       unchanged = reports.unchanged();
       failed = reports.failed();
+      layout_fault = reports.layout_fault();
       output_failure = reports.output_failure();
     } else {
       std::vector<WalkItem> items;
@@ -128,6 +132,7 @@ class ToolRun {
       changed = reports.changed();
       unchanged = reports.unchanged();
       failed = reports.failed();
+      layout_fault = reports.layout_fault();
       output_failure = reports.output_failure();
     }
     if (output_failure != 0) {
@@ -137,6 +142,7 @@ class ToolRun {
     if (options_.mode == ToolMode::kCheck && !options_.quiet)
       Error(std::to_string(changed) + (changed == 1 ? " file" : " files") + " would be reformatted, " +
             std::to_string(unchanged) + " unchanged\n");
+    if (layout_fault) return kLayoutFault;
     if (failed) return kFailed;
     if (changed > 0 && options_.mode != ToolMode::kInPlace) return kWouldChange;
     return kAllWell;
@@ -319,6 +325,7 @@ class ToolRun {
     ToolFormatting formatting;
     formatting.indent_width = chosen.indent_width;
     formatting.line_ends = chosen.line_ends;
+    formatting.keyword_case = chosen.keyword_case;
     formatting.keep_lines = options_.mode == ToolMode::kDiff;
     if (alone) formatting.start_thread = host_.start_thread;
     return formatting;
@@ -355,7 +362,8 @@ class ToolRun {
       if (options_.mode == ToolMode::kInPlace) report.Output(bytes);
       return;
     }
-    FileSettings::Chosen chosen{.indent_width = options_.indent_width, .line_ends = options_.line_ends};
+    FileSettings::Chosen chosen{
+        .indent_width = options_.indent_width, .line_ends = options_.line_ends, .keyword_case = options_.keyword_case};
     if (!path.empty()) chosen = settings_.For(path, name);
     for (const std::string& message : chosen.messages) report.Error(message + "\n");
     TextReader reader(bytes);
@@ -375,7 +383,10 @@ class ToolRun {
                                nesting += name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) + "\n";
                              });
     } catch (const ToolFormatFailure& failure) {
-      report.Fail(name + ":" + std::to_string(failure.line), failure.message);
+      if (failure.layout_fault)
+        report.Fault(name + ":" + std::to_string(failure.line), failure.message);
+      else
+        report.Fail(name + ":" + std::to_string(failure.line), failure.message);
       // An editor puts what comes out in place of its text: it gets that
       // text back unchanged.
       if (options_.mode == ToolMode::kInPlace) report.Output(bytes);
@@ -453,6 +464,8 @@ class ToolRun {
     } catch (const ToolFormatFailure& failure) {
       if (has_nul)
         report.Fail(name, kNotText);
+      else if (failure.layout_fault)
+        report.Fault(name + ":" + std::to_string(failure.line), failure.message);
       else
         report.Fail(name + ":" + std::to_string(failure.line), failure.message);
       return;
