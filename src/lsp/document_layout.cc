@@ -24,7 +24,7 @@ std::vector<std::string_view> ProgramLines(std::string_view text) {
 }
 
 DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int indent_width,
-                              bool ends_program) {
+                              bool ends_program, KeywordCase keyword_case) {
   DocumentLayout layout;
   std::vector<std::string> bytes;
   bytes.reserve(lines.size());
@@ -46,6 +46,7 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
   options.blank_lines = BlankLines::kEmpty;
   options.regions = KeptRegions::kMarked;
   options.line_end = "\n";
+  options.keyword_case = keyword_case;
   // A line too long ends the program before it: its nesting is not checked.
   const LastLine last = layout.failure ? LastLine::kUnchecked
                         : ends_program ? LastLine::kEndsProgram

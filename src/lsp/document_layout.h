@@ -39,7 +39,8 @@ struct DocumentLayout {
 // Lays out `lines` from level 0 with `indent_width` blanks a level (1 to
 // 32767). With `ends_program` the last of them is the program's last line:
 // blocks still open after it break the nesting.
+// The keywords are set in `keyword_case`.
 DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int indent_width,
-                              bool ends_program = true);
+                              bool ends_program = true, KeywordCase keyword_case = KeywordCase::kKeep);
 
 #endif  // ZUNDREL_LSP_DOCUMENT_LAYOUT_H_

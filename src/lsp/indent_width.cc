@@ -5,6 +5,18 @@
 #include "lsp/document_path.h"
 #include "settings/file_settings.h"
 
+KeywordCase KeywordCaseFor(FileSettings* project, std::string_view uri, KeywordCase setting,
+                           std::vector<std::string>& messages) {
+  if (project) {
+    if (const std::optional<std::string> path = FilePathOfUri(uri)) {
+      FileSettings::Chosen chosen = project->For(*path, *path);
+      messages = std::move(chosen.messages);
+      if (chosen.keyword_case_from_project) return chosen.keyword_case;
+    }
+  }
+  return setting;
+}
+
 std::variant<int, std::string> IndentWidthFor(FileSettings* project, std::string_view uri, int64_t tab_size,
                                               std::vector<std::string>& messages) {
   if (project) {

@@ -86,6 +86,10 @@ class Server {
   // The open document a request names, formattable; throws ResponseError.
   const OpenDocument& DocumentFor(const Json& params, std::string& uri);
   int WidthFor(const std::string& uri, const Json& params);
+  KeywordCase KeywordCaseOf(const std::string& uri);
+  // zundrel_keyword_case of the initialization options or the workspace
+  // configuration; an unusable value is reported and not used.
+  void TakeKeywordCaseSetting(const Json& settings, const std::string& method);
   void PublishDiagnostics(const std::string& uri, const OpenDocument& document);
 
   StdStreams& streams_;
@@ -93,6 +97,7 @@ class Server {
   bool initialized_ = false;
   bool shut_down_ = false;
   PositionEncoding encoding_ = PositionEncoding::kUtf16;
+  KeywordCase keyword_case_setting_ = KeywordCase::kKeep;  // below the project's
   std::map<std::string, OpenDocument> documents_;
 };
 
@@ -180,6 +185,11 @@ void Server::Notification(const std::string& method, const Json& params) {
   if (method == "textDocument/didOpen") return DidOpen(params);
   if (method == "textDocument/didChange") return DidChange(params);
   if (method == "textDocument/didClose") return DidClose(params);
+  if (method == "workspace/didChangeConfiguration" && params.is_object()) {
+    const auto settings = params.find("settings");
+    if (settings != params.end()) TakeKeywordCaseSetting(*settings, method);
+    return;
+  }
   // initialized, $/cancelRequest, didSave and whatever else: nothing to do.
 }
 
@@ -197,6 +207,8 @@ Json Server::Initialize(const Json& params) {
           if (name == "utf-8") encoding_ = PositionEncoding::kUtf8;
     }
   }
+  const auto initialization = params.find("initializationOptions");
+  if (initialization != params.end()) TakeKeywordCaseSetting(*initialization, "initialize");
   initialized_ = true;
   return {
       {"capabilities",
@@ -230,6 +242,26 @@ int Server::WidthFor(const std::string& uri, const Json& params) {
   return std::get<int>(width);
 }
 
+void Server::TakeKeywordCaseSetting(const Json& settings, const std::string& method) {
+  if (!settings.is_object()) return;
+  const auto value = settings.find("zundrel_keyword_case");
+  if (value == settings.end()) return;
+  const std::optional<KeywordCase> keyword_case =
+      value->is_string() ? KeywordCaseNamed(value->get<std::string>()) : std::nullopt;
+  if (!keyword_case) {
+    Note(method, "zundrel_keyword_case " + value->dump() + " is not keep, upper, lower or camel; not used");
+    return;
+  }
+  keyword_case_setting_ = *keyword_case;
+}
+
+KeywordCase Server::KeywordCaseOf(const std::string& uri) {
+  std::vector<std::string> messages;
+  const KeywordCase keyword_case = KeywordCaseFor(&project_, uri, keyword_case_setting_, messages);
+  for (const std::string& message : messages) streams_.WriteError(message + "\n");
+  return keyword_case;
+}
+
 // The failure of a layout as an error response, for a line among those
 // formatted.
 void FailIfBefore(const DocumentLayout& layout, size_t last) {
@@ -249,7 +281,7 @@ Json Server::Formatting(const Json& params) {
   const OpenDocument& document = DocumentFor(params, uri);
   const int width = WidthFor(uri, params);
   const std::vector<std::string_view> lines = ProgramLines(document.text);
-  const DocumentLayout layout = LayOutDocument(lines, width);
+  const DocumentLayout layout = LayOutDocument(lines, width, true, KeywordCaseOf(uri));
   if (lines.empty()) return Json::array();
   FailIfBefore(layout, lines.size() - 1);
   return EditsJson(LineEdits(document.text, layout.lines, 0, lines.size() - 1, encoding_));
@@ -267,7 +299,7 @@ Json Server::RangeFormatting(const Json& params) {
   const std::vector<std::string_view> lines = ProgramLines(document.text);
   if (from.line >= lines.size()) return Json::array();
   if (last >= lines.size()) last = lines.size() - 1;
-  const DocumentLayout layout = LayOutDocument(lines, width);
+  const DocumentLayout layout = LayOutDocument(lines, width, true, KeywordCaseOf(uri));
   FailIfBefore(layout, last);
   return EditsJson(LineEdits(document.text, layout.lines, from.line, last, encoding_));
 }
@@ -284,7 +316,7 @@ Json Server::OnTypeFormatting(const Json& params) {
   // The lines up to the one ended, laid out as the whole document is; the
   // level after them is where the new line stands.
   const std::vector<std::string_view> above(all.begin(), all.begin() + static_cast<long>(ended) + 1);
-  const DocumentLayout layout = LayOutDocument(above, width, false);
+  const DocumentLayout layout = LayOutDocument(above, width, false, KeywordCaseOf(uri));
   FailIfBefore(layout, ended);
   std::vector<TextEdit> edits = LineEdits(document.text, layout.lines, ended, ended, encoding_);
 
