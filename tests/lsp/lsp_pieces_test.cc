@@ -140,8 +140,9 @@ TEST(LspServerInProcess, KeywordCaseFromTheSettingBelowTheProject) {
   EXPECT_NE(answer(2).find(R"("newText":"    PRINT \"do\"")"), std::string::npos) << out;
   EXPECT_NE(answer(3).find(R"("newText":"  Do")"), std::string::npos) << out;
   EXPECT_NE(answer(3).find(R"("newText":"  Loop")"), std::string::npos) << out;
-  // "Lower" is not a value: the setting stays upper, and is reported.
-  EXPECT_NE(answer(4).find(R"("newText":"  LOOP")"), std::string::npos) << out;
+  // "Lower" is not a value: reported and not used, and as the settings
+  // sent replace those before, the case is keep again.
+  EXPECT_NE(answer(4).find(R"("newText":"  loop")"), std::string::npos) << out;
   EXPECT_NE(streams.error.find(R"(zundrel_keyword_case "Lower" is not keep, upper, lower or camel; not used)"),
             std::string::npos)
       << streams.error;
