@@ -148,6 +148,7 @@ class Server {
   OpenDocument& DocumentFor(const Json& params, std::string& uri);
   const std::vector<LayoutState>& StartsOf(OpenDocument& document);
   int WidthFor(const std::string& uri, const Json& params);
+  KeywordCase KeywordCaseOf(const std::string& uri);
   void PublishDiagnostics(const std::string& uri, const OpenDocument& document);
   void PublishChanged();
 
@@ -429,6 +430,13 @@ int Server::WidthFor(const std::string& uri, const Json& params) {
   return std::get<int>(width);
 }
 
+KeywordCase Server::KeywordCaseOf(const std::string& uri) {
+  std::vector<std::string> messages;
+  const KeywordCase keyword_case = KeywordCaseFor(&project_, uri, client_.keyword_case, messages);
+  for (const std::string& message : messages) streams_.WriteError(message + "\n");
+  return keyword_case;
+}
+
 // Whether the editor wants a final line end: FormattingOptions'
 // insertFinalNewline, true unless it says false.
 bool WantsFinalLineEnd(const Json& params) {
@@ -456,7 +464,7 @@ std::string Server::Formatting(const Json& params, const Json& id) {
       LayOutDocumentLines(lines, 0, count, {}, width, true, [&](size_t line, std::string_view text) {
         edits.Line(line, text);
         if (++done % kLinesBetweenLooks == 0) ThrowIfCancelled(id);
-      });
+      }, KeywordCaseOf(uri));
   FailOn(layout);
   edits.Finish();
   return out;
@@ -486,7 +494,8 @@ std::string Server::RangeFormatting(const Json& params, const Json& id) {
                                                   [&](size_t line, std::string_view text) {
                                                     if (line >= from.line) edits.Line(line, text);
                                                     if (++done % kLinesBetweenLooks == 0) ThrowIfCancelled(id);
-                                                  });
+                                                  },
+                                                  KeywordCaseOf(uri));
   FailOn(layout);
   edits.Finish();
   return out;
@@ -535,12 +544,13 @@ std::string Server::OnTypeFormatting(const Json& params) {
   const LayoutResult above = LayOutDocumentLines(lines, begin, ended + 1, starts[begin], width, false,
                                                  [&](size_t line, std::string_view text) {
                                                    if (line == ended) ended_text = text;
-                                                 });
+                                                 },
+                                                 KeywordCaseOf(uri));
   FailOn(above);
   LayoutResult below;
   if (carried) {
     below = LayOutDocumentLines(lines, at.line, at.line + 1, above.after, width, false,
-                                [&](size_t, std::string_view text) { carried_text = text; });
+                                [&](size_t, std::string_view text) { carried_text = text; }, KeywordCaseOf(uri));
     FailOn(below);
   }
   const long statement_blanks = static_cast<long>(width) * (above.after.level + 1);
