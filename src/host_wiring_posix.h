@@ -27,6 +27,9 @@ inline std::vector<std::string> CommandWords(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+// Tool mode's words: the shell has expanded the wildcards already.
+inline std::vector<std::string> ToolWords(const std::vector<std::string>& words) { return words; }
+
 struct ToolBackends {
   PosixFileSystem files;
   PosixStdStreams streams;

@@ -28,6 +28,13 @@ namespace host_wiring {
 // The words as the process got them, in UTF-8 whatever the code page.
 inline std::vector<std::string> CommandWords(int, char**) { return CommandLineWords(); }
 
+// Tool mode's words with their wildcards expanded, as a Windows program's
+// C runtime expands them where the shell does not (`--check *.bas`); a
+// quoted wildcard stays.
+inline std::vector<std::string> ToolWords(const std::vector<std::string>&) {
+  return ExpandWildcards(SplitCommandLine(GetCommandLineW()));
+}
+
 // A drive that is not ready is an error of the run, not a dialog box.
 struct ErrorMode {
   ErrorMode() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }

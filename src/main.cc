@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     host_wiring::ToolBackends backends;
     ToolHost host{backends.files, backends.streams, &backends.settings, &backends.ignored,
                   host_wiring::StartThread, host_wiring::Cores(), &signals.interruptions};
-    return RunTool(host, words);
+    return RunTool(host, host_wiring::ToolWords(words));
   }
 
   host_wiring::DosBackends backends;

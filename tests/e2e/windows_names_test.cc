@@ -171,3 +171,28 @@ TEST(WindowsNames, TrailingDotsAndBlanksAreReadAsWindowsReadsThem) {
     EXPECT_EQ(Files(dir), (std::map<std::string, std::string>{{"F.BAK", kMessy}, {"F.BAS", kNeat}}));
   }
 }
+
+// A Windows shell leaves wildcards to the program: tool mode expands them
+// itself, in its folder as given, and the files they match are formatted
+// as if named one by one.
+TEST(WindowsNames, ToolModeExpandsWildcards) {
+  ScratchFolder dir;
+  dir.Write("b.bas", kMessy);
+  dir.Write("a.bas", kNeat);
+  dir.Write("notes.txt", kMessy);
+  dir.Write("src/c.bas", kMessy);
+  ToolResult result = RunZundrelTool(dir.path, {"--check", "*.bas", "src/?.bas"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "b.bas\nsrc/c.bas\n");
+  EXPECT_EQ(result.err, "2 files would be reformatted, 1 unchanged\n");
+  result = RunZundrelTool(dir.path, {"--", "*.bas"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "reformatted b.bas\n");
+  EXPECT_EQ(dir.Read("b.bas"), kNeat);
+  EXPECT_EQ(dir.Read("notes.txt"), kMessy);
+  EXPECT_EQ(dir.Read("src/c.bas"), kMessy);
+  // Nothing matched: the word is the path, and there is no such file.
+  result = RunZundrelTool(dir.path, {"--check", "*.none"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err.find("*.none: no such file or directory"), 0u) << result.err;
+}

@@ -537,6 +537,62 @@ TEST(WindowsCommandLine, WordsComeBackUnchanged) {
   LocalFree(parsed);
 }
 
+// The words of a command line as Windows' own parser gives them (the
+// model), and which of them hold a wildcard outside quotes.
+TEST(WindowsCommandLine, SplitAsWindowsSplitsAndWildcardsOnlyOutsideQuotes) {
+  struct Case {
+    std::wstring line;
+    std::vector<bool> wildcards;
+  } cases[] = {
+      {L"zundrel --check *.bas", {false, true}},
+      {L"zundrel \"*.bas\" a?.bas", {false, true}},
+      {L"\"C:\\Program Files\\zundrel.exe\" \"two words\" x", {false, false}},
+      {L"zundrel a\"*\".bas b*\"c\"", {false, true}},
+      {L"zundrel \\\"*.bas tail\\\\", {true, false}},
+      {L"zundrel \"a\"\"b\" \"c\"\"\"d\" \"\"\"\"", {false}},
+      {L"zundrel  \t spaced\t\tout  ", {false, false}},
+      {L"zundrel \\\\server\\share\\*.bas", {true}},
+  };
+  for (const Case& c : cases) {
+    int count = 0;
+    wchar_t** model = CommandLineToArgvW(c.line.c_str(), &count);
+    ASSERT_NE(model, nullptr);
+    const std::vector<CommandLineWord> words = SplitCommandLine(c.line);
+    ASSERT_EQ(static_cast<int>(words.size()), count - 1) << Utf8FromWide(c.line);
+    for (int i = 1; i < count; ++i) EXPECT_EQ(words[i - 1].text, std::wstring(model[i])) << Utf8FromWide(c.line);
+    LocalFree(model);
+    ASSERT_EQ(words.size(), c.wildcards.size()) << Utf8FromWide(c.line);
+    for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i].wildcard, c.wildcards[i]) << Utf8FromWide(c.line) << " " << i;
+  }
+}
+
+// A wildcard stands for the names of its folder it matches, in sorted
+// order and with the folder as given; one that matches nothing, or that
+// was quoted, stays.
+TEST(WindowsCommandLine, WildcardsAreExpandedAsTheCRuntimeExpandsThem) {
+  ScratchFolder dir;
+  for (const char* name : {"b.bas", "A.BAS", "c.txt", "ab.bas", "x.basic"}) dir.Write(name, "");
+  std::filesystem::create_directory(dir.PathOf("sub.bas"));
+  std::string folder = dir.path;
+  for (char& c : folder) c = c == '/' ? '\\' : c;
+  const std::wstring in = WideFromUtf8(folder);
+  const std::vector<CommandLineWord> words = {
+      {L"--check", false},
+      {in + L"\\*.bas", true},
+      {in + L"/?.bas", true},
+      {in + L"\\*.none", true},
+      {in + L"\\*.txt", false},
+  };
+  const std::vector<std::string> expected = {
+      "--check",
+      folder + "\\A.BAS", folder + "\\ab.bas", folder + "\\b.bas", folder + "\\sub.bas",
+      folder + "/A.BAS", folder + "/b.bas",
+      folder + "\\*.none",
+      folder + "\\*.txt",
+  };
+  EXPECT_EQ(ExpandWildcards(words), expected);
+}
+
 TEST(WindowsDate, SourceDateEpochGivesThatDayInUtc) {
   struct Case {
     const char* epoch;

@@ -16,4 +16,21 @@ std::wstring BuildCommandLine(const std::vector<std::wstring>& words);
 // as the C runtime splits them, in UTF-8.
 std::vector<std::string> CommandLineWords();
 
+// A word of a command line, and whether it holds "*" or "?" outside quotes.
+struct CommandLineWord {
+  std::wstring text;
+  bool wildcard = false;
+};
+
+// The words of a command line after the program's name, split as
+// CommandLineToArgvW and the C runtime split them.
+std::vector<CommandLineWord> SplitCommandLine(const std::wstring& line);
+
+// The words, each that holds a wildcard outside quotes replaced by the
+// names of its folder that its last part matches ("*" any run, "?" one
+// character, letter case ignored), in sorted order, as the C runtime's
+// setargv expands them for a Windows program; a word that matches nothing
+// stays as it is. In UTF-8.
+std::vector<std::string> ExpandWildcards(const std::vector<CommandLineWord>& words);
+
 #endif  // ZUNDREL_HOST_WINDOWS_PROCESS_COMMAND_LINE_H_
