@@ -114,7 +114,7 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
     report.Fail(text.name, HostErrorMessage(failure.run_error));
     return std::nullopt;
   } catch (const RunError& error) {
-    report.Fail(text.name, HostErrorMessage(error.number));
+    report.Fail(text.name, HostErrorMessage(error));
     return std::nullopt;
   }
   // Refused whatever it would have become: nothing written, no backup.
@@ -150,7 +150,7 @@ FileReport FormatStandardInput(const JobContext& context, FileSettings& settings
   try {
     bytes = context.streams.ReadAllInput();
   } catch (const RunError& error) {
-    report.Fail(name, HostErrorMessage(error.number));
+    report.Fail(name, HostErrorMessage(error));
     return report;
   }
   // A text with NUL bytes is no program text (QuickBASIC's fast-load
@@ -218,7 +218,7 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
     }
     source.handle = files.OpenRead(target);
   } catch (const RunError& error) {
-    report.Fail(name, HostErrorMessage(error.number));
+    report.Fail(name, HostErrorMessage(error));
     return report;
   }
 
@@ -252,7 +252,7 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
     read = files.IdentityOf(source.handle);
     source.Close();
   } catch (const RunError& error) {
-    report.Fail(name, HostErrorMessage(error.number));
+    report.Fail(name, HostErrorMessage(error));
     return report;
   }
   if (!in_place || !result->changed) return report;  // not written at all

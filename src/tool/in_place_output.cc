@@ -7,11 +7,11 @@
 
 namespace {
 
-std::string LeftAsItWas(const RunError& error) { return HostErrorMessage(error.number) + "; left as it was"; }
+std::string LeftAsItWas(const RunError& error) { return HostErrorMessage(error) + "; left as it was"; }
 
 // A replace that stopped half way: the file's name holds neither text.
 std::string WhereTheTextsAre(const ReplaceLeftApart& apart) {
-  std::string message = HostErrorMessage(apart.number) + "; the file is not there: ";
+  std::string message = HostErrorMessage(apart) + "; the file is not there: ";
   message += apart.old_text_at.empty() ? "its old text is gone" : "its old text is in " + apart.old_text_at;
   message += apart.new_text_at.empty() ? ", the formatted text is gone" : ", the formatted text in " + apart.new_text_at;
   return message;

@@ -39,7 +39,7 @@ void Walk(FileSystem& files, const std::string& root, const WalkFilter* filter, 
       try {
         names = files.ListDirectory(nodes[n].path);
       } catch (const RunError& error) {
-        nodes[n].error = HostErrorMessage(error.number);
+        nodes[n].error = HostErrorMessage(error);
         continue;
       }
       std::sort(names.begin(), names.end());

@@ -19,3 +19,7 @@ std::string HostErrorMessage(int run_error) {
     default: return RunErrorMessage(run_error);
   }
 }
+
+std::string HostErrorMessage(const RunError& error) {
+  return error.in_use_elsewhere ? "in use by another program" : HostErrorMessage(error.number);
+}

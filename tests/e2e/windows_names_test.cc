@@ -196,3 +196,45 @@ TEST(WindowsNames, ToolModeExpandsWildcards) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err.find("*.none: no such file or directory"), 0u) << result.err;
 }
+
+// A file another program holds. Held without any sharing, tool mode says
+// so in its words and leaves it. Held without delete sharing, the DOS run
+// cannot replace it (where Windows has no POSIX-style rename) and stops at
+// the swap, the source as it was; once the holder has let go, the next run
+// formats it, though a second name of the source it removes on the way is
+// still held open by that run itself.
+TEST(WindowsNames, AHeldFileIsSaidToBeInUseAndTheNextRunSucceeds) {
+  ScratchFolder dir;
+  dir.Write("X.BAS", kMessy);
+  const std::wstring path = WideFromUtf8(dir.PathOf("X.BAS"));
+  HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--", "X.BAS"}, std::vector<std::string>{"--check", "X.BAS"}}) {
+    const ToolResult result = RunZundrelTool(dir.path, args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.find("X.BAS: in use by another program\n"), 0u) << result.err;
+  }
+  CloseHandle(held);
+  EXPECT_EQ(Files(dir), (std::map<std::string, std::string>{{"X.BAS", kMessy}}));
+
+  held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const BinaryResult first = RunZundrel(dir.path, {"X"});
+  CloseHandle(held);
+  if (first.status == 0) {
+    // Windows 10 and later replace a file held so in one step.
+    EXPECT_EQ(Files(dir), (std::map<std::string, std::string>{{"X.BAK", kMessy}, {"X.BAS", kNeat}}));
+    return;
+  }
+  EXPECT_NE(first.output.find("Path/File access error"), std::string::npos) << first.output;
+  // The source as it was; whatever else stands beside it holds one of the
+  // two texts.
+  const std::map<std::string, std::string> after_first = Files(dir);
+  EXPECT_EQ(after_first.at("X.BAS"), kMessy);
+  for (const auto& [name, text] : after_first) EXPECT_TRUE(text == kMessy || text == kNeat) << name;
+  const BinaryResult second = RunZundrel(dir.path, {"X"});
+  EXPECT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(Files(dir), (std::map<std::string, std::string>{{"X.BAK", kMessy}, {"X.BAS", kNeat}}));
+}

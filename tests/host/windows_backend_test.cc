@@ -320,6 +320,14 @@ TEST(WindowsFileSystem, AFileAnotherProgramHoldsIsAPermissionError) {
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(ErrorOf([&] { fs.OpenRead(dir.PathOf("PROG.BAS")); }), kPermissionDenied);
+  // Marked as held by another program, for tool mode's words.
+  bool in_use = false;
+  try {
+    fs.OpenRead(dir.PathOf("PROG.BAS"));
+  } catch (const RunError& error) {
+    in_use = error.in_use_elsewhere;
+  }
+  EXPECT_TRUE(in_use);
   EXPECT_EQ(ErrorOf([&] { fs.Create(dir.PathOf("PROG.BAS")); }), kPermissionDenied);
   CloseHandle(held);
   EXPECT_EQ(dir.Read("PROG.BAS"), "text");

@@ -74,7 +74,9 @@ std::wstring HostPath(const std::string& path) {
   return wide;
 }
 
-[[noreturn]] void Fail(DWORD error) { throw RunError{RunErrorForWin32(error)}; }
+[[noreturn]] void Fail(DWORD error) {
+  throw RunError{RunErrorForWin32(error), error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION};
+}
 [[noreturn]] void FailLast() { Fail(GetLastError()); }
 
 // A symbolic link or a junction: a name that stands for another.
