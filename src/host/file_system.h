@@ -147,6 +147,10 @@ class FileSystem {
   // or folder as its long name ("LONG~GAD.BAS" is "LongProgramName.bas").
   // Unchanged where the host takes names as they are.
   virtual std::string AsTheHostReadsIt(const std::string& path) { return path; }
+  // A path as this host's users write it, for messages: on Windows with
+  // "\\" for each "/" (none doubled where a "/" was put after a "\\" the
+  // user typed). Unchanged elsewhere.
+  virtual std::string ShownPath(const std::string& path) { return path; }
 };
 
 // What a TextReader reads: the bytes of an open file, block by block.

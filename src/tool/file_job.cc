@@ -177,14 +177,15 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
     report.Error(path.error);
     return report;
   }
-  const std::string& name = path.path;
+  FileSystem& files = context.files;
+  // Said as the host's users write paths ("src\\a.bas" on Windows).
+  const std::string name = files.ShownPath(path.path);
   if (!path.error.empty()) {
     report.Fail(name, path.error);
     return report;
   }
   const ToolOptions& options = context.options;
   const bool in_place = options.mode == ToolMode::kInPlace;
-  FileSystem& files = context.files;
   std::string target = name;
   HeldLock lock{files};
   OpenFile source{files};
@@ -194,7 +195,7 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
     // through it the other: both are refused, before a byte is read.
     const std::string twin = CaseTwinOf(files, files.AsTheHostReadsIt(name));
     if (!twin.empty()) {
-      report.Fail(name, "another file's name, " + twin + ", differs only in letter case; left as it was");
+      report.Fail(name, "another file's name, " + files.ShownPath(twin) + ", differs only in letter case; left as it was");
       return report;
     }
     // The name as the host reads it is the one the backup's name and the
@@ -233,7 +234,8 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
         backup = BackupPathOf(target);
         const std::string twin = CaseTwinOf(files, backup);
         if (!twin.empty()) {
-          report.Fail(name, "its backup " + backup + " and " + twin + " differ only in letter case; left as it was");
+          report.Fail(name, "its backup " + files.ShownPath(backup) + " and " + files.ShownPath(twin) +
+                                " differ only in letter case; left as it was");
           return report;
         }
       }

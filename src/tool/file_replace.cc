@@ -96,7 +96,7 @@ void CheckReplaceable(FileSystem& files, const std::string& target, const std::s
   if (!files.IsWritable(target)) throw ReplaceFailure{"file is read-only; left as it was"};
   if (backup) {
     if (files.KindOfEntry(*backup) == FileSystem::Kind::kFile && !files.IsWritable(*backup))
-      throw ReplaceFailure{*backup + " is read-only; left as it was"};
+      throw ReplaceFailure{files.ShownPath(*backup) + " is read-only; left as it was"};
   }
 }
 

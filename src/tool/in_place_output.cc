@@ -10,10 +10,10 @@ namespace {
 std::string LeftAsItWas(const RunError& error) { return HostErrorMessage(error) + "; left as it was"; }
 
 // A replace that stopped half way: the file's name holds neither text.
-std::string WhereTheTextsAre(const ReplaceLeftApart& apart) {
+std::string WhereTheTextsAre(FileSystem& files, const ReplaceLeftApart& apart) {
   std::string message = HostErrorMessage(apart) + "; the file is not there: ";
-  message += apart.old_text_at.empty() ? "its old text is gone" : "its old text is in " + apart.old_text_at;
-  message += apart.new_text_at.empty() ? ", the formatted text is gone" : ", the formatted text in " + apart.new_text_at;
+  message += apart.old_text_at.empty() ? "its old text is gone" : "its old text is in " + files.ShownPath(apart.old_text_at);
+  message += apart.new_text_at.empty() ? ", the formatted text is gone" : ", the formatted text in " + files.ShownPath(apart.new_text_at);
   return message;
 }
 
@@ -103,7 +103,7 @@ void InPlaceOutput::Replace(const FileSystem::Identity& read) {
     }
     ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read, interruptions_);
   } catch (const ReplaceLeftApart& apart) {
-    throw ReplaceFailure{WhereTheTextsAre(apart)};
+    throw ReplaceFailure{WhereTheTextsAre(files_, apart)};
   } catch (const RunError& error) {
     throw ReplaceFailure{LeftAsItWas(error)};
   }

@@ -17,7 +17,7 @@ void Collect(FileSystem& files, const ToolOptions& options, const WalkFilter& fi
              std::vector<PlannedFile>& planned) {
   std::vector<SourceEntry> entries = CollectSources(files, path, &filter);
   if (entries.empty() && !options.quiet)
-    planned.push_back({.path = path, .error = path + ": no .bas files in this folder\n", .note = true});
+    planned.push_back({.path = path, .error = files.ShownPath(path) + ": no .bas files in this folder\n", .note = true});
   for (SourceEntry& entry : entries) planned.push_back({.path = std::move(entry.path), .error = std::move(entry.error)});
 }
 
@@ -48,7 +48,7 @@ void MarkBackupClashes(FileSystem& files, std::vector<PlannedFile>& planned) {
     const std::string backup = BackupPathOf(target);
     const std::optional<FileSystem::Identity> file = identity(target), backup_file = identity(backup);
     if (backup == target || same(file, backup_file)) {
-      item.error = "would be its own backup " + backup + "; left as it was";
+      item.error = "would be its own backup " + files.ShownPath(backup) + "; left as it was";
       continue;
     }
     bool taken = false;
@@ -57,7 +57,7 @@ void MarkBackupClashes(FileSystem& files, std::vector<PlannedFile>& planned) {
       if (claim.backup == backup || same(claim.backup_file, backup_file)) taken = true;
     }
     if (taken) {
-      item.error = "its backup " + backup + " is another file's in this run; left as it was";
+      item.error = "its backup " + files.ShownPath(backup) + " is another file's in this run; left as it was";
       continue;
     }
     claims.push_back({backup, file, backup_file});

@@ -29,6 +29,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A path as tool mode prints it: as Windows users write paths there, with
+// "\\" for "/"; as given elsewhere.
+std::string Shown(std::string path) {
+#ifdef _WIN32
+  for (char& c : path) c = c == '/' ? '\\' : c;
+#endif
+  return path;
+}
+
 // A small program and its layout at width 4 (and 2), LF line ends.
 const std::string kMessy = "IF A THEN\nPRINT 1\n  \nEND IF\n";
 const std::string kNeat4 = "    IF A THEN\n        PRINT 1\n\n    END IF\n";
@@ -166,7 +175,7 @@ TEST(ToolMode, OptionsAndExitStatuses) {
        "    IF A THEN\r\n        PRINT 1\r\n\r\n    END IF\r\n"},
       {"version", {"--version", "a.bas"}, 0, "zundrel " ZUNDREL_VERSION " (DOS screens of version 2.0)\n", "",
        kMessy},
-      {"two would change", {"--check", "a.bas", "./a.bas"}, 1, "a.bas\n./a.bas\n",
+      {"two would change", {"--check", "a.bas", "./a.bas"}, 1, "a.bas\n" + Shown("./a.bas\n"),
        "2 files would be reformatted, 0 unchanged\n", kMessy},
       {"line-endings=crlf", {"--line-endings=crlf", "--quiet", "a.bas"}, 0, "", "",
        "    IF A THEN\r\n        PRINT 1\r\n\r\n    END IF\r\n"},
@@ -368,7 +377,7 @@ TEST(ToolMode, FolderWalkTakesBasFilesInSortedOrderAndSkipsHiddenFolders) {
   fs::create_directories(dir.path + "/dir.bas");  // a folder named like a source
   ToolResult check = RunZundrelTool(dir.path, {"--check", "."});
   EXPECT_EQ(check.status, 1);
-  EXPECT_EQ(check.out, "./B.BAS\n./a.bas\n./c.Bas\n./sub/.g.bas\n./sub/f.bAs\n");
+  EXPECT_EQ(check.out, Shown("./B.BAS\n./a.bas\n./c.Bas\n./sub/.g.bas\n./sub/f.bAs\n"));
   EXPECT_EQ(check.err, "5 files would be reformatted, 0 unchanged\n");
 
   ToolResult placed = RunZundrelTool(dir.path, {"--quiet", "--", "."});

@@ -53,8 +53,8 @@ TEST(WindowsNames, CaseTwinsAreRefusedBeforeAnythingIsWritten) {
   } cases[] = {
       {"in place", {"--", "game.bas"}, true, "game.bas: another file's name, "},
       {"in place with a backup", {"--backup", "--", "game.bas"}, true, "differs only in letter case"},
-      {"a walk in place", {"--", "."}, true, "./GAME.BAS: another file's name, ./game.bas, differs only in letter case"},
-      {"a walk with backups", {"--backup", "."}, true, "./game.bas: another file's name"},
+      {"a walk in place", {"--", "."}, true, ".\\GAME.BAS: another file's name, .\\game.bas, differs only in letter case"},
+      {"a walk with backups", {"--backup", "."}, true, ".\\game.bas: another file's name"},
       {"a walk checked", {"--check", "."}, true, "differs only in letter case"},
       {"the DOS run", {"game"}, false, "Error while opening files."},
       {"the DOS run, upper case", {"GAME"}, false, "Error while opening files."},
@@ -149,7 +149,7 @@ TEST(WindowsNames, DevicesAreRefusedWithoutReading) {
   ASSERT_EQ(before.size(), 4u);
   ToolResult result = RunZundrelTool(dir.path, {"--check", "."});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "./real.bas\n");
+  EXPECT_EQ(result.out, ".\\real.bas\n");
   EXPECT_EQ(result.err, "1 file would be reformatted, 0 unchanged\n");
   result = RunZundrelTool(dir.path, {"--", "."});
   EXPECT_EQ(result.status, 0);
@@ -183,7 +183,7 @@ TEST(WindowsNames, ToolModeExpandsWildcards) {
   dir.Write("src/c.bas", kMessy);
   ToolResult result = RunZundrelTool(dir.path, {"--check", "*.bas", "src/?.bas"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "b.bas\nsrc/c.bas\n");
+  EXPECT_EQ(result.out, "b.bas\nsrc\\c.bas\n");
   EXPECT_EQ(result.err, "2 files would be reformatted, 1 unchanged\n");
   result = RunZundrelTool(dir.path, {"--", "*.bas"});
   EXPECT_EQ(result.status, 0);
@@ -237,4 +237,29 @@ TEST(WindowsNames, AHeldFileIsSaidToBeInUseAndTheNextRunSucceeds) {
   const BinaryResult second = RunZundrel(dir.path, {"X"});
   EXPECT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(Files(dir), (std::map<std::string, std::string>{{"X.BAK", kMessy}, {"X.BAS", kNeat}}));
+}
+
+// Paths are printed as Windows users write them: "\\" between the names,
+// whether the path was given with "/" or "\\", a folder's files joined to
+// it with one "\\" even where it was given ending in one.
+TEST(WindowsNames, PathsArePrintedWithBackslashes) {
+  ScratchFolder dir;
+  dir.Write("src/sub/a.bas", kMessy);
+  struct Case {
+    std::string given, printed;
+  } cases[] = {
+      {"src\\sub", "src\\sub\\a.bas\n"},
+      {"src/sub", "src\\sub\\a.bas\n"},
+      {"src\\", "src\\sub\\a.bas\n"},
+      {"src/", "src\\sub\\a.bas\n"},
+      {"src/sub/a.bas", "src\\sub\\a.bas\n"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = RunZundrelTool(dir.path, {"--check", c.given});
+    EXPECT_EQ(result.status, 1) << c.given;
+    EXPECT_EQ(result.out, c.printed) << c.given;
+  }
+  const ToolResult result = RunZundrelTool(dir.path, {"--", "src/sub/"});
+  EXPECT_EQ(result.err, "reformatted src\\sub\\a.bas\n");
+  EXPECT_EQ(dir.Read("src/sub/a.bas"), kNeat);
 }

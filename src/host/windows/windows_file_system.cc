@@ -762,6 +762,21 @@ void WindowsFileSystem::CopyPermissions(const std::string& from, const std::stri
 
 bool WindowsFileSystem::IgnoresCase() { return true; }
 
+std::string WindowsFileSystem::ShownPath(const std::string& path) {
+  std::string shown;
+  shown.reserve(path.size());
+  for (size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    if (c != '/') {
+      shown += c;
+    } else if (i < 2 || shown.empty() || shown.back() != '\\') {
+      // The leading pair of "\\server" and "\\?\" stays a pair.
+      shown += '\\';
+    }
+  }
+  return shown;
+}
+
 std::string WindowsFileSystem::AsTheHostReadsIt(const std::string& path) {
   std::wstring wide = WideFromUtf8(path);
   // A "\\?\" path is taken exactly, and a device's name is no file's.

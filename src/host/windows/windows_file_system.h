@@ -53,6 +53,7 @@ class WindowsFileSystem : public FileSystem {
   bool SameNameIgnoringCase(const std::string& a, const std::string& b) override;
   bool IgnoresCase() override;
   std::string AsTheHostReadsIt(const std::string& path) override;
+  std::string ShownPath(const std::string& path) override;
 
  private:
   // Win32 handles (HANDLE) by the numbers handed out.
