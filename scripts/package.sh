@@ -2,7 +2,9 @@
 # Builds the release packages of the commit checked out (HEAD; changes not
 # committed are left out) into dist/, without the tests:
 #   dist/zundrel_VERSION_ARCH.deb                 the Debian package
-#   dist/zundrel-VERSION-windows-x86_64.zip       zundrel.exe (static), README.md, LICENSE
+#   dist/zundrel-VERSION-windows-x86_64.zip       zundrel-VERSION-windows-x86_64/ with
+#                                                 zundrel.exe (static), LICENSE and
+#                                                 README-windows.txt (CR LF)
 #   dist/SHA256SUMS
 # The sources are taken with git archive into a private temporary folder and
 # built there, so that the result depends on the commit alone: with
@@ -24,6 +26,40 @@ umask 022
 if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
   echo "package.sh: packaging the commit $(git rev-parse --short HEAD); changes not committed are left out" >&2
 fi
+
+# The Windows zip: one folder, zundrel-VERSION-windows-x86_64/, holding
+# zundrel.exe, LICENSE and README-windows.txt (VERSION filled in, CR LF
+# line ends as every Windows tool reads them), whose bytes depend only on
+# its files: fixed order, the time of SOURCE_DATE_EPOCH, fixed permissions,
+# no extra fields.   windows_zip VERSION EXE OUT
+windows_zip() {
+  python3 - "$3" "$1" "$2" LICENSE packaging/README-windows.txt <<'EOF'
+import os, sys, time, zipfile
+out, version, exe, license, readme = sys.argv[1:]
+folder = "zundrel-%s-windows-x86_64/" % version
+stamp = time.gmtime(max(int(os.environ["SOURCE_DATE_EPOCH"]), 315532800))[:6]
+def crlf(text):
+    return text.replace("\r\n", "\n").replace("\n", "\r\n")
+with open(exe, "rb") as f:
+    program = f.read()
+with open(license, "rb") as f:
+    license_text = f.read()
+with open(readme, encoding="utf-8") as f:
+    readme_text = crlf(f.read().replace("VERSION", version)).encode("utf-8")
+with zipfile.ZipFile(out, "w") as archive:
+    top = zipfile.ZipInfo(folder, date_time=stamp)
+    top.create_system = 3  # Unix, so that the permissions below count
+    top.external_attr = (0o40755 << 16) | 0x10
+    archive.writestr(top, b"")
+    for name, data, mode in (("zundrel.exe", program, 0o100755), ("LICENSE", license_text, 0o100644),
+                             ("README-windows.txt", readme_text, 0o100644)):
+        info = zipfile.ZipInfo(folder + name, date_time=stamp)
+        info.compress_type = zipfile.ZIP_DEFLATED
+        info.create_system = 3
+        info.external_attr = mode << 16
+        archive.writestr(info, data, compresslevel=9)
+EOF
+}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -58,20 +94,8 @@ if x86_64-w64-mingw32-objdump -p build-windows/zundrel.exe | grep -Ei 'DLL Name:
   exit 1
 fi
 zip=zundrel-$version-windows-x86_64.zip
-python3 - "build-windows/$zip" build-windows/zundrel.exe README.md LICENSE <<'EOF'
-# A zip whose bytes depend only on its files: fixed order, the time of
-# SOURCE_DATE_EPOCH, fixed permissions, no extra fields.
-import os, sys, time, zipfile
-stamp = time.gmtime(max(int(os.environ["SOURCE_DATE_EPOCH"]), 315532800))[:6]
-with zipfile.ZipFile(sys.argv[1], "w") as archive:
-    for path in sys.argv[2:]:
-        info = zipfile.ZipInfo(os.path.basename(path), date_time=stamp)
-        info.compress_type = zipfile.ZIP_DEFLATED
-        info.create_system = 3  # Unix, so that the permissions below count
-        info.external_attr = (0o100755 if path.endswith(".exe") else 0o100644) << 16
-        with open(path, "rb") as f:
-            archive.writestr(info, f.read(), compresslevel=9)
-EOF
+windows_zip "$version" build-windows/zundrel.exe "build-windows/$zip"
+scripts/check-windows-zip.py "build-windows/$zip"
 
 mkdir -p "$root/dist"
 cp "build-deb/$deb" "build-windows/$zip" "$root/dist/"

@@ -20,12 +20,21 @@ constexpr ToolOptionEntry kOptions[] = {
     {"--version", "", "", "show the version"},
 };
 
+#ifndef _WIN32
 constexpr SettingEntry kSettings[] = {
     {"ZUNDREL_PRINTER", "the printer of /P: a file, a .pdf file or |command"},
     {"SOURCE_DATE_EPOCH", "seconds since 1970 (UTC): the listing's date"},
     {"PAPERSIZE", "the paper of a .pdf listing file (libpaper's)"},
     {"PAPERCONF", "a file that names that paper (libpaper's)"},
 };
+#else
+// The Windows build prints through the spooler and draws no PDF listing:
+// the PDF's settings are not its own.
+constexpr SettingEntry kSettings[] = {
+    {"ZUNDREL_PRINTER", "the printer of /P: a file or |command (unset: the default)"},
+    {"SOURCE_DATE_EPOCH", "seconds since 1970 (UTC): the listing's date"},
+};
+#endif
 
 constexpr ExitStatusEntry kExitStatuses[] = {
     {0, "all went well (--check: nothing would change)"},

@@ -154,9 +154,20 @@ TEST(DocsAgree, TheParsersSeeTheLists) {
 }
 
 TEST(DocsAgree, ManPageReadmeAndHelpNameTheSameOptionsAndSettings) {
-  const Lists man = FromManPage(ReadFile(ZUNDREL_SOURCE_DIR "/docs/zundrel.1"));
-  const Lists readme = FromReadme(ReadFile(ZUNDREL_SOURCE_DIR "/README.md"));
-  const Lists help = FromHelp(Help());
+  Lists man = FromManPage(ReadFile(ZUNDREL_SOURCE_DIR "/docs/zundrel.1"));
+  Lists readme = FromReadme(ReadFile(ZUNDREL_SOURCE_DIR "/README.md"));
+  const std::string help_text = Help();
+  const Lists help = FromHelp(help_text);
+#ifdef _WIN32
+  // The Windows build draws no PDF listing: its --help names neither the
+  // PDF's settings nor a .pdf printer, which the documents name for Linux.
+  for (const char* pdf_only : {"PAPERSIZE", "PAPERCONF"}) {
+    EXPECT_TRUE(readme.settings.erase(pdf_only)) << pdf_only;
+    EXPECT_TRUE(man.settings.erase(pdf_only)) << pdf_only;
+  }
+  EXPECT_EQ(help_text.find(".pdf"), std::string::npos) << help_text;
+  EXPECT_EQ(help_text.find("PDF"), std::string::npos) << help_text;
+#endif
   ASSERT_TRUE(help.options.contains("--check")) << Joined(help.options);
   ASSERT_TRUE(help.settings.contains("ZUNDREL_PRINTER")) << Joined(help.settings);
   EXPECT_EQ(Joined(man.options), Joined(help.options)) << "the man page's OPTIONS and --help";

@@ -468,7 +468,11 @@ TEST(ExeTool, CheckListsTheFilesAndWritesNothing) {
   dir.Write("neat.bas", "    IF a THEN\r\n        b\r\n    END IF\r\n");
   ToolResult r = RunZundrelTool(dir.path, {"--check", "."});
   EXPECT_EQ(r.status, 1);
+#ifdef _WIN32
+  EXPECT_EQ(r.out, ".\\messy.bas\n");  // as Windows users write paths
+#else
   EXPECT_EQ(r.out, "./messy.bas\n");
+#endif
   EXPECT_EQ(r.err, "1 file would be reformatted, 1 unchanged\n");
   EXPECT_EQ(dir.Read("messy.bas"), "IF a THEN\r\nb\r\nEND IF\r\n");
   EXPECT_EQ(dir.List(), (Lines{"messy.bas", "neat.bas"}));
