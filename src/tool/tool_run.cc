@@ -84,7 +84,6 @@ class TextOutput : public FormattedOutput {
 
 // What a command line's paths stand for, in order: files to format, and
 // paths that failed or hold no sources.
-const char* const kNotText = "not a text file (NUL bytes); left as it was";
 
 struct WalkItem {
   std::string path;
