@@ -20,9 +20,6 @@ constexpr size_t kBatches = 6;
 // Classifying and laying out a line costs about three times what reading
 // it does.
 constexpr int kWorkers = 3;
-// Above any level a line can be laid out at: a batch after one that
-// failed may be given it, and is never put out.
-constexpr long kHighestLevel = 32767;
 
 }  // namespace
 
@@ -85,14 +82,13 @@ void LinePipeline::Read() {
 void LinePipeline::ReadBatch(Batch& batch) {
   size_t text_size = 0;
   batch.raw.clear();
-  batch.taken.clear();
+  batch.line_ends.clear();
   batch.first_line = lines_read_;
   batch.ends = false;
   batch.error = nullptr;
   batch.error_at_end_check = false;
   batch.classified = false;
-  batch.shift = LevelShift{};
-  batch.regions = RegionShift{};
+  batch.shift = LayoutShift{};
   batch.leveled = false;
   batch.laid_out = false;
   try {
@@ -106,6 +102,7 @@ void LinePipeline::ReadBatch(Batch& batch) {
         if (!line.empty()) std::memcpy(at, line.data(), line.size());
         text_size += line.size();
         batch.raw.push_back(std::string_view(at, line.size()));
+        if (options_.source_line_ends) batch.line_ends.push_back(source_.LastLineEnd());
       } catch (...) {
         batch.error = std::current_exception();
         batch.ends = true;
@@ -115,14 +112,11 @@ void LinePipeline::ReadBatch(Batch& batch) {
       try {
         at_end = source_.AtEnd();
       } catch (...) {
-        if (options_.source_ends) batch.taken.push_back(source_.BytesTaken());
         batch.error = std::current_exception();
         batch.error_at_end_check = true;
         batch.ends = true;
         break;
       }
-      // The look for the end passes over NULs, which the line's bytes take.
-      if (options_.source_ends) batch.taken.push_back(source_.BytesTaken());
       if (at_end) {
         batch.ends = true;
         break;
@@ -134,7 +128,7 @@ void LinePipeline::ReadBatch(Batch& batch) {
     batch.line_end = source_.FirstLineEnd();
   } catch (...) {
     batch.raw.clear();
-    batch.taken.clear();
+    batch.line_ends.clear();
     batch.lines.clear();
     batch.error = std::current_exception();
     batch.error_at_end_check = false;
@@ -161,7 +155,7 @@ void LinePipeline::Work() {
       leveled_cv_.wait(lock, [this, &batch] { return stopping_ || batch.leveled; });
       if (stopping_) return;
     }
-    LayOut(batch, 0, batch.level, batch.in_region);
+    LayOut(batch, 0, batch.state);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       batch.laid_out = true;
@@ -173,8 +167,7 @@ void LinePipeline::Work() {
 void LinePipeline::ClassifyLines(Batch& batch) const {
   for (size_t i = 0; i < batch.raw.size(); ++i) {
     batch.lines[i] = ClassifyLine(batch.raw[i]);
-    batch.shift.Add(batch.lines[i]);
-    if (options_.layout.regions == KeptRegions::kMarked) batch.regions.Add(batch.lines[i]);
+    batch.shift.Add(batch.lines[i], options_.layout.regions, options_.layout.keyword_case);
   }
 }
 
@@ -184,26 +177,26 @@ void LinePipeline::GiveLevels() {
   while (leveled_ < read_) {
     Batch& batch = batches_[leveled_ % batches_.size()];
     if (!batch.classified) break;
-    batch.level = static_cast<int>(next_level_);
-    batch.in_region = next_in_region_;
-    next_in_region_ = batch.regions.After(next_in_region_);
+    batch.state = next_state_;
     batch.leveled = true;
-    next_level_ = std::min(batch.shift.After(next_level_), kHighestLevel);
+    // A batch after one that failed may be given kHighestLevel, and is
+    // never put out.
+    next_state_ = batch.shift.After(next_state_);
     ++leveled_;
     gave = true;
   }
   if (gave) leveled_cv_.notify_all();
 }
 
-void LinePipeline::LayOut(Batch& batch, size_t from, int level, bool in_region) const {
+void LinePipeline::LayOut(Batch& batch, size_t from, const LayoutState& state) const {
   LastLine last_line = LastLine::kFollowed;
   if (batch.ends && !batch.error) last_line = LastLine::kEndsProgram;
   if (batch.error_at_end_check) last_line = LastLine::kUnchecked;
   LayoutOptions layout = options_.layout;
   if (options_.line_end_of_source) layout.line_end = batch.line_end;
-  LayOutBatch(batch.lines, from, level, in_region, last_line, layout, options_.row_check, batch.out);
+  LayOutBatch(batch.lines, from, state, last_line, layout, options_.row_check, batch.out);
   batch.out.source_lines = batch.raw;
-  batch.out.source_ends = batch.taken;
+  batch.out.source_line_ends = batch.line_ends;
   batch.out.first_line = batch.first_line;
   if (batch.out.lines_done == batch.lines.size() && !batch.out.error) {
     batch.out.error = batch.error;
@@ -224,7 +217,7 @@ LinePipeline::Batch& LinePipeline::Current() {
     }
     GiveLevels();
     if (!batch.laid_out) {
-      LayOut(batch, 0, batch.level, batch.in_region);
+      LayOut(batch, 0, batch.state);
       batch.laid_out = true;
     }
     return batch;
@@ -240,7 +233,7 @@ const LaidOutLines& LinePipeline::Next() {
     if (batch.out.error) throw RunError{kInputPastEndOfFile};
     if (batch.out.lines_done < batch.lines.size()) {
       // The rest of a batch whose layout did not fit at once.
-      LayOut(batch, batch.out.lines_done, batch.out.level, batch.out.run.in_region);
+      LayOut(batch, batch.out.lines_done, batch.out.run.state);
       return batch.out;
     }
     if (batch.ends) throw RunError{kInputPastEndOfFile};

@@ -13,7 +13,7 @@
 
 #include "base/line_source.h"
 #include "host/thread_starter.h"
-#include "indent/kept_regions.h"
+#include "indent/layout_state.h"
 #include "indent/line_reindenter.h"
 #include "pipeline/laid_out_lines.h"
 
@@ -28,7 +28,7 @@
 // pipelines at once), the pass's own thread does it all, a batch at a
 // time. The layout is the engine's (indent/line_layout.h) with the front
 // door's options. Memory stays the same for any size of source: kBatches
-// batches of about 96 KB of text and their layout.
+// batches of text (line_pipeline.cc) and their layout.
 //
 // How the threads share the work. There are kBatches batches, used in
 // turn; four counts, each only growing, say where each batch is:
@@ -42,8 +42,8 @@
 //   starting level, then lays out its lines (`laid_out`).
 // - leveled_: batches whose starting level is known. Whoever marks a batch
 //   classified gives levels, in order, to every classified batch from
-//   leveled_ on: `next_level_` is the level the batches before leave,
-//   `next_in_region_` whether they leave a region kept as written open.
+//   leveled_ on: `next_state_` is what the batches before leave (the level,
+//   and whether a region kept as written is open).
 // - taken_: the batch the pass is on. The pass reads a batch only once it
 //   is laid out; it gives it back (taken_ + 1) when it has put out every
 //   line, and only then may the reader refill it.
@@ -76,18 +76,16 @@ class LinePipeline {
     std::unique_ptr<char[]> text;
     std::vector<std::string_view> raw;    // the lines, as read
     std::vector<ClassifiedLine> lines;    // the same, classified
-    std::vector<uint64_t> taken;          // the source's bytes taken through each line
+    std::vector<std::string_view> line_ends;  // each line's own
     size_t first_line = 0;                // lines read before the batch
     std::string_view line_end;            // the source's first, as far as read
     bool ends = false;                    // nothing follows the last line
     std::exception_ptr error;             // raised after the lines
     bool error_at_end_check = false;      // by the look for the end, not a read
     bool classified = false;
-    LevelShift shift;                     // what the lines do to the level
-    RegionShift regions;                  // and to the regions kept as written
+    LayoutShift shift;                    // what the lines do to the layout's state
     bool leveled = false;
-    int level = 0;                        // the level before the first line
-    bool in_region = false;               // a kept region open before it
+    LayoutState state;                    // before the first line
     bool laid_out = false;
     LaidOutLines out;
   };
@@ -97,7 +95,7 @@ class LinePipeline {
   void Work();
   void ClassifyLines(Batch& batch) const;
   void GiveLevels();
-  void LayOut(Batch& batch, size_t from, int level, bool in_region) const;
+  void LayOut(Batch& batch, size_t from, const LayoutState& state) const;
   void StopThreads();
   Batch& Current();
 
@@ -112,8 +110,7 @@ class LinePipeline {
   size_t claimed_ = 0;
   size_t leveled_ = 0;
   size_t taken_ = 0;
-  long next_level_ = 0;
-  bool next_in_region_ = false;
+  LayoutState next_state_;
   bool reading_done_ = false;
   bool stopping_ = false;
   bool without_threads_ = false;

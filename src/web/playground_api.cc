@@ -27,15 +27,24 @@ LineEndChoice LineEndsOf(int line_ends) {
   return LineEndChoice::kKeep;
 }
 
+KeywordCase KeywordCaseOf(int keyword_case) {
+  if (keyword_case == kZundrelUpper) return KeywordCase::kUpper;
+  if (keyword_case == kZundrelLower) return KeywordCase::kLower;
+  if (keyword_case == kZundrelCamel) return KeywordCase::kCamel;
+  return KeywordCase::kKeep;
+}
+
 }  // namespace
 
 extern "C" {
 
-int zundrel_format(const char* source, size_t size, int mode, int indent_width, int line_ends) {
+int zundrel_format(const char* source, size_t size, int mode, int indent_width, int line_ends,
+                   int keyword_case) {
   PlaygroundOptions options;
   options.mode = mode == kZundrelTool ? PlaygroundMode::kTool : PlaygroundMode::kDos;
   options.indent_width = indent_width >= 1 && indent_width <= 32767 ? indent_width : 4;
   options.line_ends = LineEndsOf(line_ends);
+  options.keyword_case = KeywordCaseOf(keyword_case);
   PlaygroundResult result = FormatInPlayground(std::string_view(source, size), options);
   Answer& answer = Last();
   answer.text = std::move(result.text);

@@ -16,11 +16,14 @@ extern "C" {
 enum { kZundrelDos = 0, kZundrelTool = 1 };
 // Tool mode's line ends, for `line_ends`: the first line end decides, CR LF, LF.
 enum { kZundrelKeep = 0, kZundrelCrLf = 1, kZundrelLf = 2 };
+// Tool mode's keyword case, for `keyword_case`: as typed, upper, lower, camel.
+enum { kZundrelAsTyped = 0, kZundrelUpper = 1, kZundrelLower = 2, kZundrelCamel = 3 };
 
 // Formats `size` bytes at `source`; an indentation outside 1 to 32767 is
 // taken as 4. Returns 0, or 1 where the run stops and the text is the
 // source unchanged.
-int zundrel_format(const char* source, size_t size, int mode, int indent_width, int line_ends);
+int zundrel_format(const char* source, size_t size, int mode, int indent_width, int line_ends,
+                   int keyword_case);
 
 // The text the front door writes, and its size in bytes.
 const char* zundrel_text();

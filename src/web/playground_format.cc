@@ -12,11 +12,13 @@
 
 namespace {
 
-// The run error the DOS run stops with for what ended the pass.
+// The run error the DOS run stops with for what ended the pass; 0 for a
+// layout that failed its own check (the run writes nothing).
 int DosRunError(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const FormatError& format_error) {
+    if (format_error.kind == FormatError::kMeaningChanged) return 0;
     return format_error.kind == FormatError::kOverflow ? kOverflow : kOutOfStringSpace;
   } catch (const RunError& run_error) {
     return run_error.number;
@@ -67,13 +69,15 @@ void FormatAsDosRun(std::string_view source, int indent_width, PlaygroundResult&
       result.diagnostics.push_back({batch.first_line + at.line + 1, NestingMessage(at), false});
     if (batch.error) {
       const int number = DosRunError(batch.error);
-      const std::string words = RunErrorMessage(number);
+      const std::string words = number == 0 ? "" : RunErrorMessage(number);
+      const size_t line = batch.first_line + batch.lines_done + 1;
       // No line at all to read: the whole text, not a line, stops the run.
-      if (number == kInputPastEndOfFile)
+      if (number == 0)
+        Stop(result, source, line, FormatErrorMessage(FormatError{FormatError::kMeaningChanged}));
+      else if (number == kInputPastEndOfFile)
         Stop(result, source, 0, words + ": the run stops and leaves the file as it was");
       else
-        Stop(result, source, batch.first_line + batch.lines_done + 1,
-             words + ": the run stops at this line and leaves the file as it was");
+        Stop(result, source, line, words + ": the run stops at this line and leaves the file as it was");
       return;
     }
     if (batch.last) break;
@@ -99,20 +103,15 @@ void FormatAsTool(std::string_view source, const PlaygroundOptions& options, Pla
     return;
   }
   TextReader reader(source);
-  TextReader::ReadBytes original = [source, at = size_t{0}](char* buffer, size_t size) mutable {
-    const size_t n = std::min(size, source.size() - at);
-    source.copy(buffer, n, at);
-    at += n;
-    return n;
-  };
   ToolFormatting formatting;
   formatting.indent_width = options.indent_width;
   formatting.line_ends = options.line_ends;
+  formatting.keyword_case = options.keyword_case;
   formatting.keep_lines = true;
   WholeText output(result.text);
   ToolFormatResult formatted;
   try {
-    formatted = FormatForTool(reader, original, formatting, &output, [&](const NestingBreak& at) {
+    formatted = FormatForTool(reader, formatting, &output, [&](const NestingBreak& at) {
       result.diagnostics.push_back({at.line, NestingMessage(at), false});
     });
   } catch (const ToolFormatFailure& failure) {

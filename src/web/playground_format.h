@@ -7,7 +7,7 @@
 // PROG.BAS: marker lines at a nesting break, blank lines indented, CR LF,
 // the bytes after a Ctrl-Z kept; where the run would stop (a line it
 // cannot lay out) the file is left as it was. Tool mode's text is what
-// `zundrel --indent N --line-endings E -` prints: no line added, blank
+// `zundrel --indent N --line-endings E --keyword-case K -` prints: no line added, blank
 // lines empty, regions kept as written, a text with NUL bytes or a line
 // that cannot be laid out given back unchanged. Both through the pass's
 // pipeline on the caller's thread alone (a browser's page has no threads
@@ -19,7 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tool/line_ends.h"
+#include "base/keyword_case_choice.h"
+#include "settings/line_ends.h"
 
 enum class PlaygroundMode { kDos, kTool };
 
@@ -27,6 +28,7 @@ struct PlaygroundOptions {
   PlaygroundMode mode = PlaygroundMode::kDos;
   int indent_width = 4;                          // 1 to 32767
   LineEndChoice line_ends = LineEndChoice::kKeep;  // tool mode's; the DOS run writes CR LF
+  KeywordCase keyword_case = KeywordCase::kKeep;   // tool mode's; the DOS run keeps every letter
 };
 
 // Something the front door tells about the program: at `line` (from 1; 0

@@ -10,7 +10,7 @@ const os = require('os');
 const path = require('path');
 const { spawn } = require('child_process');
 
-const [zundrel, engineJs, corpus] = process.argv.slice(2);
+const [zundrel, engineJs, corpus] = process.argv.slice(2).map((arg) => path.resolve(arg));
 
 // The cases beside the corpus: each a rule of the reading or the layout
 // that the engine's build could get wrong.
@@ -28,6 +28,7 @@ const edgeCases = [
   ['Ctrl-Z alone after the text', 'PRINT 1\n\x1a\x1a'],
   ['a kept region', "IF A THEN\n' zundrel: off\n   x = 1\n' zundrel: on\nEND IF\n"],
   ['trailing comments', 'IF A THEN\nPRINT 1 \' one\nX = 2:   REM two\nEND IF\n'],
+  ['keywords in code, names and strings', 'for i = 1 to 2: print "next" \' print\nnext i\nEnd If\nfnX = Chr$(65)\n'],
   ['tabs', '\tIF A THEN\n\t\tPRINT 1\t\' c\n\tEND IF\n'],
   ['code page 437 bytes', 'PRINT "\xc9\xcd\xbb"\nIF A THEN PRINT "\xb0"\n'],
   ['a line too long to read', 'PRINT 1\n' + 'X'.repeat(40000) + '\nPRINT 2\n'],
@@ -35,12 +36,14 @@ const edgeCases = [
 ];
 
 // The options each front door is run with: DOS runs by their command
-// line's indentation word, tool mode by --indent and --line-endings.
+// line's indentation word, tool mode by --indent, --line-endings and
+// --keyword-case.
 const dosOptions = [{ word: null, indent: 4 }, { word: '2', indent: 2 }];
 const toolOptions = [
-  { indent: 4, ends: 'keep', code: 0 },
-  { indent: 3, ends: 'lf', code: 2 },
-  { indent: 8, ends: 'crlf', code: 1 },
+  { indent: 4, ends: 'keep', code: 0, keywords: 'keep', keywordCode: 0 },
+  { indent: 3, ends: 'lf', code: 2, keywords: 'upper', keywordCode: 1 },
+  { indent: 8, ends: 'crlf', code: 1, keywords: 'camel', keywordCode: 3 },
+  { indent: 2, ends: 'keep', code: 0, keywords: 'lower', keywordCode: 2 },
 ];
 
 function corpusFiles(dir) {
@@ -53,10 +56,10 @@ function corpusFiles(dir) {
   return found.sort();
 }
 
-function format(engine, bytes, mode, indent, ends) {
+function format(engine, bytes, mode, indent, ends, keywords = 0) {
   const at = engine._malloc(Math.max(bytes.length, 1));
   engine.HEAPU8.set(bytes, at);
-  const stopped = engine._zundrel_format(at, bytes.length, mode, indent, ends) === 1;
+  const stopped = engine._zundrel_format(at, bytes.length, mode, indent, ends, keywords) === 1;
   engine._free(at);
   const text = Buffer.from(engine.HEAPU8.subarray(engine._zundrel_text(),
     engine._zundrel_text() + engine._zundrel_text_size()));
@@ -90,11 +93,12 @@ async function nativeDosRun(bytes, word, folder) {
 // Tool mode in place on a folder holding every text, one file each, with
 // one option set: each file's text and what was told of it (its path
 // given as <stdin>, as for standard input).
-async function nativeTool(texts, indent, ends, folder) {
+async function nativeTool(texts, indent, ends, keywords, folder) {
   fs.mkdirSync(folder);
   const names = texts.map((_, k) => path.join(folder, `${String(k).padStart(4, '0')}.bas`));
   texts.forEach((bytes, k) => fs.writeFileSync(names[k], bytes));
-  const done = await run(['--quiet', '--indent', String(indent), '--line-endings', ends, folder], {}, Buffer.alloc(0));
+  const done = await run(['--quiet', '--indent', String(indent), '--line-endings', ends, '--keyword-case', keywords, folder],
+    {}, Buffer.alloc(0));
   const told = new Map(names.map((name) => [name, '']));
   for (const line of done.stderr.toString('latin1').split('\n').filter(Boolean)) {
     const name = line.slice(0, line.indexOf(':'));
@@ -131,8 +135,8 @@ async function main() {
       }
     };
     await Promise.all(Array.from({ length: Math.min(os.cpus().length, 8) }, (_, k) => worker(k)));
-    for (const [k, { indent, ends }] of toolOptions.entries()) {
-      const results = await nativeTool(cases.map(([, bytes]) => bytes), indent, ends, path.join(top, `tool${k}`));
+    for (const [k, { indent, ends, keywords }] of toolOptions.entries()) {
+      const results = await nativeTool(cases.map(([, bytes]) => bytes), indent, ends, keywords, path.join(top, `tool${k}`));
       results.forEach((result, index) => native[index].tool.push(result));
     }
   } finally {
@@ -151,17 +155,17 @@ async function main() {
       if (wasm.stopped !== program.failed)
         failures.push(`${name}: DOS run ${word}: stopped ${wasm.stopped}, the program failed ${program.failed}`);
     });
-    toolOptions.forEach(({ indent, ends, code }, k) => {
+    toolOptions.forEach(({ indent, ends, code, keywords, keywordCode }, k) => {
       const program = native[index].tool[k];
-      const wasm = format(engine, bytes, 1, indent, code);
+      const wasm = format(engine, bytes, 1, indent, code, keywordCode);
       ++compared;
       const told = wasm.diagnostics.map(([line, , message]) =>
         (line === '0' ? '<stdin>: ' : `<stdin>:${line}: `) + message + '\n').join('');
-      if (!wasm.text.equals(program.text)) failures.push(`${name}: tool ${indent} ${ends}: the text differs`);
+      if (!wasm.text.equals(program.text)) failures.push(`${name}: tool ${indent} ${ends} ${keywords}: the text differs`);
       if (wasm.stopped !== program.failed)
-        failures.push(`${name}: tool ${indent} ${ends}: stopped ${wasm.stopped}, the program failed ${program.failed}`);
+        failures.push(`${name}: tool ${indent} ${ends} ${keywords}: stopped ${wasm.stopped}, the program failed ${program.failed}`);
       if (told !== program.errors)
-        failures.push(`${name}: tool ${indent} ${ends}: told ${JSON.stringify(told)}, the program ${JSON.stringify(program.errors)}`);
+        failures.push(`${name}: tool ${indent} ${ends} ${keywords}: told ${JSON.stringify(told)}, the program ${JSON.stringify(program.errors)}`);
     });
   });
   // The edge cases that must stop do: the checks above would pass for an

@@ -46,8 +46,8 @@ def native_dos(data, word=None):
             return f.read()
 
 
-def native_tool(data, indent=4, ends="keep"):
-    run = subprocess.run([zundrel, "--indent", str(indent), "--line-endings", ends, "-"],
+def native_tool(data, indent=4, ends="keep", keywords="keep"):
+    run = subprocess.run([zundrel, "--indent", str(indent), "--line-endings", ends, "--keyword-case", keywords, "-"],
                          input=data, capture_output=True, check=False)
     return run.stdout, run.stderr.decode("latin-1")
 
@@ -168,7 +168,9 @@ def main():
         indent.clear()
         indent.send_keys("2")
         Select(part(driver, "eol")).select_by_value("lf")
-        wait_for_result(driver, as_text(native_tool(data, 2, "lf")[0]), "tool mode, indent 2, LF")
+        Select(part(driver, "keyword-case")).select_by_value("lower")
+        wait_for_result(driver, as_text(native_tool(data, 2, "lf", "lower")[0]), "tool mode, indent 2, LF, lower case")
+        Select(part(driver, "keyword-case")).select_by_value("keep")
         Select(part(driver, "mode")).select_by_value("dos")
         wait_for_result(driver, as_text(native_dos(data, "2")), "the DOS run, indent 2")
 

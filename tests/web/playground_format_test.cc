@@ -64,7 +64,7 @@ TEST(PlaygroundFormat, EachFrontDoorsTextDiagnosticsAndChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PlaygroundResult result = FormatInPlayground(c.source, {c.mode, c.indent, c.ends});
+    const PlaygroundResult result = FormatInPlayground(c.source, {c.mode, c.indent, c.ends, KeywordCase::kKeep});
     EXPECT_EQ(result.text, c.text);
     EXPECT_EQ(DiffOf(result), c.diff);
     EXPECT_EQ(result.stopped, c.stopped);
@@ -79,16 +79,23 @@ TEST(PlaygroundFormat, EachFrontDoorsTextDiagnosticsAndChanges) {
 
 TEST(PlaygroundApi, GivesTheResultAsThePageReadsIt) {
   const std::string source = "FOR I = 1 TO 2\nPRINT I\n";
-  EXPECT_EQ(zundrel_format(source.data(), source.size(), kZundrelTool, 2, kZundrelLf), 0);
+  EXPECT_EQ(zundrel_format(source.data(), source.size(), kZundrelTool, 2, kZundrelLf, kZundrelAsTyped), 0);
   EXPECT_EQ(std::string(zundrel_text(), zundrel_text_size()), "  FOR I = 1 TO 2\n    PRINT I\n");
   EXPECT_STREQ(zundrel_diagnostics(), "2\t0\tnesting error: 1 block is still open at the end of the file\n");
   EXPECT_EQ(std::string(zundrel_diff(), zundrel_diff_size()),
             "-FOR I = 1 TO 2\n+  FOR I = 1 TO 2\n-PRINT I\n+    PRINT I\n");
-  // An indentation outside 1 to 32767 is taken as 4, as the DOS run takes 0.
-  EXPECT_EQ(zundrel_format(source.data(), source.size(), kZundrelDos, 0, kZundrelKeep), 0);
+  // An indentation outside 1 to 32767 is taken as 4, as the DOS run takes
+  // 0; the DOS run keeps every letter whatever the keyword case.
+  EXPECT_EQ(zundrel_format(source.data(), source.size(), kZundrelDos, 0, kZundrelKeep, kZundrelUpper), 0);
   EXPECT_EQ(std::string(zundrel_text(), zundrel_text_size()),
             "    FOR I = 1 TO 2\r\n        PRINT I\r\n" + kMarker + "\r\n");
-  EXPECT_EQ(zundrel_format("", 0, kZundrelDos, 4, kZundrelKeep), 1);
+  // Tool mode's keyword case: whole keywords in code, not names or strings.
+  const std::string cased = "for i = 1 to 2: print \"next\": next i\n";
+  EXPECT_EQ(zundrel_format(cased.data(), cased.size(), kZundrelTool, 4, kZundrelKeep, kZundrelUpper), 0);
+  EXPECT_EQ(std::string(zundrel_text(), zundrel_text_size()), "    FOR i = 1 TO 2: PRINT \"next\": NEXT i\n");
+  EXPECT_EQ(zundrel_format(cased.data(), cased.size(), kZundrelTool, 4, kZundrelKeep, kZundrelCamel), 0);
+  EXPECT_EQ(std::string(zundrel_text(), zundrel_text_size()), "    For i = 1 To 2: Print \"next\": Next i\n");
+  EXPECT_EQ(zundrel_format("", 0, kZundrelDos, 4, kZundrelKeep, kZundrelAsTyped), 1);
   EXPECT_STREQ(zundrel_diagnostics(), "0\t1\tInput past end of file: the run stops and leaves the file as it was\n");
   EXPECT_STREQ(zundrel_version(), ZUNDREL_VERSION);
   // Code page 437's characters: a box corner, the last one (no-break space).

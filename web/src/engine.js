@@ -3,6 +3,7 @@
 
 export const kModes = { dos: 0, tool: 1 };
 export const kLineEnds = { keep: 0, crlf: 1, lf: 2 };
+export const kKeywordCases = { keep: 0, upper: 1, lower: 2, camel: 3 };
 
 export async function loadEngine() {
   const module = await globalThis.createZundrelEngine();
@@ -11,10 +12,11 @@ export async function loadEngine() {
     version: module.UTF8ToString(module._zundrel_version()),
     characterOf: (code) => module.UTF8ToString(module._zundrel_cp437_character(code)),
     // The front door's text for `bytes`, what it tells and what changed.
-    format(bytes, { mode, indent, eol }) {
+    format(bytes, { mode, indent, eol, keywordCase }) {
       const at = module._malloc(Math.max(bytes.length, 1));
       module.HEAPU8.set(bytes, at);
-      const stopped = module._zundrel_format(at, bytes.length, kModes[mode], indent, kLineEnds[eol]) === 1;
+      const stopped = module._zundrel_format(at, bytes.length, kModes[mode], indent, kLineEnds[eol],
+        kKeywordCases[keywordCase]) === 1;
       module._free(at);
       const diagnostics = module.UTF8ToString(module._zundrel_diagnostics()).split('\n').filter(Boolean).map((line) => {
         const [number, stops, ...message] = line.split('\t');

@@ -14,7 +14,8 @@ import { kLongestLink, readFragment, shareFragment } from './share_link.js';
 const part = (role) => document.querySelector(`[data-role="${role}"]`);
 const ui = {
   source: part('source'), result: part('result'), diff: part('diff'), diagnostics: part('diagnostics'),
-  mode: part('mode'), indent: part('indent'), eol: part('eol'), encoding: part('encoding'),
+  mode: part('mode'), indent: part('indent'), eol: part('eol'), keywordCase: part('keyword-case'),
+  encoding: part('encoding'),
   open: part('open'), download: part('download'), share: part('share'), shareLink: part('share-link'),
   report: part('report'), status: part('status'), version: part('version'),
   showResult: part('show-result'), showDiff: part('show-diff'),
@@ -54,6 +55,7 @@ const settings = () => ({
   mode: ui.mode.value,
   indent: Math.min(32767, Math.max(1, Math.trunc(Number(ui.indent.value)) || 4)),
   eol: ui.eol.value,
+  keywordCase: ui.keywordCase.value,
   encoding: ui.encoding.value,
 });
 
@@ -281,13 +283,17 @@ ui.open.addEventListener('change', async () => {
   say(`${file.name} is open, read as ${encoding === 'utf-8' ? 'UTF-8' : 'code page 437'}.`);
 });
 
-// The DOS run always writes CR LF: its line ends are not a choice.
-const showLineEndChoice = () => { ui.eol.disabled = ui.mode.value === 'dos'; };
+// The DOS run always writes CR LF and keeps every letter: its line ends
+// and keyword case are not a choice.
+const showLineEndChoice = () => {
+  ui.eol.disabled = ui.mode.value === 'dos';
+  ui.keywordCase.disabled = ui.mode.value === 'dos';
+};
 // A choice is taken at its 'input' and at its 'change' (all a script's
 // choice of an option may send); one more format is all it costs.
 for (const name of ['input', 'change']) {
   ui.mode.addEventListener(name, showLineEndChoice);
-  for (const control of [ui.mode, ui.indent, ui.eol]) control.addEventListener(name, () => schedule(0));
+  for (const control of [ui.mode, ui.indent, ui.eol, ui.keywordCase]) control.addEventListener(name, () => schedule(0));
   ui.encoding.addEventListener(name, () => {
     program.pristine = null;
     schedule(0);
@@ -308,6 +314,8 @@ async function loadFragment() {
   if (found.mode === 'dos' || found.mode === 'tool') ui.mode.value = found.mode;
   if (found.indent) ui.indent.value = String(found.indent);
   if (['keep', 'crlf', 'lf'].includes(found.eol)) ui.eol.value = found.eol;
+  const keywordCase = found.keywordCase ?? found.case;
+  if (['keep', 'upper', 'lower', 'camel'].includes(keywordCase)) ui.keywordCase.value = keywordCase;
   if (found.encoding === 'cp437' || found.encoding === 'utf-8') ui.encoding.value = found.encoding;
   setProgram(String(found.src ?? ''));
   return true;

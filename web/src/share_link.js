@@ -1,8 +1,9 @@
 // The program and the settings in the URL's fragment. A shared link is
 // "#z=" and the settings as JSON, compressed (deflate) and in base64url;
 // the plain link "#src=" and the program's UTF-8 text in base64url, with
-// "&indent=N", "&mode=dos|tool", "&eol=keep|crlf|lf" and
-// "&encoding=cp437|utf-8" optionally after it, is read too.
+// "&indent=N", "&mode=dos|tool", "&eol=keep|crlf|lf",
+// "&case=keep|upper|lower|camel" and "&encoding=cp437|utf-8" optionally
+// after it, is read too.
 
 export const kLongestLink = 16000;
 
@@ -38,7 +39,7 @@ export async function readFragment(fragment) {
   }
   if (fields.has('src')) {
     const settings = { src: new TextDecoder().decode(fromBase64Url(fields.get('src'))) };
-    for (const name of ['indent', 'mode', 'eol', 'encoding']) if (fields.has(name)) settings[name] = fields.get(name);
+    for (const name of ['indent', 'mode', 'eol', 'case', 'encoding']) if (fields.has(name)) settings[name] = fields.get(name);
     return settings;
   }
   return null;
