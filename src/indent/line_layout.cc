@@ -33,6 +33,7 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
   out.breaks.clear();
   out.error.reset();
   LineReindenter reindenter(options.indent_width, input.state.level);
+  const bool structure = options.reading == SourceReading::kStructure;
   const size_t marker_length = std::strlen(kNestingErrorMarker);
   size_t i = input.from;
   // As each line is put out: the line, then, if the nesting broke there,
@@ -45,9 +46,11 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
     try {
       // The level moves on even where the text is not the laid-out one.
       if (as_written) {
-        reindenter.FollowLine(line);
+        if (!structure) reindenter.FollowLine(line);
         length = line.text.size();
         if (length) std::memcpy(buffer + out.size, line.text.data(), length);
+      } else if (structure) {
+        length = LineReindenter::ReindentAtStandInto(line, options.indent_width, buffer + out.size);
       } else {
         length = reindenter.ReindentLineInto(line, buffer + out.size);
       }
@@ -56,8 +59,11 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
       break;
     }
     in_region = region_after;
-    if (!as_written && options.blank_lines == BlankLines::kEmpty && IsBlank(line)) length = 0;
+    // A blank line keeps only the byte-order mark it may begin with.
+    if (!as_written && options.blank_lines == BlankLines::kEmpty && IsBlank(line)) length = line.lead;
     Ended(options, buffer, length, static_cast<uint32_t>(i), false, out);
+    // The structure's faults are the front door's to report.
+    if (structure) continue;
 
     const bool is_last = i + 1 == lines.size();
     if (is_last && last_line == LastLine::kUnchecked) continue;

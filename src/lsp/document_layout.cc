@@ -4,6 +4,7 @@
 
 #include "indent/layout_messages.h"
 #include "indent/line_reindenter.h"
+#include "structure/program_structure.h"
 #include "lsp/document_text.h"
 #include "lsp/editor_text.h"
 
@@ -30,15 +31,25 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
   bytes.reserve(lines.size());
   std::vector<ClassifiedLine> classified;
   classified.reserve(lines.size());
+  // A byte-order mark before the first line stays where it is, outside
+  // what the engine sees.
+  const std::string_view mark =
+      !lines.empty() && lines[0].starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view();
   for (size_t i = 0; i < lines.size(); ++i) {
-    bytes.push_back(EngineBytesOf(lines[i]));
+    bytes.push_back(EngineBytesOf(i == 0 ? lines[i].substr(mark.size()) : lines[i]));
     if (bytes.back().size() > LineReindenter::kLongestLine) {
       layout.failure = LayoutFailure{i, kLineTooLongMessage};
       bytes.pop_back();
       break;
     }
   }
-  for (const std::string& line : bytes) classified.push_back(ClassifyLine(line));
+  // Each line's place from the program's structure, read in one pass.
+  StructureReader structure(true);
+  for (const std::string& line : bytes) {
+    ClassifiedLine& one = classified.emplace_back(ClassifyLine(line, SourceReading::kStructure));
+    const LineLevels levels = structure.Read(one.parts.code);
+    one.stand = one.parts.code.empty() ? levels.before : levels.stand;
+  }
 
   LayoutOptions options;
   options.indent_width = indent_width;
@@ -46,6 +57,7 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
   options.blank_lines = BlankLines::kEmpty;
   options.regions = KeptRegions::kMarked;
   options.line_end = "\n";
+  options.reading = SourceReading::kStructure;
   // A line too long ends the program before it: its nesting is not checked.
   const LastLine last = layout.failure ? LastLine::kUnchecked
                         : ends_program ? LastLine::kEndsProgram
@@ -60,12 +72,12 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
     LayOutLines({.lines = classified, .from = from, .state = state, .last_line = last, .buffer = buffer.data(), .fill = kFill},
                 options, run);
     for (const LaidOutRow& row : run.rows) {
-      std::optional<std::string> text = EditorTextOf(row.text, lines[row.line]);
+      const std::string_view skip = row.line == 0 ? mark : std::string_view();
+      std::optional<std::string> text = EditorTextOf(row.text, lines[row.line].substr(skip.size()));
       // Only blanks and tabs move, so this always holds; a line that broke
       // it would be kept as it was rather than mangled.
-      layout.lines.push_back(text ? std::move(*text) : std::string(lines[row.line]));
+      layout.lines.push_back(text ? std::string(skip) + *text : std::string(lines[row.line]));
     }
-    layout.breaks.insert(layout.breaks.end(), run.breaks.begin(), run.breaks.end());
     from = run.lines_done;
     state = run.state;
     if (run.error) {
@@ -74,6 +86,12 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
     }
     if (run.rows.empty()) break;
   }
-  layout.level = state.level;
+  // The blocks still open after the program's last line; after a line
+  // that cannot be laid out nothing is known of them.
+  layout.level = static_cast<int>(structure.depth());
+  if (!layout.failure && ends_program) structure.End();
+  layout.blocks = structure.blocks();
+  layout.faults = std::move(structure.faults());
+  layout.faults_not_listed = structure.faults_not_listed();
   return layout;
 }

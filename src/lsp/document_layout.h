@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "indent/line_layout.h"
+#include "structure/program_structure.h"
 
 // An editor's document laid out by the engine as tool mode lays out a file:
-// no marker line where the nesting breaks (the break is listed), a line
-// with neither code nor comment left empty, one column per character.
+// each line where the program's structure puts it (keywords in any letter
+// case), no marker line where the nesting is at fault (the faults are
+// listed), a line with neither code nor comment left empty, one column per
+// character, a byte-order mark kept before the first line.
 
 // The program's lines of a document's text, each without its line end: the
 // lines as the protocol counts them, but not the empty one after a final
@@ -28,9 +31,13 @@ struct LayoutFailure {
 struct DocumentLayout {
   // Each line laid out, in the editor's characters, without a line end.
   std::vector<std::string> lines;
-  // Where the nesting breaks: after lines[break.line].
-  std::vector<NestingBreak> breaks;
-  // The level after the last line laid out.
+  // The program's structure: its blocks (for symbols and folding) and the
+  // faults of their nesting, lines counted as in `lines`.
+  std::vector<Block> blocks;
+  std::vector<StructureFault> faults;
+  size_t faults_not_listed = 0;
+  // The blocks open after the last line laid out (before those left open
+  // are closed at the program's end).
   int level = 0;
   // Set when a line cannot be laid out; `lines` then holds those before it.
   std::optional<LayoutFailure> failure;

@@ -361,6 +361,24 @@ Json LineDiagnostic(std::string_view text, const std::vector<LineSpan>& spans, s
           {"message", message}};
 }
 
+// The place a fault names beside its own: the opener of the block it is
+// about (and, for a closer that closes an outer block, that block's opener).
+Json RelatedInformation(const std::string& uri, std::string_view text, const std::vector<LineSpan>& spans,
+                        const StructureFault& fault, PositionEncoding encoding) {
+  Json related = Json::array();
+  const auto add = [&](uint32_t line, BlockKind kind, const char* what) {
+    if (line == kNoLine) return;
+    const size_t units =
+        line < spans.size() ? UnitsIn(text.substr(spans[line].begin, spans[line].end - spans[line].begin), encoding) : 0;
+    related.push_back({{"location", {{"uri", uri}, {"range", RangeJson({line, 0}, {line, units})}}},
+                       {"message", std::string(OpenerWord(kind)) + what}});
+  };
+  const char* const what = fault.kind == FaultKind::kBeginsInside ? " begun here" : " opened here";
+  add(fault.open_line, fault.open_kind, what);
+  if (fault.kind == FaultKind::kClosesWhileOpen) add(fault.closed_line, fault.closed_kind, " opened here");
+  return related;
+}
+
 void Server::PublishDiagnostics(const std::string& uri, const OpenDocument& document) {
   Json diagnostics = Json::array();
   const std::vector<LineSpan> spans = SplitLines(document.text);
@@ -373,9 +391,20 @@ void Server::PublishDiagnostics(const std::string& uri, const OpenDocument& docu
                                          encoding_));
   } else {
     const DocumentLayout layout = LayOutDocument(ProgramLines(document.text), kDiagnosticWidth);
-    for (const NestingBreak& at : layout.breaks)
-      diagnostics.push_back(LineDiagnostic(document.text, spans, at.line, kDiagnosticWarning,
-                                           NestingMessage(at), encoding_));
+    // Each fault on the line where it can first be known: the closer, or
+    // the last line for a block left open at the end.
+    for (const StructureFault& fault : layout.faults) {
+      Json diagnostic = LineDiagnostic(document.text, spans, fault.line, kDiagnosticWarning,
+                                       "nesting error: " + FaultMessage(fault), encoding_);
+      Json related = RelatedInformation(uri, document.text, spans, fault, encoding_);
+      if (!related.empty()) diagnostic["relatedInformation"] = std::move(related);
+      diagnostics.push_back(std::move(diagnostic));
+    }
+    if (layout.faults_not_listed > 0) {
+      const size_t last = layout.lines.empty() ? 0 : layout.lines.size() - 1;
+      diagnostics.push_back(LineDiagnostic(document.text, spans, last, kDiagnosticWarning,
+                                           FaultsNotListedMessage(layout.faults_not_listed), encoding_));
+    }
     if (layout.failure)
       diagnostics.push_back(LineDiagnostic(document.text, spans, layout.failure->line,
                                            kDiagnosticError, layout.failure->message, encoding_));

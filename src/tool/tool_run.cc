@@ -371,8 +371,8 @@ class ToolRun {
     try {
       result = FormatForTool(reader, original, Formatting(chosen, true),
                              options_.mode == ToolMode::kInPlace ? &output : nullptr,
-                             [&](const NestingBreak& at) {
-                               nesting += name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) + "\n";
+                             [&](const NestingReport& at) {
+                               nesting += name + ":" + std::to_string(at.line) + ": " + at.message + "\n";
                              });
     } catch (const ToolFormatFailure& failure) {
       report.Fail(name + ":" + std::to_string(failure.line), failure.message);
@@ -442,9 +442,8 @@ class ToolRun {
         return n;
       }));
       result = FormatForTool(reader, ReadingSource(ReadsFrom(files, again.handle)), Formatting(chosen, alone),
-                             output ? &*output : nullptr, [&](const NestingBreak& at) {
-                               nesting.Error(name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) +
-                                             "\n");
+                             output ? &*output : nullptr, [&](const NestingReport& at) {
+                               nesting.Error(name + ":" + std::to_string(at.line) + ": " + at.message + "\n");
                                if (nesting.held > kHeldMessages) reports.PrintEarly(index, nesting);
                              });
       read = files.IdentityOf(source.handle);

@@ -184,8 +184,15 @@ TEST(LspServer, FormattingTable) {
       {"only the final line end missing", Blanks(4) + "PRINT 1", 4, Blanks(4) + "PRINT 1\n"},
       {"empty document", "", 4, ""},
       {"a Ctrl-Z ends the program", "PRINT 1\n\x1a  PRINT 2\n", 4, Blanks(4) + "PRINT 1\n\x1a  PRINT 2\n"},
-      {"nesting break: no marker line, level from 0",
-       "END IF\nPRINT 1\n", 4, "END IF\n" + Blanks(4) + "PRINT 1\n"},
+      {"a closer with nothing open: no marker line, where a statement stands, no level changed",
+       "END IF\nPRINT 1\n", 4, Blanks(4) + "END IF\n" + Blanks(4) + "PRINT 1\n"},
+      {"keywords in any case, NEXT with two names, a closer behind a colon",
+       "Sub Go\nfor i = 1 to 2\nFor j = 1 To 2\nprint i\nNext j, i\nwhile x: x = 0: wend\nDo\nx = 1: Loop\n"
+       "rem done\nEnd Sub\n",
+       4,
+       "Sub Go\n" + Blanks(8) + "for i = 1 to 2\n" + Blanks(12) + "For j = 1 To 2\n" + Blanks(16) + "print i\n" +
+           Blanks(8) + "Next j, i\n" + Blanks(8) + "while x: x = 0: wend\n" + Blanks(8) + "Do\n" + Blanks(8) +
+           "x = 1: Loop\n" + Blanks(6) + "rem done\nEnd Sub\n"},
   };
   LspConversation talk;
   std::vector<int64_t> ids;
@@ -301,13 +308,19 @@ TEST(LspServer, DiagnosticsAppearAndClear) {
   EXPECT_EQ(published[0][0]["range"], Range(1, 0, 1, 7));
   EXPECT_EQ(published[0][0]["severity"], 2);
   EXPECT_EQ(published[0][0]["source"], "zundrel");
-  EXPECT_EQ(published[0][0]["message"], "nesting error: 1 block is still open at the end of the file");
+  EXPECT_EQ(published[0][0]["message"], "nesting error: IF on line 1 is not closed before the end of the file");
+  // Pointing at the block's IF.
+  ASSERT_EQ(published[0][0]["relatedInformation"].size(), 1u);
+  EXPECT_EQ(published[0][0]["relatedInformation"][0]["location"]["uri"], kUri);
+  EXPECT_EQ(published[0][0]["relatedInformation"][0]["location"]["range"], Range(0, 0, 0, 9));
+  EXPECT_EQ(published[0][0]["relatedInformation"][0]["message"], "IF opened here");
   // Mended: an empty list.
   EXPECT_EQ(published[1], Json::array());
-  // A block closed that is not open: after that line.
+  // A closer with no block open: on its line, with nothing to point at.
   ASSERT_EQ(published[2].size(), 1u);
   EXPECT_EQ(published[2][0]["range"], Range(0, 0, 0, 6));
-  EXPECT_EQ(published[2][0]["message"], "nesting error: a block is closed that is not open");
+  EXPECT_EQ(published[2][0]["message"], "nesting error: END IF on line 1 closes no open block");
+  EXPECT_FALSE(published[2][0].contains("relatedInformation"));
   // Closed: cleared.
   EXPECT_EQ(published[3], Json::array());
   // The diagnostics name the version they are for.
