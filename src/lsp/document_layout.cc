@@ -1,55 +1,47 @@
 #include "lsp/document_layout.h"
 
+#include <algorithm>
 #include <span>
 
+#include "indent/kept_regions.h"
 #include "indent/layout_messages.h"
 #include "indent/line_reindenter.h"
-#include "structure/program_structure.h"
-#include "lsp/document_text.h"
 #include "lsp/editor_text.h"
 
-std::vector<std::string_view> ProgramLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  if (text.empty()) return lines;
-  const size_t end_mark = text.find('\x1a');
-  for (const LineSpan& span : SplitLines(text)) {
-    if (end_mark != std::string_view::npos && end_mark < span.next) {
-      if (end_mark > span.begin) lines.push_back(text.substr(span.begin, end_mark - span.begin));
-      break;
-    }
-    // The empty line after a final line end is no line of the program.
-    if (span.begin == text.size()) break;
-    lines.push_back(text.substr(span.begin, span.end - span.begin));
-  }
-  return lines;
+namespace {
+
+// Lines handed to the engine at a time, and the bytes laid out at a time.
+constexpr size_t kChunk = 4096;
+constexpr size_t kFill = 1 << 18;
+
+// The result once the lines are laid out: the structure's faults (with the
+// blocks left open, at the program's end), the level it leaves.
+LayoutResult& Finished(LayoutResult& result, LayoutState state, bool ends_program) {
+  StructureReader& structure = result.structure;
+  state.level = static_cast<int>(std::min<size_t>(structure.depth(), kHighestLevel));
+  result.after = state;
+  if (ends_program) structure.End();
+  result.faults = std::move(structure.faults());
+  structure.faults().clear();
+  result.faults_not_listed = structure.faults_not_listed();
+  return result;
 }
 
-DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int indent_width,
-                              bool ends_program) {
-  DocumentLayout layout;
-  std::vector<std::string> bytes;
-  bytes.reserve(lines.size());
-  std::vector<ClassifiedLine> classified;
-  classified.reserve(lines.size());
-  // A byte-order mark before the first line stays where it is, outside
-  // what the engine sees.
-  const std::string_view mark =
-      !lines.empty() && lines[0].starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    bytes.push_back(EngineBytesOf(i == 0 ? lines[i].substr(mark.size()) : lines[i]));
-    if (bytes.back().size() > LineReindenter::kLongestLine) {
-      layout.failure = LayoutFailure{i, kLineTooLongMessage};
-      bytes.pop_back();
-      break;
-    }
-  }
-  // Each line's place from the program's structure, read in one pass.
-  StructureReader structure(true);
-  for (const std::string& line : bytes) {
-    ClassifiedLine& one = classified.emplace_back(ClassifyLine(line, SourceReading::kStructure));
-    const LineLevels levels = structure.Read(one.parts.code);
-    one.stand = one.parts.code.empty() ? levels.before : levels.stand;
-  }
+}  // namespace
+
+LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, size_t to, LayoutState start,
+                                 int indent_width, bool ends_program, const LaidOutLine& row,
+                                 KeywordCase keyword_case, const StructureReader* structure_before) {
+  LayoutResult result;
+  result.after = start;
+  StructureReader& structure = result.structure;
+  structure = structure_before ? *structure_before : StructureReader(false, static_cast<uint32_t>(from));
+  // A line too long for the engine ends the program before it: the nesting
+  // of the one before is not checked.
+  size_t stop = from;
+  while (stop < to && !document.ClassOf(stop).too_long) ++stop;
+  const bool cut = stop < to;
+  if (cut) result.failure = LayoutFailure{stop, kLineTooLongMessage};
 
   LayoutOptions options;
   options.indent_width = indent_width;
@@ -57,41 +49,89 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
   options.blank_lines = BlankLines::kEmpty;
   options.regions = KeptRegions::kMarked;
   options.line_end = "\n";
+  options.keyword_case = keyword_case;
   options.reading = SourceReading::kStructure;
-  // A line too long ends the program before it: its nesting is not checked.
-  const LastLine last = layout.failure ? LastLine::kUnchecked
-                        : ends_program ? LastLine::kEndsProgram
-                                       : LastLine::kFollowed;
-  constexpr size_t kFill = 1 << 20;
   std::vector<char> buffer(kFill + kLayoutRoomPerLine);
+  std::vector<ClassifiedLine> chunk;
+  std::vector<std::string> scratch(kChunk);
   LaidOutRun run;
-  size_t from = 0;
-  LayoutState state;
-  layout.lines.reserve(classified.size());
-  while (from < classified.size()) {
-    LayOutLines({.lines = classified, .from = from, .state = state, .last_line = last, .buffer = buffer.data(), .fill = kFill},
-                options, run);
-    for (const LaidOutRow& row : run.rows) {
-      const std::string_view skip = row.line == 0 ? mark : std::string_view();
-      std::optional<std::string> text = EditorTextOf(row.text, lines[row.line].substr(skip.size()));
-      // Only blanks and tabs move, so this always holds; a line that broke
-      // it would be kept as it was rather than mangled.
-      layout.lines.push_back(text ? std::string(skip) + *text : std::string(lines[row.line]));
+  LayoutState state = start;
+  for (size_t chunk_from = from; chunk_from < stop; chunk_from += kChunk) {
+    const size_t chunk_to = std::min(stop, chunk_from + kChunk);
+    chunk.clear();
+    for (size_t i = chunk_from; i < chunk_to; ++i) {
+      const LineClass& line_class = document.ClassOf(i);
+      ClassifiedLine& line = chunk.emplace_back(
+          ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch[i - chunk_from]), line_class));
+      const LineLevels levels = structure.Read(line.parts.code);
+      line.stand = line.parts.code.empty() ? levels.before : levels.stand;
     }
-    from = run.lines_done;
-    state = run.state;
-    if (run.error) {
-      layout.failure = LayoutFailure{from, FormatErrorMessage(*run.error)};
-      break;
+    const LastLine last = chunk_to < stop ? LastLine::kFollowed
+                          : cut          ? LastLine::kUnchecked
+                          : ends_program ? LastLine::kEndsProgram
+                                         : LastLine::kFollowed;
+    size_t at = 0;
+    while (at < chunk.size()) {
+      LayOutLines({.lines = chunk, .from = at, .state = state, .last_line = last, .buffer = buffer.data(), .fill = kFill},
+                  options, run);
+      if (row) {
+        for (const LaidOutRow& laid : run.rows) {
+          const size_t line = chunk_from + laid.line;
+          // A cased keyword's letters are ASCII letters either way.
+          if (document.ClassOf(line).ascii) {
+            row(line, laid.text);
+          } else {
+            const std::string_view source = document.ProgramLine(line);
+            // A byte-order mark stays as it is, before the line.
+            const size_t mark = document.ClassOf(line).bom ? kByteOrderMark.size() : 0;
+            std::optional<std::string> text = EditorTextOf(laid.text.substr(mark), source.substr(mark));
+            if (text && mark) text->insert(0, source.substr(0, mark));
+            // Only blanks and tabs move, so this always holds; a line that
+            // broke it would be kept as it was rather than mangled.
+            row(line, text ? std::string_view(*text) : source);
+          }
+        }
+      }
+      at = run.lines_done;
+      state = run.state;
+      if (run.error) {
+        result.failure = LayoutFailure{chunk_from + at, FormatErrorMessage(*run.error)};
+        return Finished(result, state, false);
+      }
+      if (run.rows.empty()) break;
     }
-    if (run.rows.empty()) break;
   }
-  // The blocks still open after the program's last line; after a line
-  // that cannot be laid out nothing is known of them.
-  layout.level = static_cast<int>(structure.depth());
-  if (!layout.failure && ends_program) structure.End();
-  layout.blocks = structure.blocks();
-  layout.faults = std::move(structure.faults());
-  layout.faults_not_listed = structure.faults_not_listed();
-  return layout;
+  return Finished(result, state, !cut && ends_program);
+}
+
+std::vector<LayoutState> LineStarts(const DocumentLines& document) {
+  const size_t count = document.ProgramLineCount();
+  std::vector<LayoutState> starts(count);
+  LayoutState state;
+  StructureReader structure;
+  std::string scratch;
+  for (size_t i = 0; i < count; ++i) {
+    state.level = static_cast<int>(std::min<size_t>(structure.depth(), kHighestLevel));
+    starts[i] = state;
+    const LineClass& line_class = document.ClassOf(i);
+    if (line_class.too_long) {
+      structure.Read(std::string_view());
+      continue;
+    }
+    const ClassifiedLine line = ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch), line_class);
+    structure.Read(line.parts.code);
+    structure.faults().clear();
+    LayoutShift shift;
+    // $NOPREFIX is looked for as for any case but keep: the starts serve them all.
+    shift.Add(line, KeptRegions::kMarked, KeywordCase::kUpper);
+    state = shift.After(state);
+  }
+  return starts;
+}
+
+size_t NearestLevelZeroLine(const std::vector<LayoutState>& starts, size_t line) {
+  if (starts.empty()) return 0;
+  if (line >= starts.size()) line = starts.size() - 1;
+  while (line > 0 && starts[line].level != 0) --line;
+  return line;
 }

@@ -88,7 +88,7 @@ class LinePipeline {
     std::vector<LineShape> shapes;        // their block statements, read for the structure
     std::vector<StructureFault> faults;   // what the structure found in them
     size_t faults_not_listed = 0;         // of the program, after its last line
-    std::vector<uint64_t> taken;          // the source's bytes taken through each line
+    std::vector<std::string_view> line_ends;  // each line's own
     size_t first_line = 0;                // lines read before the batch
     std::string_view line_end;            // the source's first, as far as read
     bool ends = false;                    // nothing follows the last line

@@ -17,6 +17,7 @@
 struct ToolFormatFailure {
   size_t line;
   std::string message;
+  bool layout_fault = false;  // the layout failed its check on the line: nothing may be written
 };
 
 // A read of the source that failed on the host: reported without a line.
@@ -44,6 +45,7 @@ class FormattedOutput {
 struct ToolFormatting {
   int indent_width = 4;
   LineEndChoice line_ends = LineEndChoice::kKeep;
+  KeywordCase keyword_case = KeywordCase::kKeep;
   bool keep_lines = false;   // the lines, old and new, for a diff
   ThreadStarter start_thread;  // empty: on the caller's thread alone
 };
@@ -67,19 +69,18 @@ struct NestingReport {
 };
 
 // Formats a file as tool mode writes it, streaming: `reader` gives its
-// lines, `original` the same file's bytes from the start again, to compare
-// with. The engine's layout line for line through the pass's pipeline,
-// each line standing where the program's structure puts it (keywords in
-// any letter case), no marker line where the nesting is at fault
-// (`on_nesting` is told each fault, in the order of the lines), every line ended by the chosen line end, a line with
+// lines, each compared with the line laid out through its own line end.
+// The engine's layout line for line through the pass's pipeline, each
+// line standing where the program's structure puts it (keywords in any
+// letter case), no marker line where the nesting is at fault (`on_nesting`
+// is told each fault, in the order of the lines), every line ended by the chosen line end, a line with
 // neither code nor comment left empty, the regions from ' zundrel: off to
 // ' zundrel: on written as they were, and everything from the first Ctrl-Z
 // on kept unchanged. The number of lines never changes. The
 // comparison stops at the first difference unless the lines are kept.
 // Memory stays the same for any size of file, apart from kept lines.
 // Throws ToolFormatFailure, SourceReadFailure, or what `output` throws.
-ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& original,
-                               const ToolFormatting& formatting, FormattedOutput* output,
+ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatting, FormattedOutput* output,
                                const std::function<void(const NestingReport&)>& on_nesting);
 
 #endif  // ZUNDREL_TOOL_TOOL_FORMAT_H_
