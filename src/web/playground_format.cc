@@ -111,10 +111,12 @@ void FormatAsTool(std::string_view source, const PlaygroundOptions& options, Pla
   WholeText output(result.text);
   ToolFormatResult formatted;
   try {
-    formatted = FormatForTool(reader, formatting, &output, [&](const NestingBreak& at) {
-      result.diagnostics.push_back({at.line, NestingMessage(at), false});
+    formatted = FormatForTool(reader, formatting, &output, [&](const NestingReport& at) {
+      result.diagnostics.push_back({at.line, at.message, false});
     });
   } catch (const ToolFormatFailure& failure) {
+    // A text that cannot be formatted tells only why.
+    result.diagnostics.clear();
     Stop(result, source, failure.line, failure.message);
     return;
   }

@@ -107,8 +107,10 @@ async function nativeTool(texts, indent, ends, keywords, folder) {
   }
   return names.map((name) => {
     const errors = told.get(name);
-    // A failure is told without "nesting error", and leaves the file as it was.
-    const failed = errors.split('\n').some((line) => line && !/^<stdin>:\d+: nesting error: /.test(line));
+    // A failure is told in other words than a nesting fault's (or the count
+    // of those not listed), and leaves the file as it was.
+    const nesting = /^<stdin>:\d+: (nesting error: |\d+ more nesting faults not listed$)/;
+    const failed = errors.split('\n').some((line) => line && !nesting.test(line));
     return { failed, text: fs.readFileSync(name), errors };
   });
 }
@@ -165,7 +167,8 @@ async function main() {
       if (wasm.stopped !== program.failed)
         failures.push(`${name}: tool ${indent} ${ends} ${keywords}: stopped ${wasm.stopped}, the program failed ${program.failed}`);
       if (told !== program.errors)
-        failures.push(`${name}: tool ${indent} ${ends} ${keywords}: told ${JSON.stringify(told)}, the program ${JSON.stringify(program.errors)}`);
+        failures.push(`${name}: tool ${indent} ${ends} ${keywords}: told ${JSON.stringify(told).slice(0, 300)}, ` +
+          `the program ${JSON.stringify(program.errors).slice(0, 300)}`);
     });
   });
   // The edge cases that must stop do: the checks above would pass for an

@@ -10,6 +10,7 @@ PAGE_FOLDER holds the built page (scripts/build-web.sh); ARTIFACTS gets the
 screenshots (light and dark)."""
 import base64
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -188,14 +189,20 @@ def main():
         told_lines = [int(line.split(":")[1]) for line in told.splitlines()]
         check([int(link.get_attribute("data-line")) for link in links] == told_lines,
               f"the diagnostics' links are to the lines tool mode tells ({told_lines})")
-        if links:
-            target = told_lines[0]
-            source_line = as_text(data).replace("\r\n", "\n").split("\n")[target - 1]
-            links[0].click()
+        source_lines = as_text(data).replace("\r\n", "\n").split("\n")
+        # And each line a message names (the block's opener) is a link too.
+        named = [int(n) for n in re.findall(r"on line (\d+)", told)]
+        named_links = part(driver, "diagnostics").find_elements(By.CSS_SELECTOR, "a[data-named]")
+        check([int(link.get_attribute("data-named")) for link in named_links] == named,
+              f"the lines the messages name are links ({named})")
+        for link, target in list(zip(links, told_lines))[:1] + list(zip(named_links, named))[:1]:
+            # Elsewhere first, so that the move is the link's.
+            driver.execute_script("document.querySelector('[data-role=result]').focus()")
+            link.click()
             wait_for(driver, lambda d: d.execute_script(
                 "const a = document.querySelector('.cm-activeLine');"
-                "return a && document.activeElement.closest('.cm-editor') ? a.textContent : null;") == source_line,
-                f"the editor's cursor on line {target}")
+                "return a && document.activeElement.closest('.cm-editor') ? a.textContent : null;")
+                == source_lines[target - 1], f"the editor's cursor on line {target}")
 
         # 3. The share link, opened in a fresh tab, gives back the program
         # and the settings; a program too long for a link says so.

@@ -33,7 +33,7 @@ struct Case {
 };
 
 TEST(PlaygroundFormat, EachFrontDoorsTextDiagnosticsAndChanges) {
-  const std::string open1 = "nesting error: 1 block is still open at the end of the file";
+  const std::string sub_open = "nesting error: SUB on line 1 is not closed before the end of the file";
   const std::string closed = "nesting error: a block is closed that is not open";
   const std::vector<Case> cases = {
       // The DOS run: one step in at the top, CR LF, a blank line as blanks
@@ -54,11 +54,15 @@ TEST(PlaygroundFormat, EachFrontDoorsTextDiagnosticsAndChanges) {
        {{2, "Out of string space: the run stops at this line and leaves the file as it was"}}, true},
       // Tool mode: no line added, blank lines empty, the line end kept or chosen.
       {"tool open block", PlaygroundMode::kTool, 3, LineEndChoice::kKeep, "SUB A\n\n  X = 1\n",
-       "SUB A\n\n      X = 1\n", " SUB A\n \n-  X = 1\n+      X = 1\n", {{3, open1}}, false},
+       "SUB A\n\n      X = 1\n", " SUB A\n \n-  X = 1\n+      X = 1\n", {{3, sub_open}}, false},
       {"tool crlf", PlaygroundMode::kTool, 4, LineEndChoice::kCrLf, "PRINT\n", "    PRINT\r\n",
        "-PRINT\n+    PRINT\n", {}, false},
       {"tool same", PlaygroundMode::kTool, 4, LineEndChoice::kLf, "    PRINT\n", "    PRINT\n", "     PRINT\n", {},
        false},
+      // A text that cannot be formatted tells only why, as tool mode does:
+      // the top level is one step, so the second IF stands at 32768.
+      {"tool too deep", PlaygroundMode::kTool, 16384, LineEndChoice::kKeep, "IF A THEN\nIF B THEN\nIF C THEN\nX\n",
+       "IF A THEN\nIF B THEN\nIF C THEN\nX\n", "", {{2, "indentation too deep (more than 32767 blanks)"}}, true},
       {"tool nul", PlaygroundMode::kTool, 4, LineEndChoice::kKeep, std::string("PRINT\0\n", 7),
        std::string("PRINT\0\n", 7), "", {{0, "not a text file (NUL bytes); left as it was"}}, true},
   };
@@ -81,7 +85,7 @@ TEST(PlaygroundApi, GivesTheResultAsThePageReadsIt) {
   const std::string source = "FOR I = 1 TO 2\nPRINT I\n";
   EXPECT_EQ(zundrel_format(source.data(), source.size(), kZundrelTool, 2, kZundrelLf, kZundrelAsTyped), 0);
   EXPECT_EQ(std::string(zundrel_text(), zundrel_text_size()), "  FOR I = 1 TO 2\n    PRINT I\n");
-  EXPECT_STREQ(zundrel_diagnostics(), "2\t0\tnesting error: 1 block is still open at the end of the file\n");
+  EXPECT_STREQ(zundrel_diagnostics(), "2\t0\tnesting error: FOR on line 1 is not closed before the end of the file\n");
   EXPECT_EQ(std::string(zundrel_diff(), zundrel_diff_size()),
             "-FOR I = 1 TO 2\n+  FOR I = 1 TO 2\n-PRINT I\n+    PRINT I\n");
   // An indentation outside 1 to 32767 is taken as 4, as the DOS run takes

@@ -155,22 +155,25 @@ function showDiagnostics(diagnostics) {
     ui.diagnostics.append(item);
     return;
   }
+  const linkTo = (line, text, role) => {
+    const link = document.createElement('a');
+    link.href = `#line-${line}`;
+    link.dataset[role] = String(line);
+    link.textContent = text;
+    link.addEventListener('click', (event) => {
+      event.preventDefault();
+      goToLine(line);
+    });
+    return link;
+  };
   for (const { line, stops, message } of diagnostics) {
     const item = document.createElement('li');
     if (stops) item.className = 'stops';
-    if (line > 0) {
-      const link = document.createElement('a');
-      link.href = `#line-${line}`;
-      link.dataset.line = String(line);
-      link.textContent = `Line ${line}`;
-      link.addEventListener('click', (event) => {
-        event.preventDefault();
-        goToLine(line);
-      });
-      item.append(link, `: ${message}`);
-    } else {
-      item.textContent = message;
-    }
+    if (line > 0) item.append(linkTo(line, `Line ${line}`, 'line'), ': ');
+    // The other lines a message names (the block's opener) are links too.
+    message.split(/(line \d+)/).forEach((piece, k) => {
+      item.append(k % 2 ? linkTo(Number(piece.slice(5)), piece, 'named') : piece);
+    });
     ui.diagnostics.append(item);
   }
 }
