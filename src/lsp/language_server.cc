@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/run_error.h"
+#include "host/host_error.h"
 #include "host/std_streams.h"
 #include "indent/layout_messages.h"
 #include "lsp/document_layout.h"
@@ -402,8 +402,8 @@ int RunLanguageServer(StdStreams& streams, ProjectSettings* project) {
     }
   } catch (const FramingError& error) {
     streams.WriteError("zundrel: " + error.message + "\n");
-  } catch (const RunError& error) {
-    streams.WriteError(std::string("zundrel: standard input or output: ") + RunErrorMessage(error.number) + "\n");
+  } catch (const HostError& error) {
+    streams.WriteError(std::string("zundrel: standard input or output: ") + ReasonOf(error) + "\n");
   }
   return 1;
 }

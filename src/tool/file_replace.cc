@@ -3,7 +3,7 @@
 #include <random>
 
 #include "base/path_pieces.h"
-#include "base/run_error.h"
+#include "host/host_error.h"
 #include "host/interruptions.h"
 
 namespace {
@@ -20,8 +20,8 @@ std::string CreateWorkFile(FileSystem& files, const std::string& path, int like,
     try {
       handle = like >= 0 ? files.CreateNewLike(name, like) : files.CreateNew(name);
       return name;
-    } catch (const RunError& error) {
-      if (error.number != kFileAlreadyExists || attempt >= 100) throw;
+    } catch (const HostError& error) {
+      if (error.kind != HostErrorKind::kExists || attempt >= 100) throw;
     }
   }
 }
@@ -41,13 +41,13 @@ WorkFile::~WorkFile() {
   if (handle_ >= 0) {
     try {
       files_.Close(handle_);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
     }
   }
   if (!renamed_) {
     try {
       files_.Remove(path_);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
     }
   }
   if (interruptions_) interruptions_->Forget(path_);
@@ -109,7 +109,7 @@ void ReplaceWithWorkFile(FileSystem& files, const std::string& target, WorkFile&
   }
   try {
     files.SyncDirectory(DirectoryOf(target));
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     // The file is replaced already; making the rename durable is the
     // best that can be done, as it is for the DOS run.
   }

@@ -20,7 +20,7 @@ class Interruptions;
 // private where `like` is -1. It is removed when it goes out of scope,
 // unless it was put in place of its target, and by `interruptions` (none
 // when null) should the program be ended before. Failures of the host are
-// thrown as RunError.
+// thrown as HostError.
 class WorkFile {
  public:
   WorkFile(FileSystem& files, const std::string& near, int like = -1,
@@ -63,7 +63,7 @@ void CheckReplaceable(FileSystem& files, const std::string& target, const std::s
 // text) is first renamed over it, replacing an older backup. Just before
 // the renames the target must still be the file `read` (same file, size,
 // modification and change time), or nothing is replaced; the renames wait
-// for `interruptions` (none when null). Throws ReplaceFailure, or RunError
+// for `interruptions` (none when null). Throws ReplaceFailure, or HostError
 // for a failure of the host; on any failure the work files go when they go
 // out of scope.
 void ReplaceWithWorkFile(FileSystem& files, const std::string& target, WorkFile& formatted,

@@ -2,12 +2,11 @@
 
 #include <memory>
 
-#include "base/run_error.h"
 #include "tool/tool_messages.h"
 
 namespace {
 
-std::string LeftAsItWas(const RunError& error) { return HostErrorMessage(error.number) + "; left as it was"; }
+std::string LeftAsItWas(const HostError& error) { return HostErrorMessage(error) + "; left as it was"; }
 
 }  // namespace
 
@@ -29,11 +28,11 @@ void InPlaceOutput::CopySource(WorkFile& to, std::optional<uint64_t> size, int h
       to.Write(std::string_view(block.get(), n));
       left -= n;
     }
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     if (own) {
       try {
         files_.Close(handle);
-      } catch (const RunError&) {
+      } catch (const HostError&) {
       }
     }
     throw;
@@ -51,7 +50,7 @@ struct InPlaceOutput::OpenTarget {
   ~OpenTarget() {
     try {
       files.Close(handle);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
     }
   }
 };
@@ -64,7 +63,7 @@ void InPlaceOutput::Begin(uint64_t same) {
     if (same > 0) CopySource(*work_, same, -1);
   } catch (const ReplaceFailure& failure) {
     Failed(failure.message);
-  } catch (const RunError& error) {
+  } catch (const HostError& error) {
     Failed(LeftAsItWas(error));
   }
 }
@@ -73,7 +72,7 @@ void InPlaceOutput::Write(std::string_view bytes) {
   if (!work_) return;
   try {
     work_->Write(bytes);
-  } catch (const RunError& error) {
+  } catch (const HostError& error) {
     Failed(LeftAsItWas(error));
   }
 }
@@ -94,7 +93,7 @@ void InPlaceOutput::Replace(const FileSystem::Identity& read) {
       kept->Finish(target_);
     }
     ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read, interruptions_);
-  } catch (const RunError& error) {
+  } catch (const HostError& error) {
     throw ReplaceFailure{LeftAsItWas(error)};
   }
 }

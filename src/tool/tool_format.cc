@@ -31,8 +31,8 @@ TextReader::ReadBytes ReadingSource(TextReader::ReadBytes read) {
   return [read = std::move(read)](char* buffer, size_t size) {
     try {
       return read(buffer, size);
-    } catch (const RunError& error) {
-      throw SourceReadFailure{error.number};
+    } catch (const HostError& error) {
+      throw SourceReadFailure{error};
     }
   };
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/run_error.h"
 #include "host/std_streams.h"
 #include "settings/file_settings.h"
 #include "tool/file_job.h"
@@ -56,8 +55,8 @@ int Run(ToolHost& host, const ToolOptions& options) {
         },
         *reports);
   }
-  if (reports->output_failure() != 0) {
-    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(reports->output_failure()) +
+  if (reports->output_failure()) {
+    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(*reports->output_failure()) +
                             "\n");
     return kFailed;
   }
@@ -91,8 +90,8 @@ int RunTool(ToolHost& host, const std::vector<std::string>& words) {
       host.streams.WriteOutput(ToolVersionText());
       return kAllWell;
     }
-  } catch (const RunError& error) {
-    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(error.number) + "\n");
+  } catch (const HostError& error) {
+    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(error) + "\n");
     return kFailed;
   }
   return Run(host, options);
