@@ -169,3 +169,11 @@ void DosHostFiles::CopyPermissions(const std::string& from, const std::string& t
 bool DosHostFiles::SameNameIgnoringCase(const std::string& a, const std::string& b) {
   return AsDos([&] { return host_.SameNameIgnoringCase(a, b); });
 }
+
+bool DosHostFiles::IgnoresCase() {
+  return AsDos([&] { return host_.IgnoresCase(); });
+}
+
+std::string DosHostFiles::AsTheHostReadsIt(const std::string& path) {
+  return AsDos([&] { return host_.AsTheHostReadsIt(path); });
+}

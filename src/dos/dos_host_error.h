@@ -15,7 +15,8 @@ int DosErrorNumber(const HostError& error);
 // The host's files as the DOS runtime sees them: every call passed on, a
 // HostError thrown as the RunError of its DOS number, and a look at a name
 // that fails for any reason (a folder that may not be searched too) a
-// missing file, as DOS knows no other answer.
+// missing file, as DOS knows no other answer. Every call of the interface
+// is passed on: a call added to FileSystem is added here too.
 class DosHostFiles final : public FileSystem {
  public:
   explicit DosHostFiles(FileSystem& host) : host_(host) {}
@@ -49,6 +50,8 @@ class DosHostFiles final : public FileSystem {
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
   bool SameNameIgnoringCase(const std::string& a, const std::string& b) override;
+  bool IgnoresCase() override;
+  std::string AsTheHostReadsIt(const std::string& path) override;
 
  private:
   FileSystem& host_;

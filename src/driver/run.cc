@@ -26,6 +26,10 @@ const char* const kAtListing = "0000:0009";
 
 const std::string kPassRule(79, '-');
 
+// The status of a run whose layout failed its own check: a fault of the
+// program, not of the source. Tool mode ends with the same.
+constexpr int kLayoutFaultStatus = 3;
+
 void ShowPassScreen(Console& console) {
   console.ClearScreen();
   CenterOnScreen(console, 2, 40, kPassRule);
@@ -72,6 +76,11 @@ int Run(Dos& dos) {
       // The file is found by its name as typed, before upper-casing: of
       // GAME.BAS and game.bas side by side, "game" is game.bas.
       dos.files.OpenForReading(TypedBaseName(dos.arguments) + ".BAS", kSource);
+      // Where the host finds names without regard to case, a name that
+      // two files answer to may reach the other: refused before a file
+      // is made or changed.
+      for (const char* extension : {".BAS", ".BAK", ".@$@"})
+        dos.files.RefuseCaseTwins(options.base_name + extension);
       // Another run on the same program stops here, touching nothing.
       dos.files.LockForRun(kSource);
       // A run ended just before the last step of its swap leaves the work
@@ -87,7 +96,16 @@ int Run(Dos& dos) {
 
     location = kAtPass;
     ShowPassScreen(dos.console);
-    FormatPass(dos.console, dos.files, dos.start_thread, options.indent_width, kSource, kWorkFile);
+    try {
+      FormatPass(dos.console, dos.files, dos.start_thread, options.indent_width, kSource, kWorkFile);
+    } catch (const LayoutFault& fault) {
+      // The source stays as it was, and nothing of the wrong layout is kept.
+      dos.files.CloseAll();
+      dos.files.RemoveMade(options.base_name + ".@$@");
+      dos.console.WriteLine("Layout fault at line " + std::to_string(fault.line) + ": " + options.base_name +
+                            ".BAS left as it was.");
+      return kLayoutFaultStatus;
+    }
     location = kAtSwap;
     SwapFiles(dos, options.base_name);
     if (!options.print) return EndRun(dos.console, dos.files, dos.printer);

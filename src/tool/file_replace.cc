@@ -68,7 +68,13 @@ void WorkFile::Finish(const std::string& permissions_of) {
 void WorkFile::RenameOver(const std::string& target, bool keep_metadata) {
   // Where the disk has it (Windows on NTFS), the new file keeps what the
   // disk keeps of the old one: ACLs, streams, owner, creation time.
-  if (!keep_metadata || !files_.ReplaceKeepingMetadata(path_, target, "")) files_.RenameReplace(path_, target);
+  try {
+    if (!keep_metadata || !files_.ReplaceKeepingMetadata(path_, target, "")) files_.RenameReplace(path_, target);
+  } catch (const ReplaceLeftApart&) {
+    // This file may hold the only copy of the formatted text: it stays.
+    renamed_ = true;
+    throw;
+  }
   renamed_ = true;
 }
 
