@@ -27,8 +27,8 @@ class TextReader final : public LineSource {
   // How many bytes were taken so far (lines, their ends and the NULs
   // passed over).
   uint64_t Taken() const { return before_ + position_; }
-  uint64_t BytesTaken() const override { return Taken(); }
   std::string_view FirstLineEnd() const override { return first_end_ == '\n' ? "\n" : "\r\n"; }
+  std::string_view LastLineEnd() const override { return std::string_view("\r\n").substr(last_end_.first, last_end_.size); }
 
   // The next line without its line end. RunError 62 when no line is left,
   // 14 when the line is longer than the program can hold.
@@ -58,6 +58,9 @@ class TextReader final : public LineSource {
   size_t length_ = 0;
   uint64_t before_ = 0;  // the bytes of the blocks before the one in buffer_
   char first_end_ = 0;   // CR or LF, once a line has ended at one
+  struct {
+    unsigned char first = 0, size = 0;  // in "\r\n"
+  } last_end_;
   bool physical_end_ = false;
   std::string held_;  // a line that did not lie whole in one block
 };

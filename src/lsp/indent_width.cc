@@ -1,11 +1,10 @@
 #include "lsp/indent_width.h"
 
-#include <optional>
-
 #include "lsp/document_path.h"
 #include "settings/file_settings.h"
 
-std::variant<int, std::string> IndentWidthFor(FileSettings* project, std::string_view uri, int64_t tab_size,
+std::variant<int, std::string> IndentWidthFor(FileSettings* project, std::string_view uri,
+                                              std::optional<int> client_width, int64_t tab_size,
                                               std::vector<std::string>& messages) {
   if (project) {
     if (const std::optional<std::string> path = FilePathOfUri(uri)) {
@@ -14,6 +13,7 @@ std::variant<int, std::string> IndentWidthFor(FileSettings* project, std::string
       if (chosen.indent_from_project) return chosen.indent_width;
     }
   }
+  if (client_width) return *client_width;
   if (tab_size < 1 || tab_size > 32767)
     return "tabSize " + std::to_string(tab_size) + " is not a width of 1 to 32767 blanks";
   return static_cast<int>(tab_size);

@@ -24,7 +24,7 @@ struct BatchOptions {
   // CR LF when it has none), not layout.line_end.
   bool line_end_of_source = false;
   RowCheck row_check = nullptr;  // none: no window rows are made
-  bool source_ends = false;      // tell LaidOutLines::source_ends
+  bool source_line_ends = false;  // tell LaidOutLines::source_line_ends
 };
 
 // A run of the source's lines laid out, ready to be put out in order: the
@@ -58,12 +58,13 @@ struct LaidOutLines {
   LaidOutRun run;                       // the engine's account: each row's source line, the breaks
 
   // The batch's source lines, as read (without line ends; NULs dropped),
-  // and, when asked for (BatchOptions::source_ends), for each the count of
-  // the file's bytes taken through it (its line end and the NULs after it
-  // included). Index 0 is the batch's first line;
-  // run.rows[k].line indexes them. Valid until the next batch is asked for.
+  // and, when asked for (BatchOptions::source_line_ends), the line end of
+  // each as the source has it (LineSource::LastLineEnd): a line of a source
+  // without NULs followed by its line end is the source's bytes. Index 0 is
+  // the batch's first line; run.rows[k].line indexes them. Valid until the
+  // next batch is asked for.
   std::span<const std::string_view> source_lines;
-  std::span<const uint64_t> source_ends;
+  std::span<const std::string_view> source_line_ends;
   size_t first_line = 0;                // lines of the file before the batch
 };
 

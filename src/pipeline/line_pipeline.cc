@@ -82,7 +82,7 @@ void LinePipeline::Read() {
 void LinePipeline::ReadBatch(Batch& batch) {
   size_t text_size = 0;
   batch.raw.clear();
-  batch.taken.clear();
+  batch.line_ends.clear();
   batch.first_line = lines_read_;
   batch.ends = false;
   batch.error = nullptr;
@@ -102,6 +102,7 @@ void LinePipeline::ReadBatch(Batch& batch) {
         if (!line.empty()) std::memcpy(at, line.data(), line.size());
         text_size += line.size();
         batch.raw.push_back(std::string_view(at, line.size()));
+        if (options_.source_line_ends) batch.line_ends.push_back(source_.LastLineEnd());
       } catch (...) {
         batch.error = std::current_exception();
         batch.ends = true;
@@ -111,14 +112,11 @@ void LinePipeline::ReadBatch(Batch& batch) {
       try {
         at_end = source_.AtEnd();
       } catch (...) {
-        if (options_.source_ends) batch.taken.push_back(source_.BytesTaken());
         batch.error = std::current_exception();
         batch.error_at_end_check = true;
         batch.ends = true;
         break;
       }
-      // The look for the end passes over NULs, which the line's bytes take.
-      if (options_.source_ends) batch.taken.push_back(source_.BytesTaken());
       if (at_end) {
         batch.ends = true;
         break;
@@ -130,7 +128,7 @@ void LinePipeline::ReadBatch(Batch& batch) {
     batch.line_end = source_.FirstLineEnd();
   } catch (...) {
     batch.raw.clear();
-    batch.taken.clear();
+    batch.line_ends.clear();
     batch.lines.clear();
     batch.error = std::current_exception();
     batch.error_at_end_check = false;
@@ -198,7 +196,7 @@ void LinePipeline::LayOut(Batch& batch, size_t from, const LayoutState& state) c
   if (options_.line_end_of_source) layout.line_end = batch.line_end;
   LayOutBatch(batch.lines, from, state, last_line, layout, options_.row_check, batch.out);
   batch.out.source_lines = batch.raw;
-  batch.out.source_ends = batch.taken;
+  batch.out.source_line_ends = batch.line_ends;
   batch.out.first_line = batch.first_line;
   if (batch.out.lines_done == batch.lines.size() && !batch.out.error) {
     batch.out.error = batch.error;

@@ -76,7 +76,7 @@ class LinePipeline {
     std::unique_ptr<char[]> text;
     std::vector<std::string_view> raw;    // the lines, as read
     std::vector<ClassifiedLine> lines;    // the same, classified
-    std::vector<uint64_t> taken;          // the source's bytes taken through each line
+    std::vector<std::string_view> line_ends;  // each line's own
     size_t first_line = 0;                // lines read before the batch
     std::string_view line_end;            // the source's first, as far as read
     bool ends = false;                    // nothing follows the last line

@@ -58,8 +58,8 @@ struct ToolFormatResult {
 };
 
 // Formats a file as tool mode writes it, streaming: `reader` gives its
-// lines, `original` the same file's bytes from the start again, to compare
-// with. The engine's layout line for line through the pass's pipeline, with
+// lines, each compared with the line laid out through its own line end.
+// The engine's layout line for line through the pass's pipeline, with
 // no marker line at a nesting break (`on_break` is told, the level is reset
 // all the same), every line ended by the chosen line end, a line with
 // neither code nor comment left empty, the regions from ' zundrel: off to
@@ -68,8 +68,7 @@ struct ToolFormatResult {
 // comparison stops at the first difference unless the lines are kept.
 // Memory stays the same for any size of file, apart from kept lines.
 // Throws ToolFormatFailure, SourceReadFailure, or what `output` throws.
-ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& original,
-                               const ToolFormatting& formatting, FormattedOutput* output,
+ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatting, FormattedOutput* output,
                                const std::function<void(const NestingBreak&)>& on_break);
 
 #endif  // ZUNDREL_TOOL_TOOL_FORMAT_H_

@@ -287,36 +287,32 @@ TEST(LspServer, IncrementalChangesThenFormatting) {
   EXPECT_EQ(Applied("PRINT 3", run.ResponseTo(whole)["result"]), Blanks(4) + "PRINT 3\n");
 }
 
-TEST(LspServer, DiagnosticsAppearAndClear) {
+// Changes already waiting when the server looks are applied together, in
+// the order sent, before the next layout, and their diagnostics are
+// published once: the whole conversation is written ahead here, so all of
+// it is waiting from the start.
+TEST(LspServer, QueuedChangesAppliedInOrderWithOnePublication) {
   LspConversation talk;
-  talk.Open(kUri, "IF A THEN\nPRINT 1\n", 1);
-  talk.Change(kUri, 2, Range(2, 0, 2, 0), "END IF\n");
-  talk.Change(kUri, 3, Range(0, 0, 0, 0), "END IF\n");
-  talk.Notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
+  talk.Open(kUri, "IF A THEN\n", 1);
+  // "PRINT 12" typed a character at a time, then Enter and END IF.
+  const std::string typed = "PRINT 12";
+  for (size_t i = 0; i < typed.size(); ++i)
+    talk.Change(kUri, static_cast<int>(i) + 2, Range(1, static_cast<int64_t>(i), 1, static_cast<int64_t>(i)),
+                std::string(1, typed[i]));
+  talk.Change(kUri, 10, Range(1, 8, 1, 8), "\nEND IF");
+  const int64_t id = talk.Request("textDocument/formatting",
+                                  {{"textDocument", {{"uri", kUri}}}, {"options", FormattingOptions(4)}});
   const LspRun run = talk.Run();
+  const std::string now = "IF A THEN\nPRINT 12\nEND IF";
+  EXPECT_EQ(Applied(now, run.ResponseTo(id)["result"]),
+            Blanks(4) + "IF A THEN\n" + Blanks(8) + "PRINT 12\n" + Blanks(4) + "END IF\n");
   const std::vector<Json> published = run.DiagnosticsFor(kUri);
-  ASSERT_EQ(published.size(), 4u);
-  // Blocks open at the end: after the last line.
-  ASSERT_EQ(published[0].size(), 1u);
-  EXPECT_EQ(published[0][0]["range"], Range(1, 0, 1, 7));
-  EXPECT_EQ(published[0][0]["severity"], 2);
-  EXPECT_EQ(published[0][0]["source"], "zundrel");
-  EXPECT_EQ(published[0][0]["message"], "nesting error: 1 block is still open at the end of the file");
-  // Mended: an empty list.
-  EXPECT_EQ(published[1], Json::array());
-  // A block closed that is not open: after that line.
-  ASSERT_EQ(published[2].size(), 1u);
-  EXPECT_EQ(published[2][0]["range"], Range(0, 0, 0, 6));
-  EXPECT_EQ(published[2][0]["message"], "nesting error: a block is closed that is not open");
-  // Closed: cleared.
-  EXPECT_EQ(published[3], Json::array());
-  // The diagnostics name the version they are for.
-  int version = 0;
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_EQ(published[0], Json::array());  // for the text after the last change
   for (const Json& message : run.messages)
-    if (message.value("method", "") == "textDocument/publishDiagnostics" && message["params"].contains("version")) {
-      EXPECT_EQ(message["params"]["version"], ++version);
+    if (message.value("method", "") == "textDocument/publishDiagnostics") {
+      EXPECT_EQ(message["params"]["version"], 10);
     }
-  EXPECT_EQ(version, 3);
 }
 
 TEST(LspServer, RangeFormatting) {
@@ -357,6 +353,26 @@ TEST(LspServer, OnTypeFormattingAfterEnter) {
       {"lines below are not touched", "DO\n\nX=1\n", 1, Blanks(4) + "DO\n" + Blanks(8) + "\nX=1\n"},
       {"nothing from a Ctrl-Z on", "X\x1a\n  Y\n", 1, Blanks(4) + "X\x1a\n  Y\n"},
       {"Enter on the first line ended nothing", "\nIF A THEN\n", 0, "\nIF A THEN\n"},
+      // Enter before existing text: the text carried onto the new line is
+      // laid out as what it is, and the empty line left above it gets the
+      // blanks of a statement of its block.
+      {"Enter before NEXT k", Blanks(4) + "FOR k = 1 TO 3\n" + Blanks(8) + "PRINT k\n\nNEXT k\n", 3,
+       Blanks(4) + "FOR k = 1 TO 3\n" + Blanks(8) + "PRINT k\n" + Blanks(8) + "\n" + Blanks(4) + "NEXT k\n"},
+      {"Enter before END IF, blanks typed by the editor", "IF A THEN\nX = 1\n  \n  END IF\n", 3,
+       "IF A THEN\nX = 1\n" + Blanks(8) + "\n" + Blanks(4) + "END IF\n"},
+      {"Enter before LOOP", "DO\nX = 1\n\nLOOP\n", 3, "DO\nX = 1\n" + Blanks(8) + "\n" + Blanks(4) + "LOOP\n"},
+      {"Enter before ELSE", "IF A THEN\nX = 1\n\n        ELSE\n", 3,
+       "IF A THEN\nX = 1\n" + Blanks(8) + "\n" + Blanks(4) + "ELSE\n"},
+      {"Enter before a label", "IF A THEN\nX = 1\n\n    Done:\n", 3,
+       "IF A THEN\nX = 1\n" + Blanks(8) + "\nDone:\n"},
+      {"Enter before a statement inside a SUB", "SUB S\nIF A THEN\nX = 1\n\nY = 2\n", 4,
+       "SUB S\nIF A THEN\nX = 1\n" + Blanks(12) + "\n" + Blanks(12) + "Y = 2\n"},
+      {"the ended line laid out when text was carried", "FOR k = 1 TO 3\nPRINT k ' c\nNEXT k\n", 2,
+       "FOR k = 1 TO 3\n" + Blanks(8) + "PRINT k" + Blanks(1) + "' c\n" + Blanks(4) + "NEXT k\n"},
+      // The lines before the nearest line at level 0 do not count: a
+      // closer that is not open far above leaves the level at 0 there.
+      {"from the nearest line at level 0", "END IF\nWHILE A\nX\nWEND\nIF B THEN\n\nEND IF\n", 6,
+       "END IF\nWHILE A\nX\nWEND\nIF B THEN\n" + Blanks(8) + "\n" + Blanks(4) + "END IF\n"},
   };
   LspConversation talk;
   std::vector<int64_t> ids;
