@@ -88,7 +88,7 @@ TEST(ToolWalk, APoolLeavesWhatOneAtATimeLeaves) {
     EXPECT_NE(alone.error.find("tree/a/p0.bas:2: line longer than 32767 characters\n"), std::string::npos);
     if (words[0] == "--" || words[0] == "--backup") {
       EXPECT_NE(alone.error.find("tree/b/readonly.bas: file is read-only; left as it was\n"), std::string::npos);
-      EXPECT_NE(alone.error.find("tree/c/saved.bas: changed while it was formatted\n"), std::string::npos);
+      EXPECT_NE(alone.error.find("tree/c/saved.bas: changed while being formatted; left as it was\n"), std::string::npos);
       EXPECT_NE(alone.error.find("tree/d/nospace.bas: no space left on device; left as it was\n"),
                 std::string::npos);
       EXPECT_EQ(alone.files.at("tree/c/saved.bas"), "PRINT 2\n");
