@@ -26,6 +26,10 @@ const char* const kAtListing = "0000:0009";
 
 const std::string kPassRule(79, '-');
 
+// The status of a run whose layout failed its own check: a fault of the
+// program, not of the source. Tool mode ends with the same.
+constexpr int kLayoutFaultStatus = 3;
+
 void ShowPassScreen(Console& console) {
   console.ClearScreen();
   CenterOnScreen(console, 2, 40, kPassRule);
@@ -87,7 +91,16 @@ int Run(Dos& dos) {
 
     location = kAtPass;
     ShowPassScreen(dos.console);
-    FormatPass(dos.console, dos.files, dos.start_thread, options.indent_width, kSource, kWorkFile);
+    try {
+      FormatPass(dos.console, dos.files, dos.start_thread, options.indent_width, kSource, kWorkFile);
+    } catch (const LayoutFault& fault) {
+      // The source stays as it was, and nothing of the wrong layout is kept.
+      dos.files.CloseAll();
+      dos.files.RemoveMade(options.base_name + ".@$@");
+      dos.console.WriteLine("Layout fault at line " + std::to_string(fault.line) + ": " + options.base_name +
+                            ".BAS left as it was.");
+      return kLayoutFaultStatus;
+    }
     location = kAtSwap;
     SwapFiles(dos, options.base_name);
     if (!options.print) return EndRun(dos.console, dos.files, dos.printer);

@@ -86,24 +86,6 @@ void CaseCommentMeta(char* s, size_t n, size_t i, KeywordCase keyword_case) {
 
 }  // namespace
 
-std::optional<KeywordCase> KeywordCaseNamed(std::string_view name) {
-  if (name == "keep") return KeywordCase::kKeep;
-  if (name == "upper") return KeywordCase::kUpper;
-  if (name == "lower") return KeywordCase::kLower;
-  if (name == "camel") return KeywordCase::kCamel;
-  return std::nullopt;
-}
-
-const char* KeywordCaseName(KeywordCase keyword_case) {
-  switch (keyword_case) {
-    case KeywordCase::kUpper: return "upper";
-    case KeywordCase::kLower: return "lower";
-    case KeywordCase::kCamel: return "camel";
-    case KeywordCase::kKeep: break;
-  }
-  return "keep";
-}
-
 void SetKeywordCase(char* s, size_t n, KeywordCase keyword_case, KeywordContext& context) {
   if (keyword_case == KeywordCase::kKeep) return;
   bool statement_start = true;  // where a statement may begin: DATA, a metacommand
@@ -201,6 +183,14 @@ void SetKeywordCase(char* s, size_t n, KeywordCase keyword_case, KeywordContext&
     ++i;
     statement_start = line_start = false;
   }
+}
+
+bool SaysNoPrefix(std::string_view line) {
+  if (line.find('$') == std::string_view::npos) return false;
+  std::string copy(line);
+  KeywordContext context;
+  SetKeywordCase(copy.data(), copy.size(), KeywordCase::kUpper, context);
+  return context.no_prefix;
 }
 
 bool IsKeywordInAnyCase(std::string_view word) { return Find(word) != nullptr; }

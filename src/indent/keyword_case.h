@@ -5,19 +5,7 @@
 #include <optional>
 #include <string_view>
 
-// The letter case of a program's keywords, as tool mode and the language
-// server may set it (the DOS run keeps every letter as typed).
-enum class KeywordCase {
-  kKeep,   // as typed
-  kUpper,  // PRINT, END IF, _DISPLAY, CHR$
-  kLower,  // print, end if, _display, chr$
-  kCamel,  // Print, End If, _Display, Chr$
-};
-
-// The value of --keyword-case and zundrel_keyword_case: keep, upper,
-// lower or camel, in lower case; nothing for any other word.
-std::optional<KeywordCase> KeywordCaseNamed(std::string_view name);
-const char* KeywordCaseName(KeywordCase keyword_case);
+#include "base/keyword_case_choice.h"
 
 // What the lines before a line say that changes which words are keywords:
 // after a line with the metacommand $NOPREFIX, QB64's words are keywords
@@ -40,6 +28,9 @@ struct KeywordContext {
 // comment, so another case would move it). `context` is the lines before; the line's own
 // $NOPREFIX is added to it.
 void SetKeywordCase(char* line, size_t length, KeywordCase keyword_case, KeywordContext& context);
+
+// Whether the line says $NOPREFIX, as SetKeywordCase reads it.
+bool SaysNoPrefix(std::string_view line);
 
 // Whether `word` (letters, digits, underscores, full stops, a leading or
 // trailing dollar sign) is a keyword of the table in some letter case,

@@ -1,8 +1,10 @@
 #include "indent/line_layout.h"
 
 #include <cstring>
+#include <string>
 
 #include "indent/kept_regions.h"
+#include "indent/meaning_check.h"
 
 const char* const kNestingErrorMarker =
     "'<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Nesting Error Detected!";
@@ -20,6 +22,28 @@ void Ended(const LayoutOptions& options, char* buffer, size_t length, uint32_t l
   out.rows.push_back({std::string_view(text, length), line, marker});
 }
 
+// A view of `text` at the place `part` has in `line`.
+std::string_view Rebased(std::string_view part, std::string_view line, const std::string& text) {
+  if (part.empty()) return part;
+  return std::string_view(text.data() + (part.data() - line.data()), part.size());
+}
+
+// The line with its keywords in `keyword_case`, into `text`: the same
+// pieces at the same places (the case moves no byte), and the flush-left
+// rules, which read letters, applied to the new letters.
+ClassifiedLine Cased(const ClassifiedLine& line, KeywordCase keyword_case, KeywordContext& keywords,
+                     std::string& text) {
+  text.assign(line.text);
+  SetKeywordCase(text.data(), text.size(), keyword_case, keywords);
+  ClassifiedLine cased = line;
+  cased.text = text;
+  cased.parts.code = Rebased(line.parts.code, line.text, text);
+  cased.parts.comment = Rebased(line.parts.comment, line.text, text);
+  cased.parts.first_word = Rebased(line.parts.first_word, line.text, text);
+  cased.flush_left = FlushesLeft(cased.parts);
+  return cased;
+}
+
 }  // namespace
 
 void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOutRun& out) {
@@ -33,6 +57,9 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
   out.breaks.clear();
   out.error.reset();
   LineReindenter reindenter(options.indent_width, input.state.level);
+  const bool casing = options.keyword_case != KeywordCase::kKeep;
+  KeywordContext keywords{input.state.no_prefix};
+  std::string cased_text;  // the line with its keywords cased
   const size_t marker_length = std::strlen(kNestingErrorMarker);
   size_t i = input.from;
   // As each line is put out: the line, then, if the nesting broke there,
@@ -48,6 +75,10 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
         reindenter.FollowLine(line);
         length = line.text.size();
         if (length) std::memcpy(buffer + out.size, line.text.data(), length);
+        if (casing && !keywords.no_prefix) keywords.no_prefix = SaysNoPrefix(line.text);
+      } else if (casing) {
+        length = reindenter.ReindentLineInto(Cased(line, options.keyword_case, keywords, cased_text),
+                                             buffer + out.size);
       } else {
         length = reindenter.ReindentLineInto(line, buffer + out.size);
       }
@@ -55,8 +86,13 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
       out.error = error;
       break;
     }
-    in_region = region_after;
     if (!as_written && options.blank_lines == BlankLines::kEmpty && IsBlank(line)) length = 0;
+    if (g_layout_fault_for_tests) g_layout_fault_for_tests(buffer + out.size, length, i);
+    if (!KeepsMeaning(line.text, std::string_view(buffer + out.size, length), casing)) {
+      out.error = FormatError{FormatError::kMeaningChanged};
+      break;
+    }
+    in_region = region_after;
     Ended(options, buffer, length, static_cast<uint32_t>(i), false, out);
 
     const bool is_last = i + 1 == lines.size();
@@ -70,5 +106,5 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
     }
   }
   out.lines_done = i;
-  out.state = {reindenter.level(), in_region};
+  out.state = {reindenter.level(), in_region, keywords.no_prefix};
 }

@@ -48,6 +48,12 @@
 // lines before it are laid out, `lines_done` is its index. The engine's
 // FormatError is caught here: LayOutLines itself does not throw.
 //
+// Each laid-out line is checked against its source line before it is put
+// out (indent/meaning_check.h): only blanks and tabs moved, and where a
+// keyword case is asked for, keyword letters changed case. A line that
+// fails the check ends the run the same way, with the error
+// kMeaningChanged: a fault of the layout, never of the program.
+//
 // Plain code over bytes: uses only base/ and the rest of the engine, keeps
 // no state between calls, and may run on any thread.
 
@@ -60,6 +66,7 @@
 
 #include "indent/format_error.h"
 #include "indent/kept_regions.h"
+#include "indent/keyword_case.h"
 #include "indent/layout_state.h"
 #include "indent/line_reindenter.h"
 
@@ -82,6 +89,9 @@ struct LayoutOptions {
   BlankLines blank_lines = BlankLines::kIndented;
   std::string_view line_end = "\r\n";  // after every line; at most 2 bytes
   KeptRegions regions = KeptRegions::kNone;
+  // The case of the keywords, set on each line before it is laid out (not
+  // on the lines of a region kept as written).
+  KeywordCase keyword_case = KeywordCase::kKeep;
 };
 
 // How the last of the lines given is followed.

@@ -30,5 +30,19 @@ ClientSettings ReadClientSettings(const Json& from, std::vector<std::string>& pr
     else
       problems.push_back("zundrel.indentWidth " + width->dump() + " is not a width of 1 to 32767 blanks; not used");
   }
+  const Json* keyword_case = SettingIn(from, "keyword_case");
+  if (!keyword_case && from.is_object()) {
+    const auto found = from.find("zundrel_keyword_case");
+    if (found != from.end() && !found->is_null()) keyword_case = &*found;
+  }
+  if (keyword_case) {
+    const std::optional<KeywordCase> chosen =
+        keyword_case->is_string() ? KeywordCaseNamed(keyword_case->get<std::string>()) : std::nullopt;
+    if (chosen)
+      settings.keyword_case = *chosen;
+    else
+      problems.push_back("zundrel_keyword_case " + keyword_case->dump() +
+                         " is not keep, upper, lower or camel; not used");
+  }
   return settings;
 }

@@ -16,7 +16,8 @@ constexpr size_t kFill = 1 << 18;
 }  // namespace
 
 LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, size_t to, LayoutState start,
-                                 int indent_width, bool ends_program, const LaidOutLine& row) {
+                                 int indent_width, bool ends_program, const LaidOutLine& row,
+                                 KeywordCase keyword_case) {
   LayoutResult result;
   result.after = start;
   // A line too long for the engine ends the program before it: the nesting
@@ -32,6 +33,7 @@ LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, siz
   options.blank_lines = BlankLines::kEmpty;
   options.regions = KeptRegions::kMarked;
   options.line_end = "\n";
+  options.keyword_case = keyword_case;
   std::vector<char> buffer(kFill + kLayoutRoomPerLine);
   std::vector<ClassifiedLine> chunk;
   std::vector<std::string> scratch(kChunk);
@@ -56,6 +58,7 @@ LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, siz
       if (row) {
         for (const LaidOutRow& laid : run.rows) {
           const size_t line = chunk_from + laid.line;
+          // A cased keyword's letters are ASCII letters either way.
           if (document.ClassOf(line).ascii) {
             row(line, laid.text);
           } else {
@@ -95,7 +98,9 @@ std::vector<LayoutState> LineStarts(const DocumentLines& document) {
     const LineClass& line_class = document.ClassOf(i);
     if (line_class.too_long) continue;
     LayoutShift shift;
-    shift.Add(ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch), line_class), KeptRegions::kMarked);
+    // $NOPREFIX is looked for as for any case but keep: the starts serve them all.
+    shift.Add(ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch), line_class), KeptRegions::kMarked,
+              KeywordCase::kUpper);
     state = shift.After(state);
   }
   return starts;

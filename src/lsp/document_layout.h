@@ -42,11 +42,14 @@ using LaidOutLine = std::function<void(size_t line, std::string_view text)>;
 // blanks a level (1 to 32767). With `ends_program` the last of them is the
 // program's last line: blocks still open after it break the nesting.
 // `row`, when given, gets each line laid out.
+// The keywords are set in `keyword_case`.
 LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, size_t to, LayoutState start,
-                                 int indent_width, bool ends_program, const LaidOutLine& row);
+                                 int indent_width, bool ends_program, const LaidOutLine& row,
+                                 KeywordCase keyword_case = KeywordCase::kKeep);
 
 // Where each program line starts, as the nesting and the regions of the
-// lines before it leave it, found from the classes alone (no layout).
+// lines before it leave it, found from the classes alone (no layout), with
+// whether a $NOPREFIX came before it, for any keyword case.
 std::vector<LayoutState> LineStarts(const DocumentLines& document);
 
 // The nearest line at or before `line` that starts at level 0: a layout

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/keyword_case_choice.h"
+
 class FileSettings;
 
 // The blanks a level for laying out the document at `uri`, decided in this
@@ -19,5 +21,11 @@ class FileSettings;
 std::variant<int, std::string> IndentWidthFor(FileSettings* project, std::string_view uri,
                                               std::optional<int> client_width, int64_t tab_size,
                                               std::vector<std::string>& messages);
+
+// The case of the keywords for the document at `uri`: the
+// zundrel_keyword_case of its file's .editorconfig over the editor's
+// setting of the same name (`setting`).
+KeywordCase KeywordCaseFor(FileSettings* project, std::string_view uri, KeywordCase setting,
+                           std::vector<std::string>& messages);
 
 #endif  // ZUNDREL_LSP_INDENT_WIDTH_H_

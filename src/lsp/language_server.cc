@@ -1,6 +1,7 @@
 #include "lsp/language_server.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,10 +16,13 @@
 #include "lsp/client_settings.h"
 #include "lsp/document_layout.h"
 #include "lsp/document_lines.h"
+#include "lsp/document_path.h"
+#include "lsp/include_files.h"
 #include "lsp/indent_width.h"
 #include "lsp/json_text.h"
 #include "lsp/message_reader.h"
 #include "lsp/position_encoding.h"
+#include "lsp/program_index.h"
 #include "lsp/protocol_json.h"
 #include "lsp/text_edits.h"
 #include "settings/file_settings.h"
@@ -77,8 +81,9 @@ class Server {
  public:
   // The editor's line ends are kept: of the project's settings only the
   // width is read.
-  Server(StdStreams& streams, ProjectSettings* project)
+  Server(StdStreams& streams, ProjectSettings* project, FileSystem* files)
       : streams_(streams),
+        files_(files),
         project_(project, {.line_ends_given = true}),
         reader_([&streams](char* buffer, size_t size) { return streams.ReadInput(buffer, size); }) {}
 
@@ -117,15 +122,38 @@ class Server {
   void DidChange(const Json& params);
   void DidClose(const Json& params);
   void DidChangeConfiguration(const Json& params);
+  std::string Definition(const Json& params);
+  std::string References(const Json& params);
+  std::string DocumentSymbols(const Json& params);
+  std::string FoldingRanges(const Json& params);
+
+  // The files of the program a document is part of: it first, then each
+  // file its $INCLUDEs pull in (and theirs), each once.
+  struct ProgramFile {
+    std::string uri;
+    const DocumentLines* lines;
+  };
+  struct Program {
+    std::vector<ProgramFile> files;
+    std::deque<DocumentLines> read;  // the files read from disk
+  };
+  void AddFile(Program& program, const std::string& uri, const DocumentLines& lines, std::set<std::string>& seen,
+               int depth);
+  Program ProgramOf(const std::string& uri, const DocumentLines& lines);
+  // The open document whose file is at `path`.
+  const DocumentLines* OpenAt(const std::string& path) const;
+  void AppendIncludeDiagnostics(std::string& body, bool& first, const std::string& uri, const DocumentLines& lines);
 
   // The open document a request names, formattable; throws ResponseError.
   OpenDocument& DocumentFor(const Json& params, std::string& uri);
   const std::vector<LayoutState>& StartsOf(OpenDocument& document);
   int WidthFor(const std::string& uri, const Json& params);
+  KeywordCase KeywordCaseOf(const std::string& uri);
   void PublishDiagnostics(const std::string& uri, const OpenDocument& document);
   void PublishChanged();
 
   StdStreams& streams_;
+  FileSystem* files_;
   FileSettings project_;
   MessageReader reader_;
   bool initialized_ = false;
@@ -316,6 +344,10 @@ std::string Server::Request(const std::string& method, const Json& params, const
   if (method == "textDocument/formatting") return Formatting(params, id);
   if (method == "textDocument/rangeFormatting") return RangeFormatting(params, id);
   if (method == "textDocument/onTypeFormatting") return OnTypeFormatting(params);
+  if (method == "textDocument/definition") return Definition(params);
+  if (method == "textDocument/references") return References(params);
+  if (method == "textDocument/documentSymbol") return DocumentSymbols(params);
+  if (method == "textDocument/foldingRange") return FoldingRanges(params);
   throw ResponseError{kMethodNotFound, "Method not found: " + method};
 }
 
@@ -356,7 +388,11 @@ Json Server::Initialize(const Json& params) {
         {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
         {"documentFormattingProvider", true},
         {"documentRangeFormattingProvider", true},
-        {"documentOnTypeFormattingProvider", {{"firstTriggerCharacter", "\n"}}}}},
+        {"documentOnTypeFormattingProvider", {{"firstTriggerCharacter", "\n"}}},
+        {"definitionProvider", true},
+        {"referencesProvider", true},
+        {"documentSymbolProvider", true},
+        {"foldingRangeProvider", true}}},
       {"serverInfo", {{"name", "zundrel"}, {"version", ZUNDREL_VERSION}}},
   };
 }
@@ -394,6 +430,13 @@ int Server::WidthFor(const std::string& uri, const Json& params) {
   return std::get<int>(width);
 }
 
+KeywordCase Server::KeywordCaseOf(const std::string& uri) {
+  std::vector<std::string> messages;
+  const KeywordCase keyword_case = KeywordCaseFor(&project_, uri, client_.keyword_case, messages);
+  for (const std::string& message : messages) streams_.WriteError(message + "\n");
+  return keyword_case;
+}
+
 // Whether the editor wants a final line end: FormattingOptions'
 // insertFinalNewline, true unless it says false.
 bool WantsFinalLineEnd(const Json& params) {
@@ -421,7 +464,7 @@ std::string Server::Formatting(const Json& params, const Json& id) {
       LayOutDocumentLines(lines, 0, count, {}, width, true, [&](size_t line, std::string_view text) {
         edits.Line(line, text);
         if (++done % kLinesBetweenLooks == 0) ThrowIfCancelled(id);
-      });
+      }, KeywordCaseOf(uri));
   FailOn(layout);
   edits.Finish();
   return out;
@@ -451,7 +494,8 @@ std::string Server::RangeFormatting(const Json& params, const Json& id) {
                                                   [&](size_t line, std::string_view text) {
                                                     if (line >= from.line) edits.Line(line, text);
                                                     if (++done % kLinesBetweenLooks == 0) ThrowIfCancelled(id);
-                                                  });
+                                                  },
+                                                  KeywordCaseOf(uri));
   FailOn(layout);
   edits.Finish();
   return out;
@@ -500,12 +544,13 @@ std::string Server::OnTypeFormatting(const Json& params) {
   const LayoutResult above = LayOutDocumentLines(lines, begin, ended + 1, starts[begin], width, false,
                                                  [&](size_t line, std::string_view text) {
                                                    if (line == ended) ended_text = text;
-                                                 });
+                                                 },
+                                                 KeywordCaseOf(uri));
   FailOn(above);
   LayoutResult below;
   if (carried) {
     below = LayOutDocumentLines(lines, at.line, at.line + 1, above.after, width, false,
-                                [&](size_t, std::string_view text) { carried_text = text; });
+                                [&](size_t, std::string_view text) { carried_text = text; }, KeywordCaseOf(uri));
     FailOn(below);
   }
   const long statement_blanks = static_cast<long>(width) * (above.after.level + 1);
@@ -530,6 +575,279 @@ std::string Server::OnTypeFormatting(const Json& params) {
     // The new line, not past the program's end.
     AppendIndentEdit(out, edits, at.line, lines.Line(at.line), statement_blanks, encoding_);
   }
+  out += ']';
+  return out;
+}
+
+const DocumentLines* Server::OpenAt(const std::string& path) const {
+  for (const auto& [uri, document] : documents_) {
+    const std::optional<std::string> open_path = FilePathOfUri(uri);
+    if (open_path && *open_path == path) return &document.lines;
+  }
+  return nullptr;
+}
+
+// Include chains deeper than this are not followed, and no more files than
+// this are read for one request.
+constexpr int kDeepestInclude = 16;
+constexpr size_t kMostFiles = 256;
+
+void Server::AddFile(Program& program, const std::string& uri, const DocumentLines& lines,
+                     std::set<std::string>& seen, int depth) {
+  program.files.push_back({uri, &lines});
+  const std::optional<std::string> path = FilePathOfUri(uri);
+  if (!files_ || !path || depth >= kDeepestInclude) return;
+  for (const IncludeLine& include : IncludesOf(lines)) {
+    if (program.files.size() >= kMostFiles) return;
+    const std::string target = IncludePath(*files_, *path, include.name);
+    // Each file once: a file that includes itself, or one met before, is
+    // not read again.
+    if (!seen.insert(target).second) continue;
+    if (const DocumentLines* open = OpenAt(target)) {
+      AddFile(program, UriOfPath(target), *open, seen, depth + 1);
+      continue;
+    }
+    IncludedFile file = ReadInclude(*files_, target);
+    if (file.state != IncludedFile::kRead) continue;
+    program.read.emplace_back(std::move(file.text));
+    AddFile(program, UriOfPath(target), program.read.back(), seen, depth + 1);
+  }
+}
+
+Server::Program Server::ProgramOf(const std::string& uri, const DocumentLines& lines) {
+  Program program;
+  std::set<std::string> seen;
+  if (const std::optional<std::string> path = FilePathOfUri(uri)) seen.insert(*path);
+  AddFile(program, uri, lines, seen, 0);
+  return program;
+}
+
+void AppendLocation(std::string& out, const std::string& uri, const DocumentLines& lines, size_t line, size_t begin,
+                    size_t end, PositionEncoding encoding) {
+  const std::string_view text = lines.ProgramLine(line);
+  out += "{\"uri\":";
+  AppendJsonString(out, uri);
+  out += ",\"range\":";
+  AppendRange(out, {line, UnitsIn(text.substr(0, begin), encoding)}, {line, UnitsIn(text.substr(0, end), encoding)});
+  out += '}';
+}
+
+bool IsDefinition(NameKind kind) {
+  return kind == NameKind::kLabel || kind == NameKind::kSub || kind == NameKind::kFunction || kind == NameKind::kType;
+}
+
+// What the cursor is on: a name of the line's code, or the file an
+// $INCLUDE line names.
+struct Target {
+  bool found = false;
+  NameOnLine name;
+  bool include = false;
+  std::string file;
+};
+
+Target TargetAt(const DocumentLines& lines, TextPosition at, PositionEncoding encoding) {
+  Target target;
+  if (at.line >= lines.ProgramLineCount()) return target;
+  const std::string_view text = lines.ProgramLine(at.line);
+  const size_t offset = ByteOffsetAt(text, at.character, encoding);
+  for (const NameOnLine& name : NamesAt(lines, at.line))
+    if (name.begin <= offset && offset <= name.end && name.kind != NameKind::kField) {
+      target.found = true;
+      target.name = name;
+      return target;
+    }
+  const TextSpan comment = CommentSpan(lines, at.line);
+  if (comment.begin != comment.end && offset >= comment.begin && offset <= comment.end) {
+    IncludeName include;
+    if (IncludeOf(text.substr(comment.begin, comment.end - comment.begin), include)) {
+      target.include = true;
+      target.file = include.file;
+    }
+  }
+  return target;
+}
+
+std::string Server::Definition(const Json& params) {
+  std::string uri;
+  OpenDocument& document = DocumentFor(params, uri);
+  const Target target = TargetAt(document.lines, PositionMember(params, "position"), encoding_);
+  if (target.include) {
+    const std::optional<std::string> path = FilePathOfUri(uri);
+    if (!files_ || !path) return "null";
+    const std::string file = IncludePath(*files_, *path, target.file);
+    if (!OpenAt(file) && ReadInclude(*files_, file, false).state != IncludedFile::kRead) return "null";
+    std::string out = "{\"uri\":";
+    AppendJsonString(out, UriOfPath(file));
+    out += ",\"range\":";
+    AppendRange(out, {0, 0}, {0, 0});
+    out += '}';
+    return out;
+  }
+  if (!target.found) return "null";
+  const Program program = ProgramOf(uri, document.lines);
+  std::string out = "[";
+  size_t found = 0;
+  for (const ProgramFile& file : program.files)
+    ForEachName(*file.lines, [&](size_t line, const NameOnLine& name) {
+      if (!IsDefinition(name.kind) || name.key != target.name.key || !SameSpace(name.kind, target.name.kind)) return;
+      if (found++ > 0) out += ',';
+      AppendLocation(out, file.uri, *file.lines, line, name.begin, name.end, encoding_);
+    });
+  if (found == 0) return "null";
+  out += ']';
+  return out;
+}
+
+std::string Server::References(const Json& params) {
+  std::string uri;
+  OpenDocument& document = DocumentFor(params, uri);
+  const Target target = TargetAt(document.lines, PositionMember(params, "position"), encoding_);
+  if (!target.found) return "null";
+  bool with_declaration = true;
+  const auto context = params.find("context");
+  if (context != params.end() && context->is_object()) {
+    const auto include = context->find("includeDeclaration");
+    if (include != context->end() && include->is_boolean()) with_declaration = include->get<bool>();
+  }
+  const Program program = ProgramOf(uri, document.lines);
+  // A word is a reference only when the name is a SUB's, a FUNCTION's or
+  // a TYPE's: a variable of the same name is none.
+  bool defined = false;
+  for (const ProgramFile& file : program.files)
+    ForEachName(*file.lines, [&](size_t, const NameOnLine& name) {
+      if (IsDefinition(name.kind) && name.key == target.name.key && SameSpace(name.kind, target.name.kind))
+        defined = true;
+    });
+  if (!defined && target.name.kind == NameKind::kWord) return "null";
+  std::string out = "[";
+  size_t found = 0;
+  for (const ProgramFile& file : program.files)
+    ForEachName(*file.lines, [&](size_t line, const NameOnLine& name) {
+      if (name.key != target.name.key || !SameSpace(name.kind, target.name.kind) || name.kind == NameKind::kField)
+        return;
+      if (!with_declaration && IsDefinition(name.kind)) return;
+      if (found++ > 0) out += ',';
+      AppendLocation(out, file.uri, *file.lines, line, name.begin, name.end, encoding_);
+    });
+  out += ']';
+  return out;
+}
+
+// The protocol's SymbolKind.
+constexpr int kSymbolField = 8, kSymbolFunction = 12, kSymbolConstant = 14, kSymbolKey = 20, kSymbolStruct = 23;
+
+struct Symbol {
+  std::string name;
+  int kind;
+  size_t first_line, last_line;  // the whole range: from the start of one to the end of the other
+  size_t line, begin, end;       // the name
+  std::vector<Symbol> children;
+};
+
+void AppendSymbol(std::string& out, const DocumentLines& lines, const Symbol& symbol, PositionEncoding encoding) {
+  const std::string_view name_line = lines.ProgramLine(symbol.line);
+  out += "{\"name\":";
+  AppendJsonString(out, symbol.name);
+  out += ",\"kind\":";
+  AppendNumber(out, static_cast<size_t>(symbol.kind));
+  out += ",\"range\":";
+  AppendRange(out, {symbol.first_line, 0}, {symbol.last_line, UnitsIn(lines.ProgramLine(symbol.last_line), encoding)});
+  out += ",\"selectionRange\":";
+  AppendRange(out, {symbol.line, UnitsIn(name_line.substr(0, symbol.begin), encoding)},
+              {symbol.line, UnitsIn(name_line.substr(0, symbol.end), encoding)});
+  out += ",\"children\":[";
+  for (size_t i = 0; i < symbol.children.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendSymbol(out, lines, symbol.children[i], encoding);
+  }
+  out += "]}";
+}
+
+std::string Server::DocumentSymbols(const Json& params) {
+  std::string uri;
+  OpenDocument& document = DocumentFor(params, uri);
+  const DocumentLines& lines = document.lines;
+  // Where each block that a symbol names ends.
+  std::map<size_t, size_t> block_end;
+  for (const Block& block : BlocksOf(lines))
+    if (block.close_line != kNoLine &&
+        (block.kind == BlockKind::kSub || block.kind == BlockKind::kFunction || block.kind == BlockKind::kType ||
+         block.kind == BlockKind::kDef))
+      block_end[block.open_line] = block.close_line;
+  std::set<std::string> jumped_to;
+  ForEachName(lines, [&](size_t, const NameOnLine& name) {
+    if (name.kind == NameKind::kJump) jumped_to.insert(name.key);
+  });
+  std::vector<Symbol> symbols;
+  ForEachName(lines, [&](size_t line, const NameOnLine& name) {
+    const std::string text(lines.ProgramLine(line).substr(name.begin, name.end - name.begin));
+    Symbol symbol{text, 0, line, line, line, name.begin, name.end, {}};
+    const auto end = block_end.find(line);
+    if (end != block_end.end()) symbol.last_line = end->second;
+    switch (name.kind) {
+      case NameKind::kSub:
+      case NameKind::kFunction:
+        symbol.kind = kSymbolFunction;
+        break;
+      case NameKind::kType:
+        symbol.kind = kSymbolStruct;
+        break;
+      case NameKind::kField:
+        if (!symbols.empty() && symbols.back().kind == kSymbolStruct && line <= symbols.back().last_line) {
+          symbol.kind = kSymbolField;
+          symbols.back().children.push_back(std::move(symbol));
+        }
+        return;
+      case NameKind::kLabel: {
+        if (!jumped_to.count(name.key)) return;
+        symbol.kind = text[0] >= '0' && text[0] <= '9' ? kSymbolConstant : kSymbolKey;
+        // A label inside a SUB or FUNCTION is that procedure's.
+        if (!symbols.empty() && symbols.back().kind == kSymbolFunction && line <= symbols.back().last_line) {
+          symbols.back().children.push_back(std::move(symbol));
+          return;
+        }
+        break;
+      }
+      default:
+        return;
+    }
+    symbols.push_back(std::move(symbol));
+  });
+  std::string out = "[";
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendSymbol(out, lines, symbols[i], encoding_);
+  }
+  out += ']';
+  return out;
+}
+
+void AppendFolding(std::string& out, size_t& count, size_t first, size_t last, const char* kind) {
+  if (count++ > 0) out += ',';
+  out += "{\"startLine\":";
+  AppendNumber(out, first);
+  out += ",\"endLine\":";
+  AppendNumber(out, last);
+  if (kind) {
+    out += ",\"kind\":\"";
+    out += kind;
+    out += '"';
+  }
+  out += '}';
+}
+
+std::string Server::FoldingRanges(const Json& params) {
+  std::string uri;
+  OpenDocument& document = DocumentFor(params, uri);
+  const DocumentLines& lines = document.lines;
+  std::string out = "[";
+  size_t count = 0;
+  // A block folds up to the line before its closer, which stays in sight.
+  for (const Block& block : BlocksOf(lines))
+    if (block.close_line != kNoLine && block.close_line > block.open_line + 1)
+      AppendFolding(out, count, block.open_line, block.close_line - 1, nullptr);
+  for (const LineRun& run : CommentRuns(lines)) AppendFolding(out, count, run.first, run.last, "comment");
+  for (const LineRun& run : KeptRegions(lines)) AppendFolding(out, count, run.first, run.last, "region");
   out += ']';
   return out;
 }
@@ -626,13 +944,41 @@ void Server::PublishDiagnostics(const std::string& uri, const OpenDocument& docu
     }
     if (layout.failure) {
       if (!first) body += ',';
+      first = false;
       AppendLineDiagnostic(body, lines, layout.failure->line, kDiagnosticError, layout.failure->message, encoding_);
     }
+    AppendIncludeDiagnostics(body, first, uri, lines);
   }
   body += ']';
   if (document.version.is_number_integer()) body += ",\"version\":" + document.version.dump();
   body += "}}";
   SendBody(body);
+}
+
+void Server::AppendIncludeDiagnostics(std::string& body, bool& first, const std::string& uri,
+                                      const DocumentLines& lines) {
+  if (!files_) return;
+  const std::optional<std::string> path = FilePathOfUri(uri);
+  if (!path) return;
+  for (const IncludeLine& include : IncludesOf(lines)) {
+    const std::string target = IncludePath(*files_, *path, include.name);
+    std::string problem;
+    if (target == *path) {
+      problem = "$INCLUDE: " + include.name + " is this file itself; not read again";
+    } else if (!OpenAt(target)) {
+      problem = IncludeProblem(ReadInclude(*files_, target, false), include.name);
+    }
+    if (problem.empty()) continue;
+    if (!first) body += ',';
+    first = false;
+    const std::string_view text = lines.ProgramLine(include.line);
+    body += "{\"range\":";
+    AppendRange(body, {include.line, UnitsIn(text.substr(0, include.begin), encoding_)},
+                {include.line, UnitsIn(text.substr(0, include.end), encoding_)});
+    body += ",\"severity\":2,\"source\":\"zundrel\",\"message\":";
+    AppendJsonString(body, problem);
+    body += '}';
+  }
 }
 
 void Server::PublishChanged() {
@@ -645,7 +991,7 @@ void Server::PublishChanged() {
 
 }  // namespace
 
-int RunLanguageServer(StdStreams& streams, ProjectSettings* project) {
-  Server server(streams, project);
+int RunLanguageServer(StdStreams& streams, ProjectSettings* project, FileSystem* files) {
+  Server server(streams, project, files);
   return server.Run();
 }

@@ -167,7 +167,7 @@ void LinePipeline::Work() {
 void LinePipeline::ClassifyLines(Batch& batch) const {
   for (size_t i = 0; i < batch.raw.size(); ++i) {
     batch.lines[i] = ClassifyLine(batch.raw[i]);
-    batch.shift.Add(batch.lines[i], options_.layout.regions);
+    batch.shift.Add(batch.lines[i], options_.layout.regions, options_.layout.keyword_case);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
+
 namespace {
 
 bool ChoosesNothing(const std::string& value) { return value.empty() || value == "unset"; }
@@ -55,6 +57,16 @@ ProjectChoices ChoicesOf(const ProjectFileSettings& settings, const std::string&
     } else {
       problem("end_of_line = " + *end, "is not lf or crlf; not used");
     }
+  }
+  if (const std::string* keyword_case = value_of("zundrel_keyword_case")) {
+    // Not a property the EditorConfig library knows, so its value comes
+    // as written: any letter case.
+    std::string name = *keyword_case;
+    for (char& c : name) c = LowerAscii(c);
+    if (std::optional<KeywordCase> chosen = KeywordCaseNamed(name))
+      choices.keyword_case = chosen;
+    else
+      problem("zundrel_keyword_case = " + *keyword_case, "is not keep, upper, lower or camel; not used");
   }
   return choices;
 }

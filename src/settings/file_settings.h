@@ -10,7 +10,7 @@
 #include "settings/editorconfig_choices.h"
 #include "settings/line_ends.h"
 
-// The width and line ends each file of a run is formatted with: the
+// The width, line ends and keyword case each file of a run is formatted with: the
 // command line's where it gives them, else the file's project settings,
 // else the defaults. Each problem with the settings is reported once in
 // the run. Takes calls from several threads at once.
@@ -24,12 +24,16 @@ class FileSettings {
     bool indent_given = false;
     LineEndChoice line_ends = LineEndChoice::kKeep;
     bool line_ends_given = false;
+    KeywordCase keyword_case = KeywordCase::kKeep;
+    bool keyword_case_given = false;
   };
   struct Chosen {
     int indent_width = 4;
     LineEndChoice line_ends = LineEndChoice::kKeep;
     std::vector<std::string> messages;  // not reported before in this run
     bool indent_from_project = false;   // the width is the project's
+    KeywordCase keyword_case = KeywordCase::kKeep;
+    bool keyword_case_from_project = false;
   };
 
   // Without project settings (`project` null), the command line and the

@@ -90,6 +90,7 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
   ToolFormatting formatting;
   formatting.indent_width = text.chosen.indent_width;
   formatting.line_ends = text.chosen.line_ends;
+  formatting.keyword_case = text.chosen.keyword_case;
   formatting.keep_lines = options.mode == ToolMode::kDiff;
   if (text.alone) formatting.start_thread = context.start_thread;
   // Nesting errors are reported once the whole text is formatted, and not
@@ -104,6 +105,8 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
   } catch (const ToolFormatFailure& failure) {
     if (HasNul(text))
       report.Fail(text.name, kNotText);
+    else if (failure.layout_fault)
+      report.Fault(text.name + ":" + std::to_string(failure.line), failure.message);
     else
       report.Fail(text.name + ":" + std::to_string(failure.line), failure.message);
     return std::nullopt;
@@ -157,7 +160,8 @@ FileReport FormatStandardInput(const JobContext& context, FileSettings& settings
     if (in_place) report.Output(bytes);
     return report;
   }
-  FileSettings::Chosen chosen{.indent_width = options.indent_width, .line_ends = options.line_ends};
+  FileSettings::Chosen chosen{
+      .indent_width = options.indent_width, .line_ends = options.line_ends, .keyword_case = options.keyword_case};
   if (!path.empty()) chosen = settings.For(path, name);
   TextReader reader(bytes);
   TextOutput output(bytes);

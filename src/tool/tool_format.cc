@@ -19,7 +19,8 @@ std::string ReadFailureMessage(int number) {
   try {
     std::rethrow_exception(error);
   } catch (const FormatError& format_error) {
-    throw ToolFormatFailure{line, FormatErrorMessage(format_error)};
+    throw ToolFormatFailure{line, FormatErrorMessage(format_error),
+                            format_error.kind == FormatError::kMeaningChanged};
   } catch (const RunError& run_error) {
     throw ToolFormatFailure{line, ReadFailureMessage(run_error.number)};
   }
@@ -63,6 +64,7 @@ ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatt
     options.layout.breaks = NestingBreaks::kReported;
     options.layout.blank_lines = BlankLines::kEmpty;
     options.layout.regions = KeptRegions::kMarked;
+    options.layout.keyword_case = formatting.keyword_case;
     options.source_line_ends = true;
     if (formatting.line_ends == LineEndChoice::kKeep)
       options.line_end_of_source = true;

@@ -17,6 +17,7 @@
 struct ToolFormatFailure {
   size_t line;
   std::string message;
+  bool layout_fault = false;  // the layout failed its check on the line: nothing may be written
 };
 
 // A read of the source that failed on the host: reported without a line.
@@ -44,6 +45,7 @@ class FormattedOutput {
 struct ToolFormatting {
   int indent_width = 4;
   LineEndChoice line_ends = LineEndChoice::kKeep;
+  KeywordCase keyword_case = KeywordCase::kKeep;
   bool keep_lines = false;   // the lines, old and new, for a diff
   ThreadStarter start_thread;  // empty: on the caller's thread alone
 };

@@ -24,6 +24,7 @@ namespace {
 constexpr int kAllWell = 0;
 constexpr int kWouldChange = 1;
 constexpr int kFailed = 2;
+constexpr int kLayoutFault = 3;  // a layout failed its own check: nothing written
 
 // The paths of the command line as a plan, formatted by a pool of about
 // one thread a core, or on this thread alone where there is one core, one
@@ -49,7 +50,9 @@ int Run(ToolHost& host, const ToolOptions& options) {
   FileSettings settings(host.settings, {.indent_width = options.indent_width,
                                         .indent_given = options.indent_given,
                                         .line_ends = options.line_ends,
-                                        .line_ends_given = options.line_ends_given});
+                                        .line_ends_given = options.line_ends_given,
+                                        .keyword_case = options.keyword_case,
+                                        .keyword_case_given = options.keyword_case_given});
   const bool standard_input = options.paths.size() == 1 && options.paths[0] == "-";
   // As many reports as paths, known once they are walked.
   std::optional<OrderedReports> reports;
@@ -87,6 +90,7 @@ int Run(ToolHost& host, const ToolOptions& options) {
     host.streams.WriteError(std::to_string(changed) + (changed == 1 ? " file" : " files") +
                             " would be reformatted, " + std::to_string(unchanged) + " unchanged\n");
   }
+  if (reports->layout_fault()) return kLayoutFault;
   if (reports->failed()) return kFailed;
   if (changed > 0 && options.mode != ToolMode::kInPlace) return kWouldChange;
   return kAllWell;

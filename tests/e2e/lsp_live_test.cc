@@ -5,8 +5,13 @@
 // after the answer, a cancellation that comes with the request.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "support/binary_runner.h"
 #include "support/lsp_session.h"
 
 namespace {
@@ -113,4 +118,77 @@ TEST(LspServer, CancelledRequests) {
   size_t responses = 0;
   for (const Json& m : session.messages()) responses += !m.contains("method");
   EXPECT_EQ(responses, 5u);
+}
+
+// '$INCLUDE: the files a program pulls in, read from disk (or from the
+// editor, when it has them open), for definitions and references across
+// them; what cannot be read is a diagnostic on its $INCLUDE line: a
+// missing file, a folder, a FIFO (never opened: reading it would block),
+// the file itself (not read again: no loop), a file of 100 MB (not read:
+// the work stays bounded).
+TEST(LspServer, IncludedFiles) {
+  TempDir dir;
+  const std::vector<std::string> main_lines = {
+      "' $INCLUDE: 'lib.bi'",       // 0
+      "REM $INCLUDE: 'missing.bi'",  // 1
+      "' $INCLUDE: 'folder'",       // 2
+      "' $INCLUDE: 'fifo.bi'",      // 3
+      "' $INCLUDE: 'main.bas'",     // 4
+      "' $INCLUDE: 'huge.bi'",      // 5
+      "CALL Helper",                // 6
+      "' $INCLUDE: 'LIB2.BI'",      // 7: the file is lib2.bi
+      "x = Other(1) + Shown(2)",    // 8
+  };
+  std::string main_text;
+  for (const std::string& line : main_lines) main_text += line + "\n";
+  dir.Write("main.bas", main_text);
+  dir.Write("lib.bi", "DECLARE SUB Helper ()\n' $INCLUDE: 'lib.bm'\n' $INCLUDE: 'main.bas'\n");
+  dir.Write("lib.bm", "SUB Helper\nPRINT\nEND SUB\n");
+  dir.Write("lib2.bi", "FUNCTION Other (n)\nEND FUNCTION\n' $INCLUDE: 'shown.bm'\n");
+  dir.Write("shown.bm", "FUNCTION Shown (n)\nEND FUNCTION\n");
+  ASSERT_EQ(mkdir((dir.path + "/folder").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir.path + "/fifo.bi").c_str(), 0644), 0);
+  {
+    std::ofstream huge(dir.path + "/huge.bi");
+  }
+  std::filesystem::resize_file(dir.path + "/huge.bi", 100u << 20);
+
+  const std::string uri = "file://" + dir.path + "/main.bas";
+  auto uri_of = [&](const std::string& name) { return "file://" + dir.path + "/" + name; };
+  LspSession session;
+  Open(session, uri, main_text);
+  // The editor's text of an open file counts, not the disk's.
+  Open(session, uri_of("shown.bm"), "' moved\nFUNCTION Shown (n)\nEND FUNCTION\n");
+  const size_t published = session.WaitFor([&](const Json& m) { return IsDiagnosticsFor(m, uri); });
+  Json messages = Json::object();
+  for (const Json& d : session.messages()[published]["params"]["diagnostics"]) {
+    EXPECT_EQ(d["severity"], 2);
+    EXPECT_EQ(d["source"], "zundrel");
+    messages[std::to_string(d["range"]["start"]["line"].get<int>())] = d["message"];
+  }
+  EXPECT_EQ(messages, Json({{"1", "$INCLUDE: no file missing.bi"},
+                            {"2", "$INCLUDE: folder is a folder"},
+                            {"3", "$INCLUDE: fifo.bi is not a regular file; not read"},
+                            {"4", "$INCLUDE: main.bas is this file itself; not read again"},
+                            {"5", "$INCLUDE: huge.bi is larger than 8 MB; not read"}}));
+
+  auto at = [&](int line, int character) {
+    return Json{{"textDocument", {{"uri", uri}}}, {"position", Pos(line, character)}};
+  };
+  const Json helper = session.messages()[session.WaitForResponse(session.Request("textDocument/definition", at(6, 7)))];
+  EXPECT_EQ(helper["result"], Json::array({{{"uri", uri_of("lib.bm")}, {"range", Range(0, 4, 0, 10)}}})) << helper.dump();
+  const Json file = session.messages()[session.WaitForResponse(session.Request("textDocument/definition", at(0, 14)))];
+  EXPECT_EQ(file["result"], Json({{"uri", uri_of("lib.bi")}, {"range", Range(0, 0, 0, 0)}})) << file.dump();
+  const Json other = session.messages()[session.WaitForResponse(session.Request("textDocument/definition", at(8, 5)))];
+  EXPECT_EQ(other["result"], Json::array({{{"uri", uri_of("lib2.bi")}, {"range", Range(0, 9, 0, 14)}}})) << other.dump();
+  const Json shown = session.messages()[session.WaitForResponse(session.Request("textDocument/definition", at(8, 17)))];
+  EXPECT_EQ(shown["result"], Json::array({{{"uri", uri_of("shown.bm")}, {"range", Range(1, 9, 1, 14)}}})) << shown.dump();
+  Json params = at(6, 7);
+  params["context"] = {{"includeDeclaration", true}};
+  const Json uses = session.messages()[session.WaitForResponse(session.Request("textDocument/references", params))];
+  EXPECT_EQ(uses["result"], Json::array({{{"uri", uri}, {"range", Range(6, 5, 6, 11)}},
+                                         {{"uri", uri_of("lib.bi")}, {"range", Range(0, 12, 0, 18)}},
+                                         {{"uri", uri_of("lib.bm")}, {"range", Range(0, 4, 0, 10)}}}))
+      << uses.dump();
+  EXPECT_EQ(session.Finish(), 0);
 }

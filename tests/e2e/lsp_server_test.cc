@@ -541,3 +541,203 @@ TEST(LspServer, CommandLine) {
   EXPECT_EQ(stdio.status, 0) << stdio.err;
   EXPECT_EQ(Unframed(stdio.out).size(), 2u);
 }
+
+namespace {
+
+// A program with every kind of jump and call; line by line:
+const std::vector<std::string> kJumps = {
+    "DECLARE SUB Greet (who$)",         // 0
+    "ON ERROR GOTO Handler",            // 1
+    "GOSUB Setup",                      // 2
+    "CALL Greet(\"Ann\")",              // 3
+    "greet \"Bo\"",                     // 4
+    "x = Twice(2) + twice(3)",          // 5
+    "IF x THEN 100 ELSE 200",           // 6
+    "ON x GOTO 100, 0200, Done",        // 7
+    "RESTORE Table",                    // 8
+    "",                                 // 9
+    "PRINT \"GOTO Setup\" ' GOTO Setup",  // 10
+    "Setup:",                           // 11
+    "RETURN",                           // 12
+    "100 PRINT \"a\"",                  // 13
+    "200 PRINT \"b\": GOTO Done",       // 14
+    "Handler:",                         // 15
+    "RESUME NEXT",                      // 16
+    "Table:",                           // 17
+    "DATA 1, 2",                        // 18
+    "Unused: PRINT",                    // 19
+    "Done:",                            // 20
+    "SUB Greet (who$)",                 // 21
+    "IF who$ = \"\" THEN EXIT SUB",     // 22
+    "PRINT who$",                       // 23
+    "END SUB",                          // 24
+    "FUNCTION Twice% (n)",              // 25
+    "Twice% = n * 2",                   // 26
+    "END FUNCTION",                     // 27
+    "TYPE Point",                       // 28
+    "  x AS INTEGER",                   // 29
+    "  y AS INTEGER",                   // 30
+    "END TYPE",                         // 31
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Where `word` stands on line `line` of kJumps: its range, as the name's.
+Json WordRange(int line, const std::string& word, size_t nth = 0) {
+  const std::string& text = kJumps[static_cast<size_t>(line)];
+  size_t at = text.find(word);
+  for (; nth > 0; --nth) at = text.find(word, at + 1);
+  return Range(line, static_cast<int64_t>(at), line, static_cast<int64_t>(at + word.size()));
+}
+
+}  // namespace
+
+// Go to definition and find references: labels and line numbers from every
+// statement that jumps, SUBs and FUNCTIONs from their calls, letter case
+// ignored; nothing on a blank, in a string, in a comment, on a keyword.
+TEST(LspServer, DefinitionsAndReferences) {
+  struct Case {
+    const char* name;
+    int line;
+    std::string word;  // the cursor stands in its middle
+    Json definitions;  // the ranges, in kUri; null for none
+  };
+  const std::vector<Case> definitions = {
+      {"ON ERROR GOTO", 1, "Handler", Json::array({WordRange(15, "Handler")})},
+      {"GOSUB", 2, "Setup", Json::array({WordRange(11, "Setup")})},
+      {"CALL", 3, "Greet", Json::array({WordRange(21, "Greet")})},
+      {"a call without CALL, in lower case", 4, "greet", Json::array({WordRange(21, "Greet")})},
+      {"DECLARE", 0, "Greet", Json::array({WordRange(21, "Greet")})},
+      {"a FUNCTION in an expression", 5, "Twice", Json::array({WordRange(25, "Twice%")})},
+      {"in lower case", 5, "twice", Json::array({WordRange(25, "Twice%")})},
+      {"a line number after THEN", 6, "100", Json::array({WordRange(13, "100")})},
+      {"a line number after ELSE", 6, "200", Json::array({WordRange(14, "200")})},
+      {"ON ... GOTO, a line number with a leading zero", 7, "0200", Json::array({WordRange(14, "200")})},
+      {"ON ... GOTO, a label", 7, "Done", Json::array({WordRange(20, "Done")})},
+      {"RESTORE", 8, "Table", Json::array({WordRange(17, "Table")})},
+      {"GOTO behind a colon", 14, "Done", Json::array({WordRange(20, "Done")})},
+      {"a label is its own definition", 11, "Setup", Json::array({WordRange(11, "Setup")})},
+      {"a blank line", 9, "", nullptr},
+      {"in a string", 10, "Setup", nullptr},
+      {"in a comment", 10, "GOTO", nullptr},
+      {"a keyword", 10, "PRINT", nullptr},
+      {"RESUME NEXT", 16, "NEXT", nullptr},
+      {"a variable", 5, "x", nullptr},
+  };
+  LspConversation talk;
+  talk.Open(kUri, Joined(kJumps));
+  std::vector<int64_t> ids;
+  for (const Case& c : definitions) {
+    const size_t at = kJumps[static_cast<size_t>(c.line)].find(c.word, c.word == "Setup" && c.line == 10 ? 8 : 0);
+    const size_t middle = c.word.empty() ? 0 : at + c.word.size() / 2;
+    ids.push_back(talk.Request("textDocument/definition",
+                               {{"textDocument", {{"uri", kUri}}}, {"position", Pos(c.line, static_cast<int64_t>(middle))}}));
+  }
+  struct References {
+    const char* name;
+    int line, character;
+    bool with_declaration;
+    Json ranges;
+  };
+  const std::vector<References> references = {
+      {"a label", 2, 7, true, Json::array({WordRange(2, "Setup"), WordRange(11, "Setup")})},
+      {"a SUB, without its declaration", 21, 5, false,
+       Json::array({WordRange(0, "Greet"), WordRange(3, "Greet"), WordRange(4, "greet")})},
+      {"a line number", 13, 1, true, Json::array({WordRange(6, "100"), WordRange(7, "100"), WordRange(13, "100")})},
+      {"a FUNCTION, its own assignment included", 25, 10, true,
+       Json::array({WordRange(5, "Twice"), WordRange(5, "twice"), WordRange(25, "Twice%"), WordRange(26, "Twice%")})},
+  };
+  std::vector<int64_t> reference_ids;
+  for (const References& r : references)
+    reference_ids.push_back(talk.Request("textDocument/references",
+                                         {{"textDocument", {{"uri", kUri}}}, {"position", Pos(r.line, r.character)},
+                                          {"context", {{"includeDeclaration", r.with_declaration}}}}));
+  const LspRun run = talk.Run();
+  EXPECT_EQ(run.status, 0) << run.error;
+  for (size_t i = 0; i < definitions.size(); ++i) {
+    SCOPED_TRACE(definitions[i].name);
+    const Json response = run.ResponseTo(ids[i]);
+    ASSERT_TRUE(response.contains("result")) << response.dump();
+    if (definitions[i].definitions.is_null()) {
+      EXPECT_TRUE(response["result"].is_null()) << response.dump();
+      continue;
+    }
+    Json ranges = Json::array();
+    for (const Json& location : response["result"]) {
+      EXPECT_EQ(location["uri"], kUri);
+      ranges.push_back(location["range"]);
+    }
+    EXPECT_EQ(ranges, definitions[i].definitions);
+  }
+  for (size_t i = 0; i < references.size(); ++i) {
+    SCOPED_TRACE(references[i].name);
+    Json ranges = Json::array();
+    const Json response = run.ResponseTo(reference_ids[i]);
+    for (const Json& location : response["result"]) ranges.push_back(location["range"]);
+    EXPECT_EQ(ranges, references[i].ranges);
+  }
+}
+
+// The outline: SUBs, FUNCTIONs and TYPEs (with their fields) over their
+// whole blocks, and the labels and line numbers something jumps to (a
+// label nothing jumps to is none), each with the range of its name.
+TEST(LspServer, DocumentSymbols) {
+  LspConversation talk;
+  talk.Open(kUri, Joined(kJumps));
+  const int64_t id = talk.Request("textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}});
+  const LspRun run = talk.Run();
+  const Json symbols = run.ResponseTo(id)["result"];
+  ASSERT_TRUE(symbols.is_array()) << run.ResponseTo(id).dump();
+  struct Expected {
+    std::string name;
+    int kind;  // Function 12, Struct 23, Field 8, Key 20, Constant 14
+    int first, last;
+    std::vector<std::string> children;
+  };
+  const std::vector<Expected> expected = {
+      {"Setup", 20, 11, 11, {}},       {"100", 14, 13, 13, {}},   {"200", 14, 14, 14, {}},
+      {"Handler", 20, 15, 15, {}},     {"Table", 20, 17, 17, {}}, {"Done", 20, 20, 20, {}},
+      {"Greet", 12, 21, 24, {}},       {"Twice%", 12, 25, 27, {}}, {"Point", 23, 28, 31, {"x", "y"}},
+  };
+  ASSERT_EQ(symbols.size(), expected.size()) << symbols.dump();
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    const Json& symbol = symbols[i];
+    EXPECT_EQ(symbol["name"], expected[i].name);
+    EXPECT_EQ(symbol["kind"], expected[i].kind);
+    const int last = expected[i].last;
+    EXPECT_EQ(symbol["range"], Range(expected[i].first, 0, last, static_cast<int64_t>(kJumps[static_cast<size_t>(last)].size())));
+    EXPECT_EQ(symbol["selectionRange"], WordRange(expected[i].first, expected[i].name));
+    std::vector<std::string> children;
+    for (const Json& child : symbol["children"]) {
+      children.push_back(child["name"]);
+      EXPECT_EQ(child["kind"], 8);
+    }
+    EXPECT_EQ(children, expected[i].children);
+  }
+}
+
+// Folding: each block of the structure up to the line before its closer,
+// runs of three comment lines or more, regions kept as written.
+TEST(LspServer, FoldingRanges) {
+  const std::string text =
+      "' one\n' two\nREM three\n"           // 0-2: comments
+      "FOR i = 1 TO 3\nif i then\nPRINT i\nend if\nNEXT i\n"  // 3-7: FOR, IF in lower case
+      "' zundrel: off\nDATA 1\n' zundrel: on\n"  // 8-10: a region
+      "DO\nLOOP\n"                               // 11-12: nothing between, nothing to fold
+      "' a\n' b\n";                              // 13-14: two comment lines are no run
+  LspConversation talk;
+  talk.Open(kUri, text);
+  const int64_t id = talk.Request("textDocument/foldingRange", {{"textDocument", {{"uri", kUri}}}});
+  const LspRun run = talk.Run();
+  std::set<std::string> folds;
+  const Json response = run.ResponseTo(id);
+  for (const Json& fold : response["result"])
+    folds.insert(std::to_string(fold["startLine"].get<int>()) + "-" + std::to_string(fold["endLine"].get<int>()) +
+                 " " + fold.value("kind", ""));
+  EXPECT_EQ(folds, (std::set<std::string>{"0-2 comment", "3-6 ", "4-5 ", "8-10 region"})) << response.dump();
+}

@@ -79,12 +79,24 @@ TEST(FileSettings, CommandLineFirstAndEachProblemOnce) {
   EXPECT_EQ(a.indent_width, 2);
   EXPECT_EQ(a.line_ends, LineEndChoice::kLf);
 
-  // Both on the command line: the project is not asked at all.
+  // Width and line ends on the command line: the project is still asked,
+  // for the keyword case.
   project.asked.clear();
-  FileSettings both(&project, {.indent_width = 3, .indent_given = true, .line_ends_given = true});
+  FileSettings two(&project, {.indent_width = 3, .indent_given = true, .line_ends_given = true});
+  EXPECT_EQ(two.For("a.bas", "a.bas").indent_width, 3);
+  EXPECT_FALSE(project.asked.empty());
+
+  // All three on the command line: the project is not asked at all.
+  project.asked.clear();
+  FileSettings both(&project, {.indent_width = 3,
+                               .indent_given = true,
+                               .line_ends_given = true,
+                               .keyword_case = KeywordCase::kUpper,
+                               .keyword_case_given = true});
   a = both.For("a.bas", "a.bas");
   EXPECT_EQ(a.indent_width, 3);
   EXPECT_EQ(a.line_ends, LineEndChoice::kKeep);
+  EXPECT_EQ(a.keyword_case, KeywordCase::kUpper);
   EXPECT_TRUE(project.asked.empty());
 
   // No project settings at all.
