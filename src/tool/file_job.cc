@@ -9,6 +9,7 @@
 
 #include "base/run_error.h"
 #include "base/text_reader.h"
+#include "host/case_twins.h"
 #include "host/file_system.h"
 #include "host/std_streams.h"
 #include "indent/layout_messages.h"
@@ -189,8 +190,19 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
   HeldLock lock{files};
   OpenFile source{files};
   try {
+    // Of two names one apart from letter case where the host finds names
+    // without regard to it, the name may reach either file, and a replace
+    // through it the other: both are refused, before a byte is read.
+    const std::string twin = CaseTwinOf(files, files.AsTheHostReadsIt(name));
+    if (!twin.empty()) {
+      report.Fail(name, "another file's name, " + twin + ", differs only in letter case; left as it was");
+      return report;
+    }
+    // The name as the host reads it is the one the backup's name and the
+    // work file's are made from ("LONG~GAD.BAS" is "LongProgramName.bas").
+    target = files.AsTheHostReadsIt(name);
     // A link named here is followed: the file it leads to is replaced.
-    if (files.KindOfEntry(name) == FileSystem::Kind::kLink) target = files.ResolveLinks(name);
+    if (files.KindOfEntry(target) == FileSystem::Kind::kLink) target = files.ResolveLinks(target);
     // A device or a pipe has no end to read to, and nothing to replace.
     if (files.KindOfEntry(target) == FileSystem::Kind::kOther) {
       report.Fail(name, "not a regular file; left as it was");
@@ -222,7 +234,14 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
   try {
     opened = files.IdentityOf(source.handle);
     if (in_place) {
-      if (options.backup) backup = BackupPathOf(target);
+      if (options.backup) {
+        backup = BackupPathOf(target);
+        const std::string twin = CaseTwinOf(files, backup);
+        if (!twin.empty()) {
+          report.Fail(name, "its backup " + backup + " and " + twin + " differ only in letter case; left as it was");
+          return report;
+        }
+      }
       output.emplace(files, target, source.handle, options.backup ? &backup : nullptr, context.interruptions);
     }
     // NUL bytes are looked for as the lines are read.

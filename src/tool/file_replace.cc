@@ -73,6 +73,10 @@ void WorkFile::RenameOver(const std::string& target, bool keep_metadata) {
   if (interruptions_) interruptions_->Forget(path_);
   try {
     if (!keep_metadata || !files_.ReplaceKeepingMetadata(path_, target, "")) files_.RenameReplace(path_, target);
+  } catch (const ReplaceLeftApart&) {
+    // This file may hold the only copy of the formatted text: it stays.
+    renamed_ = true;
+    throw;
   } catch (const RunError&) {
     if (interruptions_) interruptions_->RemoveIfEnded(path_);
     throw;
@@ -214,6 +218,8 @@ std::string ReplaceWithWorkFile(FileSystem& files, const std::string& target, Wo
       if (backup && !formatted.exchanged() && (!undoable || !kept->TakeBackBackup(*backup)))
         throw ReplaceFailure{failure.message + " (" + *backup + " holds the old text)"};
       throw;
+    } catch (const ReplaceLeftApart&) {
+      throw;  // the message says where each text is; the backup stays
     } catch (const RunError& error) {
       if (backup && (!undoable || !kept->TakeBackBackup(*backup)))
         throw ReplaceFailure{HostErrorMessage(error.number) + "; left as it was (" + *backup +

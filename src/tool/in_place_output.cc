@@ -9,6 +9,14 @@ namespace {
 
 std::string LeftAsItWas(const RunError& error) { return HostErrorMessage(error.number) + "; left as it was"; }
 
+// A replace that stopped half way: the file's name holds neither text.
+std::string WhereTheTextsAre(const ReplaceLeftApart& apart) {
+  std::string message = HostErrorMessage(apart.number) + "; the file is not there: ";
+  message += apart.old_text_at.empty() ? "its old text is gone" : "its old text is in " + apart.old_text_at;
+  message += apart.new_text_at.empty() ? ", the formatted text is gone" : ", the formatted text in " + apart.new_text_at;
+  return message;
+}
+
 }  // namespace
 
 void InPlaceOutput::Failed(const std::string& message) {
@@ -97,6 +105,8 @@ std::string InPlaceOutput::Replace(const FileSystem::Identity& read) {
       kept->Finish();
     }
     return ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read, interruptions_);
+  } catch (const ReplaceLeftApart& apart) {
+    throw ReplaceFailure{WhereTheTextsAre(apart)};
   } catch (const RunError& error) {
     throw ReplaceFailure{LeftAsItWas(error)};
   }
