@@ -99,8 +99,8 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
   FileReport nesting;
   ToolFormatResult result;
   try {
-    result = FormatForTool(text.reader, formatting, text.output, [&](const NestingBreak& at) {
-      nesting.Error(text.name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) + "\n");
+    result = FormatForTool(text.reader, formatting, text.output, [&](const NestingReport& at) {
+      nesting.Error(text.name + ":" + std::to_string(at.line) + ": " + at.message + "\n");
       if (nesting.held > kHeldMessages) context.reports.PrintEarly(text.index, nesting);
     });
   } catch (const ToolFormatFailure& failure) {
