@@ -86,6 +86,14 @@ class FileSystem {
   // open file `like_handle` (-1: none): a file the program may have left
   // beside it.
   virtual bool IsOwnPlainFile(const std::string& path, int like_handle) = 0;
+  // Removes `path`, a work file an earlier run left, when it is a regular
+  // file of one name owned by the user the program runs as and no living
+  // run holds it (each holds a lock on the work files it makes while it
+  // has them open); never anything else. True when it was removed.
+  virtual bool RemoveLeftover(const std::string& path) {
+    (void)path;
+    return false;
+  }
   // Returns 0 at the end of the file.
   virtual size_t Read(int handle, char* buffer, size_t size) = 0;
   virtual void Write(int handle, const char* data, size_t size) = 0;

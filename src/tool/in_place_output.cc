@@ -85,22 +85,25 @@ void InPlaceOutput::Write(std::string_view bytes) {
   }
 }
 
-void InPlaceOutput::Replace(const FileSystem::Identity& read) {
+std::string InPlaceOutput::Replace(const FileSystem::Identity& read) {
   if (failure_) throw ReplaceFailure{*failure_};
   try {
-    work_->Finish(target_);
+    work_->Finish();
     std::optional<WorkFile> kept;
     if (backup_) {
       // Opened again (it was closed so that it can be replaced): lends the
-      // backup what it has, and gives it the old text.
+      // backup what it has, and gives it the old text. Checked to be the
+      // file read, so the backup holds that text and no later save. Named
+      // after the file, as every work file of its run is.
       std::optional<OpenTarget> old;
       old.emplace(files_, files_.OpenRead(target_));
-      kept.emplace(files_, *backup_, old->handle, interruptions_);
-      CopySource(*kept, std::nullopt, old->handle);
+      if (files_.IdentityOf(old->handle) != read) throw ReplaceFailure{kChangedWhileFormatted};
+      kept.emplace(files_, target_, old->handle, interruptions_);
+      CopySource(*kept, read.size, old->handle);
       old.reset();
-      kept->Finish(target_);
+      kept->Finish();
     }
-    ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read, interruptions_);
+    return ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read, interruptions_);
   } catch (const ReplaceLeftApart& apart) {
     throw ReplaceFailure{WhereTheTextsAre(apart)};
   } catch (const HostError& error) {
