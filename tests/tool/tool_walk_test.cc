@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "fakes/fake_host_error.h"
 #include "fakes/memory_file_system.h"
 #include "fakes/memory_std_streams.h"
 #include "tool/tool_run.h"
@@ -48,7 +49,7 @@ Outcome Walk(const std::vector<std::string>& words, int cores) {
   // saved.bas while its formatted text is on its way to the disk.
   std::once_flag saved;
   files.on_call = [&](const std::string& op, const std::string& path) {
-    if (op == "write" && path.starts_with("tree/d/nospace.bas.zundrel-")) throw RunError{kDiskFull};
+    if (op == "write" && path.starts_with("tree/d/nospace.bas.zundrel-")) throw FakeHostError(kDiskFull);
     if (op == "sync" && path.starts_with("tree/c/saved.bas.zundrel-"))
       std::call_once(saved, [&] { files.Rewrite("tree/c/saved.bas", "PRINT 2\n"); });
   };
@@ -88,7 +89,7 @@ TEST(ToolWalk, APoolLeavesWhatOneAtATimeLeaves) {
     EXPECT_NE(alone.error.find("tree/a/p0.bas:2: line longer than 32767 characters\n"), std::string::npos);
     if (words[0] == "--" || words[0] == "--backup") {
       EXPECT_NE(alone.error.find("tree/b/readonly.bas: file is read-only; left as it was\n"), std::string::npos);
-      EXPECT_NE(alone.error.find("tree/c/saved.bas: changed while it was formatted\n"), std::string::npos);
+      EXPECT_NE(alone.error.find("tree/c/saved.bas: changed while being formatted; left as it was\n"), std::string::npos);
       EXPECT_NE(alone.error.find("tree/d/nospace.bas: no space left on device; left as it was\n"),
                 std::string::npos);
       EXPECT_EQ(alone.files.at("tree/c/saved.bas"), "PRINT 2\n");
