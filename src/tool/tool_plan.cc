@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "base/run_error.h"
+#include "host/host_error.h"
 #include "host/file_system.h"
 #include "tool/backup_name.h"
 #include "tool/source_walk.h"
@@ -30,7 +30,7 @@ void MarkBackupClashes(FileSystem& files, std::vector<PlannedFile>& planned) {
   auto identity = [&files](const std::string& path) -> std::optional<FileSystem::Identity> {
     try {
       if (files.KindOf(path) == FileSystem::Kind::kFile) return files.IdentityOfPath(path);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
     }
     return std::nullopt;
   };
@@ -42,7 +42,7 @@ void MarkBackupClashes(FileSystem& files, std::vector<PlannedFile>& planned) {
     std::string target = files.AsTheHostReadsIt(item.path);
     try {
       if (files.KindOfEntry(target) == FileSystem::Kind::kLink) target = files.ResolveLinks(target);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
       continue;  // it fails when formatted
     }
     const std::string backup = BackupPathOf(target);
@@ -75,7 +75,7 @@ void MarkSameFiles(FileSystem& files, std::vector<PlannedFile>& planned) {
         planned[i].after = it->second;
         it->second = i;
       }
-    } catch (const RunError&) {
+    } catch (const HostError&) {
       // It fails when formatted, as it would alone.
     }
   }

@@ -495,6 +495,38 @@ TEST(ToolMode, ReadOnlyFileAndFolderAreLeftAsTheyWere) {
 #endif  // _WIN32
 
 #ifndef _WIN32
+// A path that fails says the host's reason: a look that fails is no
+// missing file, and a folder is not "permission denied".
+TEST(ToolMode, AFailedPathSaysTheHostsReason) {
+  {
+    TempDir dir;
+    symlink("loop2.bas", (dir.path + "/loop1.bas").c_str());
+    symlink("loop1.bas", (dir.path + "/loop2.bas").c_str());
+    const std::string long_name(300, 'x');
+    ToolResult r = RunZundrelTool(dir.path, {"--check", "--", "loop1.bas", long_name + ".bas", "gone.bas"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "loop1.bas: too many levels of symbolic links\n" + long_name +
+                         ".bas: file name too long\ngone.bas: no such file or directory\n"
+                         "0 files would be reformatted, 0 unchanged\n");
+  }
+  // A file in a folder the user may not search, as an ordinary user (root
+  // may search any).
+  const Unprivileged& u = Ordinary();
+  if (!u.why_not.empty()) GTEST_SKIP() << "unsearchable folder: " << u.why_not;
+  TempDir dir(u.base->path);
+  dir.Write("closed/x.bas", kMessy);
+  chmod((dir.path + "/closed/x.bas").c_str(), 0666);
+  chmod((dir.path + "/closed").c_str(), 0666);  // listed, not searched
+  chmod(dir.path.c_str(), 0777);
+  ToolResult r = RunZundrelTool(dir.path, {"--check", "--", "closed/x.bas", "closed"}, "", u.Become(), u.binary);
+  chmod((dir.path + "/closed").c_str(), 0777);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "closed/x.bas: permission denied\nclosed: permission denied\n"
+                   "0 files would be reformatted, 0 unchanged\n");
+}
+#endif  // _WIN32
+
+#ifndef _WIN32
 // Pipes, symbolic links and POSIX permissions: not on Windows.
 TEST(ToolMode, InPlaceKeepsPermissionsAndUnchangedFilesAreNotWritten) {
   TempDir dir;
