@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/run_error.h"
+#include "fakes/fake_host_error.h"
 #include "fakes/memory_file_system.h"
 #include "fakes/memory_std_streams.h"
 #include "tool/tool_run.h"
@@ -151,13 +152,13 @@ TEST(ToolPieces, NoFailureAfterTheExchangeCostsAText) {
         ++exchanges;
         work = path;
         if (exchanges == 1 && c.after == kSavedOver) host.files.Put("a.bas", saved);
-        if (exchanges == 2 && c.take_back_fails) throw RunError{kDeviceIoError};
+        if (exchanges == 2 && c.take_back_fails) ThrowFakeFailure(kDeviceIoError, op, path);
         exchanged = true;
         return;
       }
       if (!exchanged) return;
-      if (op == "look" && c.after == kLookFails && path == work) throw RunError{kDeviceIoError};
-      if (op == "remove" && c.after == kRemoveFails) throw RunError{kPathFileAccessError};
+      if (op == "look" && c.after == kLookFails && path == work) ThrowFakeFailure(kDeviceIoError, op, path);
+      if (op == "remove" && c.after == kRemoveFails) ThrowFakeFailure(kPathFileAccessError, op, path);
     };
     EXPECT_EQ(host.Run({"--", "a.bas"}), c.status);
     ASSERT_FALSE(work.empty());
