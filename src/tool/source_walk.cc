@@ -10,8 +10,14 @@
 
 namespace {
 
+// The files QuickBasic programs are made of: the programs (.bas) and the
+// files they include (.bi, .bm), in any letter case.
 bool IsBasicSource(const std::string& name) {
-  return name.size() > 4 && SameIgnoringCase(std::string_view(name).substr(name.size() - 4), ".bas");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  const std::string_view extension = std::string_view(name).substr(dot);
+  return SameIgnoringCase(extension, ".bas") || SameIgnoringCase(extension, ".bi") ||
+         SameIgnoringCase(extension, ".bm");
 }
 
 // A folder or a program met in a walk.

@@ -17,7 +17,7 @@ void Collect(FileSystem& files, const ToolOptions& options, const WalkFilter& fi
              std::vector<PlannedFile>& planned) {
   std::vector<SourceEntry> entries = CollectSources(files, path, &filter);
   if (entries.empty() && !options.quiet)
-    planned.push_back({.path = path, .error = path + ": no .bas files in this folder\n", .note = true});
+    planned.push_back({.path = path, .error = path + ": no .bas, .bi or .bm files in this folder\n", .note = true});
   for (SourceEntry& entry : entries) planned.push_back({.path = std::move(entry.path), .error = std::move(entry.error)});
 }
 
