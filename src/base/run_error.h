@@ -6,10 +6,6 @@
 // otherwise turns it into the fatal error report.
 struct RunError {
   int number;
-  // Another program holds the file without sharing it (Windows' sharing
-  // and lock violations): DOS's "Permission denied", said in tool mode's
-  // words as what it is.
-  bool in_use_elsewhere = false;
 };
 
 // The numbers the program raises, with the fixed message of each.

@@ -17,7 +17,7 @@ struct DosFiles::OpenFile {
 };
 
 DosFiles::DosFiles(FileSystem& files, Interruptions* interruptions)
-    : files_(files), interruptions_(interruptions) {}
+    : host_files_(files), files_(host_files_), interruptions_(interruptions) {}
 
 DosFiles::~DosFiles() {
   CloseAll();
@@ -135,12 +135,6 @@ TextReader& DosFiles::Reader(int file_number) {
   OpenFile& file = Slot(file_number);
   if (!file.reader) throw RunError{kInputPastEndOfFile};
   return *file.reader;
-}
-
-void DosFiles::Write(int file_number, std::string_view text) {
-  OpenFile& file = Slot(file_number);
-  if (!file.writer) throw RunError{kBadFileMode};
-  file.writer->Write(text);
 }
 
 void DosFiles::WriteLine(int file_number, std::string_view text) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/dos_names.h"
+#include "dos/dos_host_error.h"
 #include "host/file_system.h"
 
 class Interruptions;
@@ -52,7 +53,6 @@ class DosFiles {
   // The reader of a file open for reading, for a caller that reads it a
   // line at a time itself; it stays this table's.
   TextReader& Reader(int file_number);
-  void Write(int file_number, std::string_view text);
   void WriteLine(int file_number, std::string_view text);
   // Lines, each ending in CR LF, as WriteLine would write them one by one;
   // `before_block` is told, before each block goes to the file, how many
@@ -121,6 +121,8 @@ class DosFiles {
   void Watch(const std::string& host_path);
   void CloseOpenFile(OpenFile& file);
 
+  // The host's files with their failures as DOS's run errors.
+  DosHostFiles host_files_;
   FileSystem& files_;
   Interruptions* interruptions_;
   std::vector<std::string> warnings_;

@@ -26,7 +26,7 @@ RegionMarker RegionMarkerOf(const ClassifiedLine& line) {
   std::string_view s = line.parts.comment;
   if (!Take(s, "'") && !Take(s, "REM")) return RegionMarker::kNone;
   SkipBlanks(s);
-  if (!Take(s, "zundrel")) return RegionMarker::kNone;
+  if (!Take(s, "zundrel") && !Take(s, "$FORMAT")) return RegionMarker::kNone;
   SkipBlanks(s);
   if (!Take(s, ":")) return RegionMarker::kNone;
   SkipBlanks(s);
@@ -39,7 +39,7 @@ RegionMarker RegionMarkerOf(const ClassifiedLine& line) {
     return RegionMarker::kNone;
   }
   SkipBlanks(s);
-  while (!s.empty() && (s.back() == '\r' || IsBlank(s.back()))) s.remove_suffix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s.empty() ? marker : RegionMarker::kNone;
 }
 

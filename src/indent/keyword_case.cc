@@ -78,8 +78,9 @@ size_t SkipBlanks(const char* s, size_t n, size_t i) {
 void CaseCommentMeta(char* s, size_t n, size_t i, KeywordCase keyword_case) {
   i = SkipBlanks(s, n, i);
   if (i >= n || s[i] != '$') return;
+  // A metacommand's word is a name after its $ ($INCLUDE2 is none).
   size_t end = i + 1;
-  while (end < n && IsLetter(s[end])) ++end;
+  while (end < n && IsNameCharacter(s[end])) ++end;
   const Keyword* keyword = Find(std::string_view(s + i, end - i));
   if (keyword && keyword->kind == KeywordKind::kCommentMeta) Respell(s + i, *keyword, keyword_case);
 }
@@ -126,7 +127,7 @@ void SetKeywordCase(char* s, size_t n, KeywordCase keyword_case, KeywordContext&
     }
     if (c == '$' && statement_start) {
       size_t end = i + 1;
-      while (end < n && IsLetter(s[end])) ++end;
+      while (end < n && IsNameCharacter(s[end])) ++end;
       const Keyword* keyword = Find(std::string_view(s + i, end - i));
       if (!keyword || (keyword->kind != KeywordKind::kMeta && keyword->kind != KeywordKind::kCommentMeta))
         return;  // a metacommand this table does not know: the line as typed
@@ -160,7 +161,9 @@ void SetKeywordCase(char* s, size_t n, KeywordCase keyword_case, KeywordContext&
       const std::string_view word(s + i, with_suffix - i);
       const char after = with_suffix < n ? s[with_suffix] : ' ';
       const bool numeric_suffix = after == '%' || after == '&' || after == '!' || after == '~' || after == '`';
-      const Keyword* keyword = numeric_suffix ? nullptr : Find(word);
+      // After a full stop a word is an element of a TYPE (player(i).color).
+      const bool element = i > 0 && s[i - 1] == '.';
+      const Keyword* keyword = numeric_suffix || element ? nullptr : Find(word);
       if (keyword && keyword->needs_no_prefix && !context.no_prefix) keyword = nullptr;
       if (keyword && (keyword->kind == KeywordKind::kMeta || keyword->kind == KeywordKind::kCommentMeta))
         keyword = nullptr;

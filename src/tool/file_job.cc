@@ -14,6 +14,7 @@
 #include "host/std_streams.h"
 #include "indent/layout_messages.h"
 #include "tool/backup_name.h"
+#include "tool/file_replace.h"
 #include "tool/in_place_output.h"
 #include "tool/tool_command_line.h"
 #include "tool/tool_format.h"
@@ -23,7 +24,6 @@
 namespace {
 
 const char* const kStandardInputName = "<stdin>";
-const char* const kNotText = "not a text file (NUL bytes); left as it was";
 
 // Nesting messages a text may hold back before they are printed ahead of
 // its turn: a file of nothing but nesting errors would else hold a
@@ -53,7 +53,7 @@ struct OpenFile {
     if (handle < 0) return;
     try {
       files.Close(handle);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
     }
   }
 };
@@ -98,8 +98,8 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
   FileReport nesting;
   ToolFormatResult result;
   try {
-    result = FormatForTool(text.reader, formatting, text.output, [&](const NestingBreak& at) {
-      nesting.Error(text.name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) + "\n");
+    result = FormatForTool(text.reader, formatting, text.output, [&](const NestingReport& at) {
+      nesting.Error(text.name + ":" + std::to_string(at.line) + ": " + at.message + "\n");
       if (nesting.held > kHeldMessages) context.reports.PrintEarly(text.index, nesting);
     });
   } catch (const ToolFormatFailure& failure) {
@@ -111,9 +111,9 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
       report.Fail(text.name + ":" + std::to_string(failure.line), failure.message);
     return std::nullopt;
   } catch (const SourceReadFailure& failure) {
-    report.Fail(text.name, HostErrorMessage(failure.run_error));
+    report.Fail(text.name, HostErrorMessage(failure.error));
     return std::nullopt;
-  } catch (const RunError& error) {
+  } catch (const HostError& error) {
     report.Fail(text.name, HostErrorMessage(error));
     return std::nullopt;
   }
@@ -149,7 +149,7 @@ FileReport FormatStandardInput(const JobContext& context, FileSettings& settings
   std::string bytes;
   try {
     bytes = context.streams.ReadAllInput();
-  } catch (const RunError& error) {
+  } catch (const HostError& error) {
     report.Fail(name, HostErrorMessage(error));
     return report;
   }
@@ -218,17 +218,21 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
       }
     }
     source.handle = files.OpenRead(target);
-  } catch (const RunError& error) {
+  } catch (const HostError& error) {
     report.Fail(name, HostErrorMessage(error));
     return report;
   }
 
   std::string backup;
   std::optional<InPlaceOutput> output;
-  FileSystem::Identity read;
+  // What the file is, taken from the open handle before a byte is read:
+  // a save that comes during the read is seen, in place or by a new file.
+  FileSystem::Identity opened;
+  std::atomic<uint64_t> bytes_read{0};
   std::atomic<bool> has_nul{false};
   std::optional<ToolFormatResult> result;
   try {
+    opened = files.IdentityOf(source.handle);
     if (in_place) {
       if (options.backup) {
         backup = BackupPathOf(target);
@@ -242,29 +246,47 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
       output.emplace(files, target, source.handle, options.backup ? &backup : nullptr, context.interruptions);
     }
     // NUL bytes are looked for as the lines are read.
-    TextReader reader(ReadingSource([read_block = ReadsFrom(files, source.handle), &has_nul](char* buffer,
-                                                                                         size_t size) {
-      const size_t n = read_block(buffer, size);
-      if (n > 0 && std::memchr(buffer, 0, n) != nullptr) has_nul = true;
-      return n;
-    }));
+    TextReader reader(ReadingSource(
+        [read_block = ReadsFrom(files, source.handle), &has_nul, &bytes_read](char* buffer, size_t size) {
+          const size_t n = read_block(buffer, size);
+          if (n > 0 && std::memchr(buffer, 0, n) != nullptr) has_nul = true;
+          bytes_read += n;
+          return n;
+        }));
     result = FormatText(context, {index, name, path.chosen, reader, output ? &*output : nullptr, &has_nul, alone},
                         report);
     if (!result) return report;
-    read = files.IdentityOf(source.handle);
+    // What follows a Ctrl-Z, when the text needed none of it, is read too,
+    // so that the whole file is seen.
+    reader.TakeRest([](const char*, size_t) {});
+    // Read whole and unchanged: as many bytes as it had when opened, and
+    // the same file, size and times after the read. Else it is the
+    // editor's: left to it, untouched, whatever was found.
+    const FileSystem::Identity after = files.IdentityOf(source.handle);
     source.Close();
-  } catch (const RunError& error) {
+    if (bytes_read != opened.size || after != opened) {
+      // What was found in a text that was not the file's (nesting errors,
+      // what --check or --diff would say) is not said; the settings'
+      // messages, said first, stay.
+      report.pieces.resize(std::min(report.pieces.size(), path.chosen.messages.size()));
+      report.changed = report.unchanged = 0;
+      report.Fail(name, kChangedWhileFormatted);
+      return report;
+    }
+  } catch (const HostError& error) {
     report.Fail(name, HostErrorMessage(error));
     return report;
   }
   if (!in_place || !result->changed) return report;  // not written at all
+  std::string warning;
   try {
-    output->Replace(read);
+    warning = output->Replace(opened);
   } catch (const ReplaceFailure& failure) {
     report.Fail(name, failure.message);
     return report;
   }
   ++report.changed;
   if (!options.quiet) report.Error("reformatted " + name + "\n");
+  if (!warning.empty()) report.Error(name + ": " + warning + "\n");
   return report;
 }

@@ -2,12 +2,11 @@
 
 #include <memory>
 
-#include "base/run_error.h"
 #include "tool/tool_messages.h"
 
 namespace {
 
-std::string LeftAsItWas(const RunError& error) { return HostErrorMessage(error) + "; left as it was"; }
+std::string LeftAsItWas(const HostError& error) { return HostErrorMessage(error) + "; left as it was"; }
 
 // A replace that stopped half way: the file's name holds neither text.
 std::string WhereTheTextsAre(FileSystem& files, const ReplaceLeftApart& apart) {
@@ -37,11 +36,11 @@ void InPlaceOutput::CopySource(WorkFile& to, std::optional<uint64_t> size, int h
       to.Write(std::string_view(block.get(), n));
       left -= n;
     }
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     if (own) {
       try {
         files_.Close(handle);
-      } catch (const RunError&) {
+      } catch (const HostError&) {
       }
     }
     throw;
@@ -59,7 +58,7 @@ struct InPlaceOutput::OpenTarget {
   ~OpenTarget() {
     try {
       files.Close(handle);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
     }
   }
 };
@@ -72,7 +71,7 @@ void InPlaceOutput::Begin(uint64_t same) {
     if (same > 0) CopySource(*work_, same, -1);
   } catch (const ReplaceFailure& failure) {
     Failed(failure.message);
-  } catch (const RunError& error) {
+  } catch (const HostError& error) {
     Failed(LeftAsItWas(error));
   }
 }
@@ -81,30 +80,33 @@ void InPlaceOutput::Write(std::string_view bytes) {
   if (!work_) return;
   try {
     work_->Write(bytes);
-  } catch (const RunError& error) {
+  } catch (const HostError& error) {
     Failed(LeftAsItWas(error));
   }
 }
 
-void InPlaceOutput::Replace(const FileSystem::Identity& read) {
+std::string InPlaceOutput::Replace(const FileSystem::Identity& read) {
   if (failure_) throw ReplaceFailure{*failure_};
   try {
-    work_->Finish(target_);
+    work_->Finish();
     std::optional<WorkFile> kept;
     if (backup_) {
       // Opened again (it was closed so that it can be replaced): lends the
-      // backup what it has, and gives it the old text.
+      // backup what it has, and gives it the old text. Checked to be the
+      // file read, so the backup holds that text and no later save. Named
+      // after the file, as every work file of its run is.
       std::optional<OpenTarget> old;
       old.emplace(files_, files_.OpenRead(target_));
-      kept.emplace(files_, *backup_, old->handle, interruptions_);
-      CopySource(*kept, std::nullopt, old->handle);
+      if (files_.IdentityOf(old->handle) != read) throw ReplaceFailure{kChangedWhileFormatted};
+      kept.emplace(files_, target_, old->handle, interruptions_);
+      CopySource(*kept, read.size, old->handle);
       old.reset();
-      kept->Finish(target_);
+      kept->Finish();
     }
-    ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read, interruptions_);
+    return ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read, interruptions_);
   } catch (const ReplaceLeftApart& apart) {
     throw ReplaceFailure{WhereTheTextsAre(files_, apart)};
-  } catch (const RunError& error) {
+  } catch (const HostError& error) {
     throw ReplaceFailure{LeftAsItWas(error)};
   }
 }
