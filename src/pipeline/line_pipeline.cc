@@ -125,6 +125,7 @@ void LinePipeline::ReadBatch(Batch& batch) {
     }
     // Sized here, so that classifying allocates nothing and cannot fail.
     batch.lines.resize(batch.raw.size());
+    if (options_.layout.reading == SourceReading::kStructure) batch.shapes.resize(batch.raw.size());
     batch.line_end = source_.FirstLineEnd();
   } catch (...) {
     batch.raw.clear();
@@ -151,7 +152,7 @@ void LinePipeline::Work() {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       batch.classified = true;
-      GiveLevels();
+      GiveLevels(&lock);
       leveled_cv_.wait(lock, [this, &batch] { return stopping_ || batch.leveled; });
       if (stopping_) return;
     }
@@ -165,27 +166,51 @@ void LinePipeline::Work() {
 }
 
 void LinePipeline::ClassifyLines(Batch& batch) const {
+  const SourceReading reading = options_.layout.reading;
   for (size_t i = 0; i < batch.raw.size(); ++i) {
-    batch.lines[i] = ClassifyLine(batch.raw[i]);
+    batch.lines[i] = ClassifyLine(batch.raw[i], reading, batch.first_line + i == 0);
     batch.shift.Add(batch.lines[i], options_.layout.regions, options_.layout.keyword_case);
+    if (reading == SourceReading::kStructure) batch.shapes[i] = ShapeOf(batch.lines[i].parts.code);
   }
 }
 
-// Under the mutex, or on the pass's thread alone.
-void LinePipeline::GiveLevels() {
-  bool gave = false;
+void LinePipeline::ReadStructureOf(Batch& batch) {
+  batch.faults.clear();
+  for (size_t i = 0; i < batch.lines.size(); ++i) {
+    ClassifiedLine& line = batch.lines[i];
+    const LineLevels levels = structure_.Read(batch.shapes[i], line.parts.code);
+    line.stand = line.parts.code.empty() ? levels.before : levels.stand;
+  }
+  // After the program's last line, the blocks still open; after an error
+  // in the look for the end, nothing is known of them.
+  if (batch.ends && !batch.error) structure_.End();
+  batch.faults.swap(structure_.faults());
+  structure_.faults().clear();
+  batch.faults_not_listed = structure_.faults_not_listed();
+}
+
+void LinePipeline::GiveLevels(std::unique_lock<std::mutex>* lock) {
+  if (giving_) return;  // the thread giving levels takes this batch too
+  const bool structure = options_.layout.reading == SourceReading::kStructure;
+  giving_ = true;
   while (leveled_ < read_) {
     Batch& batch = batches_[leveled_ % batches_.size()];
     if (!batch.classified) break;
+    if (structure) {
+      // No other thread touches the batch's lines until it is leveled.
+      if (lock) lock->unlock();
+      ReadStructureOf(batch);
+      if (lock) lock->lock();
+    }
     batch.state = next_state_;
     batch.leveled = true;
     // A batch after one that failed may be given kHighestLevel, and is
     // never put out.
     next_state_ = batch.shift.After(next_state_);
     ++leveled_;
-    gave = true;
+    if (lock) leveled_cv_.notify_all();
   }
-  if (gave) leveled_cv_.notify_all();
+  giving_ = false;
 }
 
 void LinePipeline::LayOut(Batch& batch, size_t from, const LayoutState& state) const {
@@ -198,6 +223,9 @@ void LinePipeline::LayOut(Batch& batch, size_t from, const LayoutState& state) c
   batch.out.source_lines = batch.raw;
   batch.out.source_line_ends = batch.line_ends;
   batch.out.first_line = batch.first_line;
+  // The faults go out once, with the batch's first layout.
+  batch.out.faults = from == 0 ? std::span<const StructureFault>(batch.faults) : std::span<const StructureFault>();
+  batch.out.faults_not_listed = batch.faults_not_listed;
   if (batch.out.lines_done == batch.lines.size() && !batch.out.error) {
     batch.out.error = batch.error;
     batch.out.last = batch.ends && !batch.error;
@@ -215,7 +243,7 @@ LinePipeline::Batch& LinePipeline::Current() {
       ClassifyLines(batch);
       batch.classified = true;
     }
-    GiveLevels();
+    GiveLevels(nullptr);
     if (!batch.laid_out) {
       LayOut(batch, 0, batch.state);
       batch.laid_out = true;

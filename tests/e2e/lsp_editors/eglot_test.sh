@@ -4,7 +4,8 @@
 # nesting error's diagnostic, eglot-format-buffer with a width of 3, save,
 # compare; then END IF and C-j typed at the end: the on-type formatting
 # moves END IF under its IF and starts the new line at the IF's statement
-# level; in Nav.Bas, imenu lists the SUB and the label, xref jumps from
+# level; in a SUB, an END IF deleted: the warning at END SUB, pointing at
+# the IF; in Nav.Bas, imenu lists the SUB and the label, xref jumps from
 # GOSUB to its label, C-j before NEXT k and RET lay out their lines.
 # Skipped (status 77) where Emacs or eglot is not installed.
 set -euo pipefail
@@ -29,7 +30,7 @@ status=0
 timeout 300 emacs --batch -l "$here/eglot_test.el" </dev/null >"$work/emacs.out" 2>&1 || status=$?
 cat report.txt 2>/dev/null || true
 [[ $status -eq 0 ]] || { echo "emacs ended with status $status"; cat "$work/emacs.out"; exit 1; }
-grep -qx "diagnostic 5 eglot-warning zundrel: nesting error: 1 block is still open at the end of the file" report.txt ||
+grep -qx "diagnostic 5 eglot-warning zundrel: nesting error: IF on line 2 is not closed before the end of the file" report.txt ||
   { echo "the diagnostic is not the one expected"; exit 1; }
 grep -qx "written" report.txt || { echo "the buffer was not saved"; exit 1; }
 diff -u "$here/expected-width-3.bas" prog.bas
@@ -38,6 +39,10 @@ for name in prog.bas Prog.Bas LIB.BI lib.bi x.Bm; do
   grep -qx "mode $name qbasic-mode" report.txt || { echo "the recipe's mode does not take $name"; exit 1; }
 done
 ! grep -qx "mode prog.basic qbasic-mode" report.txt || { echo "the recipe's mode takes prog.basic"; exit 1; }
+# An END IF deleted inside a SUB: the warning where the IF was left open,
+# at END SUB (line 3 from 0), pointing at the IF (line 1).
+grep -qx "deleted 3 zundrel: nesting error: IF on line 2 is not closed before END SUB on line 4; related 1 IF opened here" report.txt ||
+  { echo "the warning for the deleted END IF is not the one expected"; exit 1; }
 # C-j before NEXT k: NEXT k under its FOR, the line left above it at the
 # loop's statements, point before NEXT; RET through the recipe's binding:
 # END alone at column 1, the new line one level in, point after its blanks.

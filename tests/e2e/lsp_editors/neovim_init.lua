@@ -4,7 +4,8 @@
 -- nesting error's diagnostic, formats with the server and writes the
 -- buffer; adds the missing END IF, which Neovim sends as an incremental
 -- change, waits for the diagnostic to clear and formats once more. Then
--- :e of the same file and of Nav.Bas (letter case of its own), which must
+-- an END IF deleted inside a SUB: the warning where the IF was left open.
+-- Then :e of the same file and of Nav.Bas (letter case of its own), which must
 -- find the one server; the outline; a jump from GOSUB to its label; Enter
 -- before NEXT k through the recipe's binding. What it saw goes to
 -- ZUNDREL_REPORT; any failure ends Neovim with status 1.
@@ -44,6 +45,20 @@ vim.api.nvim_create_autocmd("VimEnter", { nested = true, callback = function()
     say("cleared")
     vim.lsp.buf.formatting_sync(nil, 60000)
     say("last line " .. vim.api.nvim_buf_get_lines(buffer, -2, -1, false)[1])
+    -- A SUB holding an IF, then its END IF deleted: the warning comes where
+    -- the block was left open.
+    vim.api.nvim_buf_set_lines(buffer, 0, -1, false,
+      { "SUB Greet", "IF X THEN", "PRINT X", "END IF", "END SUB", "PRINT 1" })
+    vim.api.nvim_buf_set_lines(buffer, 3, 4, false, {})
+    if not vim.wait(60000, function() return #vim.diagnostic.get(buffer) > 0 end, 10) then
+      return fail("no diagnostic after END IF was deleted")
+    end
+    for _, d in ipairs(vim.diagnostic.get(buffer)) do
+      local lsp = (d.user_data and d.user_data.lsp) or {}
+      local related = lsp.relatedInformation and lsp.relatedInformation[1]
+      say(string.format("deleted %d %s; related %s", d.lnum, d.message,
+        related and (related.location.range.start.line .. " " .. related.message) or "none"))
+    end
 
     -- :e of the open file, then of another: still one server, attached.
     vim.cmd("edit!")
