@@ -17,7 +17,7 @@ struct DosFiles::OpenFile {
 };
 
 DosFiles::DosFiles(FileSystem& files, Interruptions* interruptions)
-    : files_(files), interruptions_(interruptions) {}
+    : host_files_(files), files_(host_files_), interruptions_(interruptions) {}
 
 DosFiles::~DosFiles() {
   CloseAll();

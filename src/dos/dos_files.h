@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/dos_names.h"
+#include "dos/dos_host_error.h"
 #include "host/file_system.h"
 
 class Interruptions;
@@ -121,6 +122,8 @@ class DosFiles {
   void Watch(const std::string& host_path);
   void CloseOpenFile(OpenFile& file);
 
+  // The host's files with their failures as DOS's run errors.
+  DosHostFiles host_files_;
   FileSystem& files_;
   Interruptions* interruptions_;
   std::vector<std::string> warnings_;

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/run_error.h"
+#include "host/host_error.h"
 #include "host/std_streams.h"
 #include "indent/layout_messages.h"
 #include "lsp/client_settings.h"
@@ -196,8 +196,8 @@ int Server::Run() {
     }
   } catch (const FramingError& error) {
     streams_.WriteError("zundrel: " + error.message + "\n");
-  } catch (const RunError& error) {
-    streams_.WriteError(std::string("zundrel: standard input or output: ") + RunErrorMessage(error.number) + "\n");
+  } catch (const HostError& error) {
+    streams_.WriteError(std::string("zundrel: standard input or output: ") + ReasonOf(error) + "\n");
   }
   return 1;
 }

@@ -54,7 +54,7 @@ struct OpenFile {
     if (handle < 0) return;
     try {
       files.Close(handle);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
     }
   }
 };
@@ -112,10 +112,10 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
       report.Fail(text.name + ":" + std::to_string(failure.line), failure.message);
     return std::nullopt;
   } catch (const SourceReadFailure& failure) {
-    report.Fail(text.name, HostErrorMessage(failure.run_error));
+    report.Fail(text.name, HostErrorMessage(failure.error));
     return std::nullopt;
-  } catch (const RunError& error) {
-    report.Fail(text.name, HostErrorMessage(error.number));
+  } catch (const HostError& error) {
+    report.Fail(text.name, HostErrorMessage(error));
     return std::nullopt;
   }
   // Refused whatever it would have become: nothing written, no backup.
@@ -150,8 +150,8 @@ FileReport FormatStandardInput(const JobContext& context, FileSettings& settings
   std::string bytes;
   try {
     bytes = context.streams.ReadAllInput();
-  } catch (const RunError& error) {
-    report.Fail(name, HostErrorMessage(error.number));
+  } catch (const HostError& error) {
+    report.Fail(name, HostErrorMessage(error));
     return report;
   }
   // A text with NUL bytes is no program text (QuickBASIC's fast-load
@@ -218,8 +218,8 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
       }
     }
     source.handle = files.OpenRead(target);
-  } catch (const RunError& error) {
-    report.Fail(name, HostErrorMessage(error.number));
+  } catch (const HostError& error) {
+    report.Fail(name, HostErrorMessage(error));
     return report;
   }
 
@@ -271,8 +271,8 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
       report.Fail(name, kChangedWhileFormatted);
       return report;
     }
-  } catch (const RunError& error) {
-    report.Fail(name, HostErrorMessage(error.number));
+  } catch (const HostError& error) {
+    report.Fail(name, HostErrorMessage(error));
     return report;
   }
   if (!in_place || !result->changed) return report;  // not written at all

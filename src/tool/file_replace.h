@@ -24,7 +24,7 @@ class Interruptions;
 // private where `like` is -1. It is removed when it goes out of scope,
 // unless it was put in place of its target, and by `interruptions` (none
 // when null) should the program be ended before. Failures of the host are
-// thrown as RunError.
+// thrown as HostError.
 class WorkFile {
  public:
   WorkFile(FileSystem& files, const std::string& near, int like = -1,
@@ -98,7 +98,7 @@ void CheckReplaceable(FileSystem& files, const std::string& target, const std::s
 // must still be the file `read` (same file, size, modification and change
 // time), or nothing is replaced; the renames wait for `interruptions`
 // (none when null). Throws ReplaceFailure (the message says where each text
-// is), or RunError for a failure of the host before anything was renamed;
+// is), or HostError for a failure of the host before anything was renamed;
 // on any failure the work files that hold no other text go when they go
 // out of scope. Returns a warning for the path ("" for none): the file is
 // replaced, but the old text's name could not be removed.

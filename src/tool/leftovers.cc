@@ -3,7 +3,7 @@
 #include <set>
 
 #include "base/path_pieces.h"
-#include "base/run_error.h"
+#include "host/host_error.h"
 #include "host/file_system.h"
 
 namespace {
@@ -33,7 +33,7 @@ void RemoveLeftovers(FileSystem& files, const std::vector<std::string>& paths) {
     std::vector<std::string> names;
     try {
       names = files.ListDirectory(folder);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
       continue;  // its files fail, and say why, when they are formatted
     }
     for (const std::string& name : names) {
@@ -48,7 +48,7 @@ void RemoveLeftovers(FileSystem& files, const std::vector<std::string>& paths) {
           lock = files.Lock(target);
           if (lock < 0) continue;
         }
-      } catch (const RunError&) {
+      } catch (const HostError&) {
         continue;
       }
       files.RemoveLeftover(path);

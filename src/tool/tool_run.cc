@@ -39,7 +39,7 @@ std::vector<std::string> FilesReplaced(FileSystem& files, const std::vector<Plan
     try {
       paths.push_back(files.KindOfEntry(path.path) == FileSystem::Kind::kLink ? files.ResolveLinks(path.path)
                                                                               : path.path);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
       // It fails when formatted, and says why.
     }
   }
@@ -79,8 +79,8 @@ int Run(ToolHost& host, const ToolOptions& options) {
         },
         *reports);
   }
-  if (reports->output_failure() != 0) {
-    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(reports->output_failure()) +
+  if (reports->output_failure()) {
+    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(*reports->output_failure()) +
                             "\n");
     return kFailed;
   }
@@ -115,8 +115,8 @@ int RunTool(ToolHost& host, const std::vector<std::string>& words) {
       host.streams.WriteOutput(ToolVersionText());
       return kAllWell;
     }
-  } catch (const RunError& error) {
-    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(error.number) + "\n");
+  } catch (const HostError& error) {
+    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(error) + "\n");
     return kFailed;
   }
   return Run(host, options);

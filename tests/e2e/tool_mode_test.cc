@@ -257,6 +257,26 @@ TEST(ToolMode, LineEndsBlankLinesAndEndMarks) {
   }
 }
 
+// A byte-order mark before the first line is kept as it is and is no part
+// of its first statement: in the DOS run, in tool mode in place and
+// through standard input, the IF opens its block and no fault is found.
+TEST(ToolMode, ByteOrderMarkKeptAndNoPartOfTheFirstStatement) {
+  const std::string mark = "\xEF\xBB\xBF";
+  TempDir dir;
+  dir.Write("P.BAS", mark + "IF X THEN\r\nY\r\nEND IF\r\n");
+  const BinaryResult dos = RunZundrel(dir.path, {"P"});
+  EXPECT_EQ(dos.status, 0) << dos.output;
+  EXPECT_EQ(dir.Read("P.BAS"), mark + "    IF X THEN\r\n        Y\r\n    END IF\r\n");
+
+  dir.Write("t.bas", mark + "If x Then\ny = 1\nEnd If\n");
+  const ToolResult placed = RunZundrelTool(dir.path, {"--", "t.bas"});
+  EXPECT_EQ(placed.err, "reformatted t.bas\n");
+  EXPECT_EQ(dir.Read("t.bas"), mark + "    If x Then\n        y = 1\n    End If\n");
+  const ToolResult piped = RunZundrelTool(dir.path, {"-"}, mark + "' note\n  \nSub s\n");
+  EXPECT_EQ(piped.out, mark + "' note\n\nSub s\n");
+  EXPECT_EQ(piped.err, "<stdin>:3: nesting error: SUB on line 3 is not closed before the end of the file\n");
+}
+
 TEST(ToolMode, NestingErrorsAreReportedNotWritten) {
   const std::string source = "IF A THEN\nEND IF\nEND IF\nPRINT 1\nFOR I = 1 TO 2\nPRINT I\n";
   // The second END IF closes no open block: it is reported, stands where
@@ -361,23 +381,29 @@ TEST(ToolMode, StandardInputEmptyAndBinary) {
 
 // ---- Paths ---------------------------------------------------------------
 
+// The files QuickBasic programs are made of: .bas, and the .bi and .bm
+// files they include, in any letter case.
 TEST(ToolMode, FolderWalkTakesBasFilesInSortedOrderAndSkipsHiddenFolders) {
   TempDir dir;
-  for (const char* name : {"a.bas", "B.BAS", "c.Bas", "sub/f.bAs", "sub/.g.bas", ".hidden/e.bas",
-                           "sub/.hid/h.bas", "notes.txt", "basic", "x.bas.orig"})
-    dir.Write(name, kMessy);
+  const std::vector<std::string> taken = {"B.BAS",     "Prog.Bas", "a.bas",       "c.Bas",     "inc.BI",
+                                          "inc.bi",    "lib.Bm",   "lib.bm",      "sub/.g.bas", "sub/f.bAs",
+                                          "sub/g.bI"};
+  const std::vector<std::string> passed = {".hidden/e.bas", "sub/.hid/h.bas", "notes.txt", "basic", "x.bas.orig",
+                                           "x.bin",         "x.bmp",          "bi",        "x.b",   ".bi"};
+  for (const std::string& name : taken) dir.Write(name, kMessy);
+  for (const std::string& name : passed) dir.Write(name, kMessy);
   fs::create_directories(dir.path + "/dir.bas");  // a folder named like a source
   ToolResult check = RunZundrelTool(dir.path, {"--check", "."});
   EXPECT_EQ(check.status, 1);
-  EXPECT_EQ(check.out, "./B.BAS\n./a.bas\n./c.Bas\n./sub/.g.bas\n./sub/f.bAs\n");
-  EXPECT_EQ(check.err, "5 files would be reformatted, 0 unchanged\n");
+  std::string listed;
+  for (const std::string& name : taken) listed += "./" + name + "\n";
+  EXPECT_EQ(check.out, listed);
+  EXPECT_EQ(check.err, std::to_string(taken.size()) + " files would be reformatted, 0 unchanged\n");
 
   ToolResult placed = RunZundrelTool(dir.path, {"--quiet", "--", "."});
   EXPECT_EQ(placed.status, 0) << placed.err;
-  for (const char* name : {"a.bas", "B.BAS", "c.Bas", "sub/f.bAs", "sub/.g.bas"})
-    EXPECT_EQ(dir.Read(name), kNeat4) << name;
-  for (const char* name : {".hidden/e.bas", "sub/.hid/h.bas", "notes.txt", "basic", "x.bas.orig"})
-    EXPECT_EQ(dir.Read(name), kMessy) << name;
+  for (const std::string& name : taken) EXPECT_EQ(dir.Read(name), kNeat4) << name;
+  for (const std::string& name : passed) EXPECT_EQ(dir.Read(name), kMessy) << name;
   // A file named on the command line is taken whatever its name.
   ToolResult named = RunZundrelTool(dir.path, {"--quiet", "--", "notes.txt", ".hidden"});
   EXPECT_EQ(named.status, 0);
@@ -413,7 +439,7 @@ TEST(ToolMode, FolderWithoutSourcesIsNoFailure) {
   ToolResult r = RunZundrelTool(dir.path, {"--", "empty"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "empty: no .bas files in this folder\n");
+  EXPECT_EQ(r.err, "empty: no .bas, .bi or .bm files in this folder\n");
   EXPECT_EQ(Snapshot(dir.path), before);
 }
 
@@ -488,6 +514,38 @@ TEST(ToolMode, ReadOnlyFileAndFolderAreLeftAsTheyWere) {
     EXPECT_EQ(dir.List("ro"), std::vector<std::string>{"x.bas"});
     EXPECT_EQ(dir.Read("good.bas"), kNeat4);
   }
+}
+#endif  // _WIN32
+
+#ifndef _WIN32
+// A path that fails says the host's reason: a look that fails is no
+// missing file, and a folder is not "permission denied".
+TEST(ToolMode, AFailedPathSaysTheHostsReason) {
+  {
+    TempDir dir;
+    symlink("loop2.bas", (dir.path + "/loop1.bas").c_str());
+    symlink("loop1.bas", (dir.path + "/loop2.bas").c_str());
+    const std::string long_name(300, 'x');
+    ToolResult r = RunZundrelTool(dir.path, {"--check", "--", "loop1.bas", long_name + ".bas", "gone.bas"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "loop1.bas: too many levels of symbolic links\n" + long_name +
+                         ".bas: file name too long\ngone.bas: no such file or directory\n"
+                         "0 files would be reformatted, 0 unchanged\n");
+  }
+  // A file in a folder the user may not search, as an ordinary user (root
+  // may search any).
+  const Unprivileged& u = Ordinary();
+  if (!u.why_not.empty()) GTEST_SKIP() << "unsearchable folder: " << u.why_not;
+  TempDir dir(u.base->path);
+  dir.Write("closed/x.bas", kMessy);
+  chmod((dir.path + "/closed/x.bas").c_str(), 0666);
+  chmod((dir.path + "/closed").c_str(), 0666);  // listed, not searched
+  chmod(dir.path.c_str(), 0777);
+  ToolResult r = RunZundrelTool(dir.path, {"--check", "--", "closed/x.bas", "closed"}, "", u.Become(), u.binary);
+  chmod((dir.path + "/closed").c_str(), 0777);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "closed/x.bas: permission denied\nclosed: permission denied\n"
+                   "0 files would be reformatted, 0 unchanged\n");
 }
 #endif  // _WIN32
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/file_system.h"
+#include "host/host_error.h"
 
 class BackgroundWriter;
 
@@ -65,7 +66,7 @@ class PosixFileSystem : public FileSystem {
   std::vector<std::unique_ptr<BackgroundWriter>> idle_writers_;
 };
 
-// The run error DOS would give for an errno of the host.
-int RunErrorForErrno(int error);
+// The host error of an errno, met in `operation` on `path`.
+HostError HostErrorForErrno(int error, const std::string& operation, const std::string& path);
 
 #endif  // ZUNDREL_HOST_POSIX_POSIX_FILE_SYSTEM_H_
