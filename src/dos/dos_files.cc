@@ -137,12 +137,6 @@ TextReader& DosFiles::Reader(int file_number) {
   return *file.reader;
 }
 
-void DosFiles::Write(int file_number, std::string_view text) {
-  OpenFile& file = Slot(file_number);
-  if (!file.writer) throw RunError{kBadFileMode};
-  file.writer->Write(text);
-}
-
 void DosFiles::WriteLine(int file_number, std::string_view text) {
   OpenFile& file = Slot(file_number);
   if (!file.writer) throw RunError{kBadFileMode};

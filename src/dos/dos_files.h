@@ -53,7 +53,6 @@ class DosFiles {
   // The reader of a file open for reading, for a caller that reads it a
   // line at a time itself; it stays this table's.
   TextReader& Reader(int file_number);
-  void Write(int file_number, std::string_view text);
   void WriteLine(int file_number, std::string_view text);
   // Lines, each ending in CR LF, as WriteLine would write them one by one;
   // `before_block` is told, before each block goes to the file, how many
