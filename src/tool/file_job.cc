@@ -130,7 +130,7 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
     ++report.unchanged;
   } else {
     ++report.changed;
-    if (options.mode == ToolMode::kCheck) report.Output(text.name + "\n");
+    if (options.mode == ToolMode::kCheck) report.Output(text.name + (options.null_separated ? '\0' : '\n'));
     if (options.mode == ToolMode::kDiff)
       report.Output(UnifiedDiff(text.name, result.old_lines, result.new_lines, result.changed_lines));
   }

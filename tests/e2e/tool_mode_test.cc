@@ -550,6 +550,86 @@ TEST(ToolMode, AFailedPathSaysTheHostsReason) {
   EXPECT_EQ(r.err, "closed/x.bas: permission denied\nclosed: permission denied\n"
                    "0 files would be reformatted, 0 unchanged\n");
 }
+
+// A walk that meets a path longer than the system takes (folders nested
+// past PATH_MAX, made one below the other through their handles) does
+// not take it for missing: that folder fails with the system's reason,
+// status 2, and "no .bas files" is not said of a tree it could not read.
+TEST(ToolMode, AWalkSaysWhatItCannotLookAt) {
+  TempDir dir;
+  const std::string name(200, 'd');
+  int at = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(at, 0);
+  std::string relative = "deep";
+  ASSERT_EQ(mkdirat(at, "deep", 0755), 0);
+  int folder = openat(at, "deep", O_RDONLY | O_DIRECTORY);
+  close(at);
+  for (int i = 0; i < 24; ++i) {
+    ASSERT_EQ(mkdirat(folder, name.c_str(), 0755), 0);
+    const int below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(folder);
+    folder = below;
+    if (relative.size() + 1 + name.size() < 4096) relative += "/" + name;
+  }
+  const int file = openat(folder, "p.bas", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(write(file, kMessy.data(), kMessy.size()), static_cast<ssize_t>(kMessy.size()));
+  close(file);
+  close(folder);
+  ToolResult r = RunZundrelTool(dir.path, {"--check", "deep"});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.find("no .bas files"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(relative + ": file name too long\n"), std::string::npos) << r.err.substr(0, 300);
+}
+
+// Standard output closed by its reader (`zundrel --diff . | head -1`, the
+// pipe's reading end closed before the first write here): no failure and
+// no message; the run ends with the status it would have had.
+TEST(ToolMode, AClosedStandardOutputEndsTheRunQuietly) {
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string said;  // a run that never wrote to it never finds it closed
+  } cases[] = {
+      {{"--diff", "--", "a.bas", "b.bas"}, 1, ""},
+      {{"--check", "--", "a.bas", "b.bas"}, 1, ""},
+      {{"--check", "--", "neat.bas"}, 0, "0 files would be reformatted, 1 unchanged\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words.back());
+    TempDir dir;
+    dir.Write("a.bas", kMessy);
+    dir.Write("b.bas", kMessy);
+    dir.Write("neat.bas", "    PRINT 1\n");
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const int out = ends[1];
+    ToolResult r = RunZundrelTool(dir.path, c.words, "", [out] { dup2(out, 1); });
+    close(out);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.said);
+    EXPECT_EQ(dir.Read("a.bas"), kMessy);
+  }
+}
+
+// -z, --null: the paths --check lists end with a NUL, so a name holding a
+// line end stays one name.
+TEST(ToolMode, NullSeparatedCheckList) {
+  TempDir dir;
+  dir.Write("a.bas", kMessy);
+  dir.Write("two\nlines.bas", kMessy);
+  dir.Write("neat.bas", "    PRINT 1\n");
+  for (const char* option : {"-z", "--null"}) {
+    ToolResult r = RunZundrelTool(dir.path, {"--check", option, "--", "a.bas", "neat.bas", "two\nlines.bas"});
+    EXPECT_EQ(r.status, 1) << option;
+    EXPECT_EQ(r.out, std::string("a.bas\0two\nlines.bas\0", 20)) << option;
+    EXPECT_EQ(r.err, "2 files would be reformatted, 1 unchanged\n") << option;
+  }
+  ToolResult plain = RunZundrelTool(dir.path, {"--check", "--", "a.bas"});
+  EXPECT_EQ(plain.out, "a.bas\n");
+}
 #endif  // _WIN32
 
 #ifndef _WIN32
