@@ -12,9 +12,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsWordCharacter(char c) {
-  return IsLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '$';
-}
+bool IsNameCharacter(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '.'; }
 
 // How many bytes from a and b on are the same, up to n.
 size_t Agreeing(const char* a, const char* b, size_t n) {
@@ -42,13 +40,27 @@ bool SameBeyondBlanks(const char* s, size_t n, const char* o, size_t m) {
   }
 }
 
-// The word of the source around s[at] (a letter), with a dollar sign
-// before or after it, for the keyword table.
-std::string_view WordAround(const char* s, size_t n, size_t at) {
+// Whether the name around s[at] (a letter: letters, digits, underscores
+// and full stops) is a keyword, alone, with the dollar sign after it (CHR$)
+// or with the one before it (a metacommand; a $ there may also end the
+// name before, as in INKEY$SUB).
+bool InKeyword(const char* s, size_t n, size_t at) {
   size_t begin = at, end = at + 1;
-  while (begin > 0 && IsWordCharacter(s[begin - 1]) && s[begin] != '$') --begin;
-  while (end < n && IsWordCharacter(s[end]) && s[end - 1] != '$') ++end;
-  return std::string_view(s + begin, end - begin);
+  while (begin > 0 && IsNameCharacter(s[begin - 1])) --begin;
+  while (end < n && IsNameCharacter(s[end])) ++end;
+  const std::string_view name(s + begin, end - begin);
+  if (end < n && s[end] == '$' && IsKeywordInAnyCase(std::string_view(s + begin, end + 1 - begin))) return true;
+  if (begin > 0 && s[begin - 1] == '$' && IsKeywordInAnyCase(std::string_view(s + begin - 1, end + 1 - begin)))
+    return true;
+  return IsKeywordInAnyCase(name);
+}
+
+// Whether the name around s[at] is a metacommand: $ and a keyword.
+bool InMetacommand(const char* s, size_t n, size_t at) {
+  size_t begin = at, end = at + 1;
+  while (begin > 0 && IsNameCharacter(s[begin - 1])) --begin;
+  while (end < n && IsNameCharacter(s[end])) ++end;
+  return begin > 0 && s[begin - 1] == '$' && IsKeywordInAnyCase(std::string_view(s + begin - 1, end + 1 - begin));
 }
 
 // With a case asked: the same, but for the case of keyword letters.
@@ -63,9 +75,7 @@ bool SameBeyondBlanksAndKeywordCase(const char* s, size_t n, const char* o, size
     const char a = s[i], b = o[j];
     if (a != b) {
       if (in_string || !IsLetter(a) || UpperAscii(a) != UpperAscii(b)) return false;
-      const std::string_view word = WordAround(s, n, i);
-      if (in_comment && word.front() != '$') return false;
-      if (!IsKeywordInAnyCase(word)) return false;
+      if (in_comment ? !InMetacommand(s, n, i) : !InKeyword(s, n, i)) return false;
     }
     if (a == '"' && !in_comment) in_string = !in_string;
     if (a == '\'' && !in_string) in_comment = true;
