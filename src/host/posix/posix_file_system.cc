@@ -284,6 +284,11 @@ int PosixFileSystem::CreateNewLike(const std::string& path, int like_handle) {
   return fd;
 }
 
+std::string PosixFileSystem::TemporaryFolder() {
+  const char* folder = getenv("TMPDIR");
+  return folder && *folder ? folder : "/tmp";
+}
+
 bool PosixFileSystem::RemoveLeftover(const std::string& path) {
   // Looked at through a handle of its own, never through a link, without
   // waiting on a pipe: the file removed is the file checked.
