@@ -24,7 +24,6 @@
 namespace {
 
 const char* const kStandardInputName = "<stdin>";
-const char* const kNotText = "not a text file (NUL bytes); left as it was";
 
 // Nesting messages a text may hold back before they are printed ahead of
 // its turn: a file of nothing but nesting errors would else hold a
