@@ -487,12 +487,14 @@ std::string Server::RangeFormatting(const Json& params, const Json& id) {
   // after it stand as in the whole document's layout.
   const std::vector<LayoutState>& starts = StartsOf(document);
   const size_t begin = NearestLevelZeroLine(starts, from.line);
+  // A copy for the lambda: clang before 16 captures no structured binding.
+  const size_t first = from.line;
   std::string out;
   LineEditWriter edits(lines, encoding_, WantsFinalLineEnd(params), out);
   size_t done = 0;
   const LayoutResult layout = LayOutDocumentLines(lines, begin, last + 1, starts[begin], width, last + 1 == count,
                                                   [&](size_t line, std::string_view text) {
-                                                    if (line >= from.line) edits.Line(line, text);
+                                                    if (line >= first) edits.Line(line, text);
                                                     if (++done % kLinesBetweenLooks == 0) ThrowIfCancelled(id);
                                                   },
                                                   KeywordCaseOf(uri));

@@ -24,7 +24,6 @@
 namespace {
 
 const char* const kStandardInputName = "<stdin>";
-const char* const kNotText = "not a text file (NUL bytes); left as it was";
 
 // Nesting messages a text may hold back before they are printed ahead of
 // its turn: a file of nothing but nesting errors would else hold a
@@ -264,9 +263,10 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
     const FileSystem::Identity after = files.IdentityOf(source.handle);
     source.Close();
     if (bytes_read != opened.size || after != opened) {
-      // What --check or --diff would have said of a text that was not
-      // the file's is not said; the settings' and nesting messages stay.
-      std::erase_if(report.pieces, [](const auto& piece) { return piece.first; });
+      // What was found in a text that was not the file's (nesting errors,
+      // what --check or --diff would say) is not said; the settings'
+      // messages, said first, stay.
+      report.pieces.resize(std::min(report.pieces.size(), path.chosen.messages.size()));
       report.changed = report.unchanged = 0;
       report.Fail(name, kChangedWhileFormatted);
       return report;

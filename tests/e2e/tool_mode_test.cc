@@ -220,7 +220,10 @@ TEST(ToolMode, LineEndsBlankLinesAndEndMarks) {
       {"no line end at all", "PRINT 1", "    PRINT 1\r\n"},
       {"no final line end, LF", "PRINT 1\nPRINT 2", "    PRINT 1\n    PRINT 2\n"},
       {"no final line end, CR LF", "PRINT 1\r\nPRINT 2", "    PRINT 1\r\n    PRINT 2\r\n"},
-      {"bare CR", "PRINT 1\rPRINT 2\r", "    PRINT 1\r\n    PRINT 2\r\n"},
+      // A CR alone is a line end of its own, kept as it is.
+      {"bare CR", "PRINT 1\rPRINT 2\r", "    PRINT 1\r    PRINT 2\r"},
+      {"bare CR first, then CR LF", "PRINT 1\rPRINT 2\r\n", "    PRINT 1\r    PRINT 2\r"},
+      {"bare CR, no final line end", "IF A THEN\rPRINT 1\rEND IF", "    IF A THEN\r        PRINT 1\r    END IF\r"},
       {"first line end decides", "PRINT 1\nPRINT 2\r\nPRINT 3\r", "    PRINT 1\n    PRINT 2\n    PRINT 3\n"},
       {"empty file", "", ""},
       {"formatted already", "    PRINT 1\n", "    PRINT 1\n"},
