@@ -27,7 +27,7 @@ std::string WorkFileTarget(const std::string& path) {
 }
 
 void RemoveLeftovers(FileSystem& files, const std::vector<std::string>& paths) {
-  std::set<std::string> folders;
+  std::set<std::string> folders, targets(paths.begin(), paths.end());
   for (const std::string& path : paths) folders.insert(DirectoryOf(path));
   for (const std::string& folder : folders) {
     std::vector<std::string> names;
@@ -38,8 +38,10 @@ void RemoveLeftovers(FileSystem& files, const std::vector<std::string>& paths) {
     }
     for (const std::string& name : names) {
       const std::string path = JoinPath(folder, name);
+      // Only the work files of this run's own files: a name alone does not
+      // make a file another's leftover.
       const std::string target = WorkFileTarget(path);
-      if (target.empty()) continue;
+      if (target.empty() || !targets.count(target)) continue;
       // A run on the file it was made for holds that file's lock from
       // before it makes a work file until after the work file is gone.
       int lock = -1;

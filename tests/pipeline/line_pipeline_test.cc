@@ -19,6 +19,7 @@
 #include "host/screen.h"
 #include "indent/format_error.h"
 #include "indent/line_reindenter.h"
+#include "indent/reindent_line.h"
 #include "support/test_support.h"
 
 namespace {
@@ -47,7 +48,7 @@ Outcome OneLineAtATime(const std::string& source, int reads_before_fault) {
   try {
     for (;;) {
       reader.ReadLine(line);
-      emit(reindenter.ReindentLine(ClassifyLine(line)));
+      emit(ReindentLine(reindenter, ClassifyLine(line)));
       const bool last = reader.AtEnd();
       if (reindenter.CheckNesting(last)) emit(kNestingErrorMarker);
       if (last) break;
@@ -182,9 +183,9 @@ Seen OneLineAtATime(const Case& c) {
   try {
     for (;;) {
       reader.ReadLine(line);
-      std::string_view text;
+      std::string text;
       try {
-        text = reindenter.ReindentLine(ClassifyLine(line));
+        text = ReindentLine(reindenter, ClassifyLine(line));
       } catch (const FormatError& error) {
         throw RunError{error.kind == FormatError::kOverflow ? kOverflow : kOutOfStringSpace};
       }
