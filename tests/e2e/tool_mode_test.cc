@@ -38,6 +38,25 @@ std::string Shown(std::string path) {
   return path;
 }
 
+// Takes the write permission away: the mode bits on POSIX, the read-only
+// attribute on Windows.
+void SetReadOnly(const std::string& path) {
+#ifdef _WIN32
+  SetFileAttributesW(fs::path(path).wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+#else
+  chmod(path.c_str(), 0444);
+#endif
+}
+
+// Gives it back, so that the folder can be removed (Windows).
+void SetWritable(const std::string& path) {
+#ifdef _WIN32
+  SetFileAttributesW(fs::path(path).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+  (void)path;
+#endif
+}
+
 // A small program and its layout at width 4 (and 2), LF line ends.
 const std::string kMessy = "IF A THEN\nPRINT 1\n  \nEND IF\n";
 const std::string kNeat4 = "    IF A THEN\n        PRINT 1\n\n    END IF\n";
@@ -509,23 +528,24 @@ TEST(ToolMode, SymbolicLinks) {
 }
 #endif  // _WIN32
 
-#ifndef _WIN32
-// Pipes, symbolic links and POSIX permissions: not on Windows.
 TEST(ToolMode, ReadOnlyFileAndFolderAreLeftAsTheyWere) {
   // The read-only attribute is honoured by anyone, root included.
   {
     TempDir dir;
     dir.Write("ro.bas", kMessy);
     dir.Write("good.bas", kMessy);
-    chmod((dir.path + "/ro.bas").c_str(), 0444);
+    SetReadOnly(dir.path + "/ro.bas");
     ToolResult r = RunZundrelTool(dir.path, {"--", "ro.bas", "good.bas"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "ro.bas: file is read-only; left as it was\nreformatted good.bas\n");
     EXPECT_EQ(dir.Read("ro.bas"), kMessy);
     EXPECT_EQ(dir.Read("good.bas"), kNeat4);
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"good.bas", "ro.bas"}));
+    SetWritable(dir.path + "/ro.bas");
   }
-  // A folder that cannot be written, as an ordinary user (root could).
+#ifndef _WIN32
+  // A folder that cannot be written, as an ordinary user (root could):
+  // POSIX permissions.
   {
     const Unprivileged& u = Ordinary();
     if (!u.why_not.empty()) GTEST_SKIP() << "read-only folder: " << u.why_not;
@@ -543,8 +563,8 @@ TEST(ToolMode, ReadOnlyFileAndFolderAreLeftAsTheyWere) {
     EXPECT_EQ(dir.List("ro"), std::vector<std::string>{"x.bas"});
     EXPECT_EQ(dir.Read("good.bas"), kNeat4);
   }
-}
 #endif  // _WIN32
+}
 
 #ifndef _WIN32
 // A path that fails says the host's reason: a look that fails is no
@@ -736,8 +756,6 @@ TEST(ToolMode, InPlaceKeepsPermissionsAndUnchangedFilesAreNotWritten) {
 #endif  // _WIN32
 
 #ifndef _WIN32
-// Pipes, symbolic links and POSIX permissions: not on Windows.
-#ifndef _WIN32
 // A walk that writes many files starts its threads once, not once a file:
 // the pool's (one a core), and a writer for each file being written at
 // once (one a core at most), as the preload library's log of
@@ -774,8 +792,10 @@ TEST(ToolMode, BackupIsNamedAsTheDosRunNamesIt) {
       {"Q.BAS", {}, "Q.BAK", {"Q.BAK", "Q.BAS"}},
       {"Mix.Bas", {}, "Mix.Bak", {"Mix.Bak", "Mix.Bas"}},
       {"plain", {}, "plain.BAK", {"plain", "plain.BAK"}},
+#ifndef _WIN32
       // Another file's backup where letter case tells names apart.
       {"r.bas", {"R.BAK"}, "r.bak", {"R.BAK", "r.bak", "r.bas"}},
+#endif
       {"s.bas", {"s.bak"}, "s.bak", {"s.bak", "s.bas"}},
   };
   for (const Case& c : cases) {
@@ -793,18 +813,18 @@ TEST(ToolMode, BackupIsNamedAsTheDosRunNamesIt) {
   TempDir dir;
   dir.Write("t.bas", kMessy);
   dir.Write("t.bak", "older");
-  chmod((dir.path + "/t.bak").c_str(), 0444);
+  SetReadOnly(dir.path + "/t.bak");
   ToolResult r = RunZundrelTool(dir.path, {"--backup", "--", "t.bas"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "t.bas: t.bak is read-only; left as it was\n");
   EXPECT_EQ(dir.Read("t.bas"), kMessy);
   EXPECT_EQ(dir.Read("t.bak"), "older");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"t.bak", "t.bas"}));
+  SetWritable(dir.path + "/t.bak");
 }
-#endif  // _WIN32
 
-#ifndef _WIN32
-// Pipes, symbolic links and POSIX permissions: not on Windows.
+// Nothing in the folder changes: bytes, modification times, the read-only
+// file and (on POSIX) the link and the inodes.
 TEST(ToolMode, CheckAndDiffNeverWrite) {
   TempDir dir;
   dir.Write("a.bas", kMessy);
@@ -812,8 +832,12 @@ TEST(ToolMode, CheckAndDiffNeverWrite) {
   dir.Write("sub/ok.bas", kNeat4);
   dir.Write("sub/long.bas", std::string(40000, 'x') + "\n");
   dir.Write("c.bas", "PRINT 1");
+#ifndef _WIN32
   fs::create_symlink("a.bas", dir.path + "/link.bas");
-  chmod((dir.path + "/c.bas").c_str(), 0444);
+#else
+  dir.Write("link.bas", kMessy);  // no symbolic links in a Windows user's folder
+#endif
+  SetReadOnly(dir.path + "/c.bas");
   auto before = Snapshot(dir.path);
   for (const char* mode : {"--check", "--diff"}) {
     SCOPED_TRACE(mode);
@@ -822,8 +846,9 @@ TEST(ToolMode, CheckAndDiffNeverWrite) {
     EXPECT_NE(r.out, "");
     EXPECT_EQ(Snapshot(dir.path), before);
   }
+  SetWritable(dir.path + "/c.bas");
 }
-#endif  // _WIN32
+
 
 TEST(ToolMode, DiffHunksHaveThreeLinesOfContext) {
   // Lines 1 and 12 change, far apart: two hunks; lines 20 and 26 close: one.

@@ -161,22 +161,35 @@ void ConsoleTerminal::Draw(const Screen& screen) {
     drawn_rows_.assign(Screen::kRows, std::string(Screen::kColumns + 1, ' '));
   }
   const auto& glyphs = Glyphs();
-  std::vector<CHAR_INFO> line(static_cast<size_t>(columns));
   last_content_row_ = 0;
+  // The rows that changed, from the first to the last, go to the console
+  // in one call: a frame drawn row by row could be seen half drawn, rows
+  // of two frames, by anyone looking between its calls.
+  int first = 0, last = 0;
   for (int r = 1; r <= Screen::kRows; ++r) {
     std::string_view cells = UsedCells(screen, r, static_cast<size_t>(columns));
     if (!cells.empty()) last_content_row_ = r;
     if (r > rows || cells == drawn_rows_[r - 1]) continue;
     drawn_rows_[r - 1] = std::string(cells);
-    for (int c = 0; c < columns; ++c) {
-      unsigned char code = c < static_cast<int>(cells.size()) ? static_cast<unsigned char>(cells[c]) : ' ';
-      line[c].Char.UnicodeChar = glyphs[code];
-      line[c].Attributes = attributes_;
+    if (first == 0) first = r;
+    last = r;
+  }
+  if (first > 0) {
+    const int height = last - first + 1;
+    std::vector<CHAR_INFO> block(static_cast<size_t>(height) * static_cast<size_t>(columns));
+    for (int r = first; r <= last; ++r) {
+      const std::string& cells = drawn_rows_[r - 1];
+      for (int c = 0; c < columns; ++c) {
+        const unsigned char code = c < static_cast<int>(cells.size()) ? static_cast<unsigned char>(cells[c]) : ' ';
+        CHAR_INFO& cell = block[static_cast<size_t>(r - first) * static_cast<size_t>(columns) + static_cast<size_t>(c)];
+        cell.Char.UnicodeChar = glyphs[code];
+        cell.Attributes = attributes_;
+      }
     }
-    SMALL_RECT region{left_, static_cast<SHORT>(top_ + r - 1),
-                      static_cast<SHORT>(left_ + columns - 1), static_cast<SHORT>(top_ + r - 1)};
-    WriteConsoleOutputW(out_, line.data(), COORD{static_cast<SHORT>(columns), 1}, COORD{0, 0},
-                        &region);
+    SMALL_RECT region{left_, static_cast<SHORT>(top_ + first - 1), static_cast<SHORT>(left_ + columns - 1),
+                      static_cast<SHORT>(top_ + last - 1)};
+    WriteConsoleOutputW(out_, block.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(height)},
+                        COORD{0, 0}, &region);
   }
   int column = std::min(screen.column, static_cast<int>(Screen::kColumns));
   CONSOLE_CURSOR_INFO cursor = g_saved.cursor;
