@@ -90,6 +90,14 @@ void WorkFile::RenameOver(const std::string& target, bool keep_metadata) {
   renamed_ = true;
 }
 
+void WorkFile::SetAside() {
+  try {
+    files_.RenameNoReplace(path_, path_ + ".kept");
+    path_ += ".kept";
+  } catch (const HostError&) {
+  }
+}
+
 bool WorkFile::TakeBack(const std::string& target) {
   try {
     files_.Exchange(path_, target);
@@ -184,7 +192,9 @@ void WorkFile::PutInPlaceOf(const std::string& target, const FileSystem::Identit
   if (problem.empty()) return;
   if (TakeBack(target)) throw ReplaceFailure{problem};
   // Neither text may go: the file holds the formatted text, and this
-  // name what left it.
+  // name what left it, which may be another program's save. It is given
+  // a name no later run takes for a leftover of its own, where it can be.
+  SetAside();
   throw ReplaceFailure{problem.substr(0, problem.find(';')) + "; the formatted text could not be taken back: " +
                        target + " holds it, and " + path_ + " the text it replaced"};
 }
