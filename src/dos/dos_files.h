@@ -97,6 +97,12 @@ class DosFiles {
   // under that name (never a file put there since, by a swap or by another
   // program); a failure is ignored.
   void RemoveMade(const std::string& name);
+  // When `name` (the source) is a symbolic link, the swap works through it
+  // from now on: the file it leads to is the one linked as the backup and
+  // replaced, and the link stays a link. The file it leads to must be on
+  // the same disk as the link's folder (else RunError 74 at the swap,
+  // nothing changed).
+  void FollowLinkedSource(const std::string& name);
   // What went wrong without failing the run, for the user to know.
   std::vector<std::string> TakeWarnings() { return std::move(warnings_); }
   // Removes the name `name` when it is a second name of the file `of`
@@ -118,6 +124,8 @@ class DosFiles {
   // The name `host_path` no longer holds a file this table made (it was
   // renamed or swapped away): the interruptions leave it alone.
   void Unwatch(const std::string& host_path);
+  // The host path of a DOS name, the linked source's target for its link.
+  std::string Resolve(const std::string& name);
   void Watch(const std::string& host_path);
   void CloseOpenFile(OpenFile& file);
 
@@ -126,6 +134,8 @@ class DosFiles {
   FileSystem& files_;
   Interruptions* interruptions_;
   std::vector<std::string> warnings_;
+  // The linked source's link and the file it leads to (FollowLinkedSource).
+  std::string link_path_, link_target_;
   int lock_ = -1;
   FileSystem::Identity locked_;
   // The files this table made, by host path: which file each is.

@@ -30,6 +30,7 @@ int DosErrorNumber(const HostError& error) {
     case HostErrorKind::kTimedOut: return kDeviceTimeout;
     case HostErrorKind::kBadHandle: return kBadFileNameOrNumber;
     case HostErrorKind::kLinkLoop:
+    case HostErrorKind::kClosed:
     case HostErrorKind::kIoError:
     default: return kDeviceIoError;
   }

@@ -94,6 +94,9 @@ class FileSystem {
     (void)path;
     return false;
   }
+  // A folder for the program's private temporary files (the system's:
+  // TMPDIR, else /tmp); "" where the host offers none.
+  virtual std::string TemporaryFolder() { return ""; }
   // Returns 0 at the end of the file.
   virtual size_t Read(int handle, char* buffer, size_t size) = 0;
   virtual void Write(int handle, const char* data, size_t size) = 0;

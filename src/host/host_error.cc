@@ -27,6 +27,7 @@ const char* ReasonOf(HostErrorKind kind) {
     case HostErrorKind::kTimedOut: return "timed out";
     case HostErrorKind::kBadHandle: return "bad file descriptor";
     case HostErrorKind::kLinkLoop: return "too many levels of symbolic links";
+    case HostErrorKind::kClosed: return "broken pipe";
     case HostErrorKind::kIoError:
     default: return "input/output error";
   }

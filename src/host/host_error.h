@@ -34,6 +34,7 @@ enum class HostErrorKind {
   kTimedOut,        // the host gave up waiting
   kBadHandle,       // no such open file
   kLinkLoop,        // links that lead round in a circle
+  kClosed,          // the reading end of a pipe is gone (`| head -1`)
   kIoError,         // anything else
 };
 

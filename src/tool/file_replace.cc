@@ -60,6 +60,12 @@ void WorkFile::Write(std::string_view bytes) {
   if (!bytes.empty()) files_.Write(handle_, bytes.data(), bytes.size());
 }
 
+void WorkFile::Close() {
+  const int handle = handle_;
+  handle_ = -1;
+  files_.Close(handle);
+}
+
 void WorkFile::Finish() {
   files_.Sync(handle_);
   const int handle = handle_;

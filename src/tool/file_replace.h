@@ -34,6 +34,9 @@ class WorkFile {
   WorkFile& operator=(const WorkFile&) = delete;
 
   void Write(std::string_view bytes);
+  // Closes it, what was written given to the host, without a flush to
+  // stable storage: for a file that is only read back.
+  void Close();
   // Flushes what was written to stable storage and closes it. Its
   // permission bits were given through the handle when it was made, and
   // are never set again by its name.

@@ -55,6 +55,16 @@ void OrderedReports::PrintEarly(size_t index, FileReport& report) {
   Print(report);
 }
 
+void OrderedReports::WriteOutputNow(std::string_view bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (output_failure_ || bytes.empty()) return;
+  try {
+    streams_.WriteOutput(bytes);
+  } catch (const HostError& error) {
+    output_failure_ = error;
+  }
+}
+
 bool OrderedReports::stopped() {
   std::lock_guard<std::mutex> lock(mutex_);
   return output_failure_.has_value();

@@ -60,6 +60,11 @@ class OrderedReports {
   // Waits until path `index` is done.
   void WaitDone(size_t index);
 
+  // Writes `bytes` to standard output at once, for the one report of
+  // standard input, which is printed before it is done; a failure is kept
+  // as output_failure(), and nothing more is written after it.
+  void WriteOutputNow(std::string_view bytes);
+
   bool stopped();
   // After all are done: the totals, and the failed write to standard output
   // (none when all went out).

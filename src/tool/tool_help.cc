@@ -12,7 +12,7 @@ constexpr const char* kDosScreensVersion = "2.0";
 
 const char* const kSynopsis =
     "Usage: zundrel [--indent N] [--check | --diff] [--backup]\n"
-    "               [--line-endings keep|crlf|lf] [--quiet]\n"
+    "               [--line-endings keep|crlf|lf] [--quiet] [-z]\n"
     "               [--exclude PATTERN]... [--] PATH...\n"
     "       zundrel [--indent N] [--line-endings keep|crlf|lf]\n"
     "               [--stdin-filename PATH] -\n"

@@ -79,13 +79,17 @@ int Run(ToolHost& host, const ToolOptions& options) {
         },
         *reports);
   }
-  if (reports->output_failure()) {
+  // Standard output closed by its reader (`zundrel --diff . | head -1`)
+  // is no failure: the run ends quietly, with the status it would have
+  // had for what it did.
+  const bool closed = reports->output_failure() && reports->output_failure()->kind == HostErrorKind::kClosed;
+  if (reports->output_failure() && !closed) {
     host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(*reports->output_failure()) +
                             "\n");
     return kFailed;
   }
   const int changed = reports->changed();
-  if (options.mode == ToolMode::kCheck && !options.quiet) {
+  if (options.mode == ToolMode::kCheck && !options.quiet && !closed) {
     const int unchanged = reports->unchanged();
     host.streams.WriteError(std::to_string(changed) + (changed == 1 ? " file" : " files") +
                             " would be reformatted, " + std::to_string(unchanged) + " unchanged\n");

@@ -612,20 +612,40 @@ void DirectoryInPlaceOfTheBackup() {
       "PROG.BAS unchanged, the directory untouched; no PROG.@$@");
 }
 
+// A source that is a symbolic link, to a file in another folder: the link
+// stays a link, the file it leads to is formatted, and the backup is a file
+// of its own (one name) holding the old text, which a later change of the
+// target does not change. Then the same for tool mode with --backup.
 void SourceThatIsASymbolicLink() {
-  TempDir dir;
-  dir.Write("real/target.bas", kSource);
-  fs::create_symlink("real/target.bas", dir.path + "/PROG.BAS");
-  BinaryResult r = RunZundrel(dir.path, {"PROG"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(fs::is_symlink(dir.path + "/PROG.BAK"));
-  EXPECT_EQ(fs::read_symlink(dir.path + "/PROG.BAK"), "real/target.bas");
-  EXPECT_FALSE(fs::is_symlink(dir.path + "/PROG.BAS"));
-  EXPECT_EQ(dir.Read("PROG.BAS"), kFormatted);
-  EXPECT_EQ(dir.Read("real/target.bas"), kSource);
-  Add("PROG.BAS is a symbolic link", "formatted, exit 0",
-      "the link itself becomes PROG.BAK (still pointing at its file, which is unchanged); "
-      "PROG.BAS is a new regular file with the formatted text");
+  {
+    TempDir dir;
+    dir.Write("real/target.bas", kSource);
+    fs::create_symlink("real/target.bas", dir.path + "/PROG.BAS");
+    BinaryResult r = RunZundrel(dir.path, {"PROG"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAK", kSource}, {"PROG.BAS", "-> real/target.bas"}, {"real", "<folder>"}}));
+    EXPECT_EQ(dir.List("real"), std::vector<std::string>{"target.bas"});
+    EXPECT_EQ(dir.Read("real/target.bas"), kFormatted);
+    WriteFileAt(dir.path + "/real/target.bas", "PRINT \"changed later\"\r\n");
+    EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
+    Add("DOS run: PROG.BAS is a symbolic link to real/target.bas", "formatted, exit 0",
+        "the link stays a link and real/target.bas is formatted (nothing else made in real/); PROG.BAK is a file "
+        "of its own with the old text, unchanged when the target changes later");
+  }
+  {
+    TempDir dir;
+    dir.Write("real/target.bas", kSource);
+    fs::create_symlink("real/target.bas", dir.path + "/PROG.BAS");
+    ToolResult r = RunZundrelTool(dir.path, {"--backup", "--quiet", "--", "PROG.BAS"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAS", "-> real/target.bas"}, {"real", "<folder>"}}));
+    EXPECT_EQ(dir.List("real"), (std::vector<std::string>{"target.bak", "target.bas"}));
+    EXPECT_EQ(dir.Read("real/target.bas"), kFormatted);
+    EXPECT_EQ(dir.Read("real/target.bak"), kSource);
+    Add("tool mode --backup: PROG.BAS is a symbolic link to real/target.bas", "formatted, exit 0",
+        "the link stays a link, real/target.bas is formatted and real/target.bak is a file of its own with the "
+        "old text");
+  }
 }
 
 void PermissionsCarryOver() {

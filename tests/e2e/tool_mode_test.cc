@@ -388,9 +388,9 @@ TEST(ToolMode, StandardInputEmptyAndBinary) {
 // files they include, in any letter case.
 TEST(ToolMode, FolderWalkTakesBasFilesInSortedOrderAndSkipsHiddenFolders) {
   TempDir dir;
-  const std::vector<std::string> taken = {"B.BAS",     "Prog.Bas", "a.bas",       "c.Bas",     "inc.BI",
-                                          "inc.bi",    "lib.Bm",   "lib.bm",      "sub/.g.bas", "sub/f.bAs",
-                                          "sub/g.bI"};
+  // No two names that differ only in letter case: Windows takes them for one.
+  const std::vector<std::string> taken = {"B.BAS",    "Prog.Bas", "a.bas",      "c.Bas",     "inc.BI",   "lib.Bm",
+                                          "more.bi",  "more2.bm", "sub/.g.bas", "sub/f.bAs", "sub/g.bI"};
   const std::vector<std::string> passed = {".hidden/e.bas", "sub/.hid/h.bas", "notes.txt", "basic", "x.bas.orig",
                                            "x.bin",         "x.bmp",          "bi",        "x.b",   ".bi"};
   for (const std::string& name : taken) dir.Write(name, kMessy);
@@ -549,6 +549,138 @@ TEST(ToolMode, AFailedPathSaysTheHostsReason) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "closed/x.bas: permission denied\nclosed: permission denied\n"
                    "0 files would be reformatted, 0 unchanged\n");
+}
+
+// A walk that meets a path longer than the system takes (folders nested
+// past PATH_MAX, made one below the other through their handles) does
+// not take it for missing: that folder fails with the system's reason,
+// status 2, and "no .bas files" is not said of a tree it could not read.
+TEST(ToolMode, AWalkSaysWhatItCannotLookAt) {
+  TempDir dir;
+  const std::string name(200, 'd');
+  int at = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(at, 0);
+  std::string relative = "deep";
+  ASSERT_EQ(mkdirat(at, "deep", 0755), 0);
+  int folder = openat(at, "deep", O_RDONLY | O_DIRECTORY);
+  close(at);
+  for (int i = 0; i < 24; ++i) {
+    ASSERT_EQ(mkdirat(folder, name.c_str(), 0755), 0);
+    const int below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(folder);
+    folder = below;
+    if (relative.size() + 1 + name.size() < 4096) relative += "/" + name;
+  }
+  const int file = openat(folder, "p.bas", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(write(file, kMessy.data(), kMessy.size()), static_cast<ssize_t>(kMessy.size()));
+  close(file);
+  close(folder);
+  ToolResult r = RunZundrelTool(dir.path, {"--check", "deep"});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.find("no .bas files"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(relative + ": file name too long\n"), std::string::npos) << r.err.substr(0, 300);
+}
+
+// Standard output closed by its reader (`zundrel --diff . | head -1`, the
+// pipe's reading end closed before the first write here): no failure and
+// no message; the run ends with the status it would have had.
+TEST(ToolMode, AClosedStandardOutputEndsTheRunQuietly) {
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string said;  // a run that never wrote to it never finds it closed
+  } cases[] = {
+      {{"--diff", "--", "a.bas", "b.bas"}, 1, ""},
+      {{"--check", "--", "a.bas", "b.bas"}, 1, ""},
+      {{"--check", "--", "neat.bas"}, 0, "0 files would be reformatted, 1 unchanged\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words.back());
+    TempDir dir;
+    dir.Write("a.bas", kMessy);
+    dir.Write("b.bas", kMessy);
+    dir.Write("neat.bas", "    PRINT 1\n");
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const int out = ends[1];
+    ToolResult r = RunZundrelTool(dir.path, c.words, "", [out] { dup2(out, 1); });
+    close(out);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.said);
+    EXPECT_EQ(dir.Read("a.bas"), kMessy);
+  }
+}
+
+// Standard input is streamed: what it holds beyond a bound in memory (8
+// MiB) waits in a private temporary file in TMPDIR, so that the text can
+// still be given back unchanged where it cannot be formatted. The texts
+// here are made by rule: a FOR block of a PRINT, formatted at 4 and 8
+// blanks.
+TEST(ToolMode, LargeStandardInputIsStreamedAndGivenBackWhole) {
+  std::string messy, neat;
+  for (int i = 0; messy.size() < (20u << 20); ++i) {
+    const std::string n = std::to_string(i);
+    messy += "FOR i = 1 TO " + n + "\nPRINT i\nNEXT i\n";
+    neat += "    FOR i = 1 TO " + n + "\n        PRINT i\n    NEXT i\n";
+  }
+  TempDir dir;
+  fs::create_directory(dir.path + "/tmp");
+  const Env private_tmp = {{"TMPDIR", dir.path + "/tmp"}};
+  struct Case {
+    const char* name;
+    std::string input, output;
+    int status;
+    std::string said;
+  } cases[] = {
+      {"formatted", messy, neat, 0, ""},
+      {"formatted already", neat, neat, 0, ""},
+      {"a NUL at the very end", messy + std::string(1, '\0'), messy + std::string(1, '\0'), 2,
+       "<stdin>: not a text file (NUL bytes); left as it was\n"},
+      {"a line too long at the end", messy + std::string(40000, 'x') + "\n", messy + std::string(40000, 'x') + "\n", 2,
+       "line longer than 32767"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolResult r = RunZundrelTool(dir.path, {"-"}, c.input, private_tmp);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.out == c.output) << r.out.size() << " bytes for " << c.output.size();
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, c.said);
+    } else {
+      EXPECT_NE(r.err.find(c.said.substr(0, 20)), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path + "/tmp")) << "a temporary file was left";
+  }
+  // Where no temporary file can be made, a large input fails (and says
+  // why) while a small one, held in memory, does not: the large one was
+  // on its way to the temporary file.
+  const Env no_tmp = {{"TMPDIR", dir.path + "/missing"}};
+  ToolResult large = RunZundrelTool(dir.path, {"-"}, messy, no_tmp);
+  EXPECT_EQ(large.status, 2);
+  EXPECT_EQ(large.err, "<stdin>: no such file or directory (its temporary file)\n");
+  ToolResult small = RunZundrelTool(dir.path, {"-"}, "FOR i = 1 TO 2\nPRINT i\nNEXT i\n", no_tmp);
+  EXPECT_EQ(small.status, 0);
+  EXPECT_EQ(small.out, "    FOR i = 1 TO 2\n        PRINT i\n    NEXT i\n");
+}
+
+// -z, --null: the paths --check lists end with a NUL, so a name holding a
+// line end stays one name.
+TEST(ToolMode, NullSeparatedCheckList) {
+  TempDir dir;
+  dir.Write("a.bas", kMessy);
+  dir.Write("two\nlines.bas", kMessy);
+  dir.Write("neat.bas", "    PRINT 1\n");
+  for (const char* option : {"-z", "--null"}) {
+    ToolResult r = RunZundrelTool(dir.path, {"--check", option, "--", "a.bas", "neat.bas", "two\nlines.bas"});
+    EXPECT_EQ(r.status, 1) << option;
+    EXPECT_EQ(r.out, std::string("a.bas\0two\nlines.bas\0", 20)) << option;
+    EXPECT_EQ(r.err, "2 files would be reformatted, 1 unchanged\n") << option;
+  }
+  ToolResult plain = RunZundrelTool(dir.path, {"--check", "--", "a.bas"});
+  EXPECT_EQ(plain.out, "a.bas\n");
 }
 #endif  // _WIN32
 

@@ -2,22 +2,23 @@
 // UTF-8. The code page's characters come from the engine's own table.
 
 export function codePage437(characterOf) {
-  const decode = [];
-  for (let code = 0; code < 256; ++code) decode.push(code < 128 ? String.fromCharCode(code) : characterOf(code));
-  const encode = new Map(decode.map((character, code) => [character, code]));
-  return { decode, encode };
+  // Each of the code page's characters is one UTF-16 unit: a table of
+  // units from bytes, and one of bytes from units (-1: none).
+  const units = new Uint16Array(256);
+  const bytes = new Int16Array(65536).fill(-1);
+  for (let code = 0; code < 256; ++code) {
+    const character = code < 128 ? String.fromCharCode(code) : characterOf(code);
+    units[code] = character.charCodeAt(0);
+    bytes[units[code]] = code;
+  }
+  return { units, bytes };
 }
 
 export function decodeBytes(bytes, encoding, page) {
   if (encoding === 'utf-8') return new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
-  const parts = [];
-  for (let at = 0; at < bytes.length; at += 8192) {
-    let chunk = '';
-    const end = Math.min(bytes.length, at + 8192);
-    for (let k = at; k < end; ++k) chunk += page.decode[bytes[k]];
-    parts.push(chunk);
-  }
-  return parts.join('');
+  const units = new Uint16Array(bytes.length);
+  for (let k = 0; k < bytes.length; ++k) units[k] = page.units[bytes[k]];
+  return new TextDecoder('utf-16le').decode(units);
 }
 
 // The bytes of `text`, or null when a character has no byte in the code page.
@@ -25,13 +26,8 @@ export function encodeText(text, encoding, page) {
   if (encoding === 'utf-8') return new TextEncoder().encode(text);
   const bytes = new Uint8Array(text.length);
   for (let k = 0; k < text.length; ++k) {
-    const unit = text.charCodeAt(k);
-    if (unit < 128) {
-      bytes[k] = unit;
-      continue;
-    }
-    const code = page.encode.get(text[k]);
-    if (code === undefined) return null;
+    const code = page.bytes[text.charCodeAt(k)];
+    if (code < 0) return null;
     bytes[k] = code;
   }
   return bytes;

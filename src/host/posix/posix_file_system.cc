@@ -118,6 +118,7 @@ HostError HostErrorForErrno(int error, const std::string& operation, const std::
     case ENODEV: kind = HostErrorKind::kUnavailable; break;
     case EAGAIN: kind = HostErrorKind::kTryAgain; break;
     case ELOOP: kind = HostErrorKind::kLinkLoop; break;
+    case EPIPE: kind = HostErrorKind::kClosed; break;
     default: kind = HostErrorKind::kIoError; break;
   }
   return HostError{kind, error, operation, path};
@@ -281,6 +282,11 @@ int PosixFileSystem::CreateNewLike(const std::string& path, int like_handle) {
     Fail(error, "create", path);
   }
   return fd;
+}
+
+std::string PosixFileSystem::TemporaryFolder() {
+  const char* folder = getenv("TMPDIR");
+  return folder && *folder ? folder : "/tmp";
 }
 
 bool PosixFileSystem::RemoveLeftover(const std::string& path) {

@@ -263,6 +263,8 @@ HostError HostErrorForWin32(unsigned long error, const std::string& operation, c
   HostErrorKind kind;
   switch (error) {
     case ERROR_FILE_NOT_FOUND: kind = HostErrorKind::kNotFound; break;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: kind = HostErrorKind::kClosed; break;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
