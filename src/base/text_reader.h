@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 class TextReader final : public LineSource {
  public:
   static constexpr size_t kLongestLine = 32767;
+  // The size of each read of the file.
+  static constexpr size_t kBlock = 1 << 16;
   // Fills `buffer` with up to `size` further bytes of the file and returns
   // how many; 0 at its end. Failures are thrown as RunError.
   using ReadBytes = std::function<size_t(char* buffer, size_t size)>;
@@ -29,6 +32,11 @@ class TextReader final : public LineSource {
   uint64_t Taken() const { return before_ + position_; }
   uint64_t BytesTaken() const override { return Taken(); }
   std::string_view FirstLineEnd() const override { return first_end_ == '\n' ? "\n" : "\r\n"; }
+
+  size_t TakeBytes(char* buffer, size_t size) override;
+  void GiveBack(std::string_view bytes, char first_line_end, bool end_seen,
+                std::exception_ptr failed_read) override;
+  char FirstLineEndMet() const override { return first_end_; }
 
   // The next line without its line end. RunError 62 when no line is left,
   // 14 when the line is longer than the program can hold.
@@ -60,6 +68,7 @@ class TextReader final : public LineSource {
   char first_end_ = 0;   // CR or LF, once a line has ended at one
   bool physical_end_ = false;
   std::string held_;  // a line that did not lie whole in one block
+  std::exception_ptr failed_read_;  // given back: thrown by the next read
 };
 
 #endif  // ZUNDREL_BASE_TEXT_READER_H_

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/plain_text.h"
 #include "base/run_error.h"
 #include "base/text_reader.h"
 
@@ -16,10 +17,17 @@ namespace {
 // for its text and kLineCost more, so that short lines make short batches.
 constexpr size_t kBatchText = 192 << 10;
 constexpr size_t kLineCost = 16;
+// A chunk's text: small enough that its layout (blanks added to short
+// lines) fits into the batch's bytes at once.
+constexpr size_t kChunkText = 128 << 10;
+// A line with its LF, at the longest.
+constexpr size_t kLongestCut = TextReader::kLongestLine + 1;
+constexpr size_t kBatchRoom =
+    std::max(kBatchText + TextReader::kLongestLine + 1, kLongestCut + kChunkText + TextReader::kBlock);
 constexpr size_t kBatches = 6;
-// Classifying and laying out a line costs about three times what reading
-// it does.
-constexpr int kWorkers = 3;
+// Each reads a chunk in turn, then cuts, classifies and lays out its
+// lines at the same time as the others.
+constexpr int kWorkers = 4;
 // Above any level a line can be laid out at: a batch after one that
 // failed may be given it, and is never put out.
 constexpr long kHighestLevel = 32767;
@@ -28,13 +36,14 @@ constexpr long kHighestLevel = 32767;
 
 LinePipeline::LinePipeline(LineSource& source, const BatchOptions& options, const ThreadStarter& start_thread)
     : source_(source), options_(options), batches_(kBatches) {
-  for (Batch& batch : batches_) batch.text.reset(new char[kBatchText + TextReader::kLongestLine + 1]);
+  for (Batch& batch : batches_) batch.text.reset(new char[kBatchRoom]);
+  taken_bytes_ = source_.BytesTaken();
+  first_end_ = source_.FirstLineEndMet();
   if (!start_thread) {
     without_threads_ = true;
     return;
   }
   try {
-    threads_.push_back(start_thread([this] { Read(); }));
     for (int i = 0; i < kWorkers; ++i) threads_.push_back(start_thread([this] { Work(); }));
   } catch (const std::system_error&) {
     // A limit on processes: what the threads that did start have read,
@@ -52,41 +61,16 @@ void LinePipeline::StopThreads() {
     stopping_ = true;
   }
   room_.notify_all();
-  work_.notify_all();
   leveled_cv_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }
 
-void LinePipeline::Read() {
-  for (;;) {
-    size_t slot;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      room_.wait(lock, [this] { return stopping_ || read_ - taken_ < batches_.size(); });
-      if (stopping_) return;
-      slot = read_ % batches_.size();
-    }
-    Batch& batch = batches_[slot];
-    ReadBatch(batch);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++read_;
-      reading_done_ = batch.ends;
-    }
-    if (batch.ends) {
-      work_.notify_all();  // every worker may stop now
-      return;
-    }
-    work_.notify_one();
-  }
-}
-
-void LinePipeline::ReadBatch(Batch& batch) {
-  size_t text_size = 0;
+// Under the read lock, or on the pass's thread alone.
+void LinePipeline::Read(Batch& batch) {
   batch.raw.clear();
   batch.taken.clear();
-  batch.first_line = lines_read_;
+  batch.chunk = 0;
   batch.ends = false;
   batch.error = nullptr;
   batch.error_at_end_check = false;
@@ -95,6 +79,100 @@ void LinePipeline::ReadBatch(Batch& batch) {
   batch.regions = RegionShift{};
   batch.leveled = false;
   batch.laid_out = false;
+  if (ReadChunk(batch)) {
+    batch.line_end = first_end_ == '\n' ? "\n" : "\r\n";
+    return;
+  }
+  ReadBatch(batch);
+  taken_bytes_ = source_.BytesTaken();
+  first_end_ = source_.FirstLineEndMet();
+}
+
+bool LinePipeline::ReadChunk(Batch& batch) {
+  char* const text = batch.text.get();
+  // What the chunk before left over lies in its batch, which is not read
+  // again before this one is.
+  const size_t left_over = left_over_size_;
+  if (left_over) std::memcpy(text, left_over_, left_over);
+  left_over_size_ = 0;
+  const uint64_t start = taken_bytes_;
+  size_t size = left_over;
+  bool ends = false;
+  std::exception_ptr failed;
+  try {
+    while (size - left_over < kChunkText) {
+      const size_t n = source_.TakeBytes(text + size, TextReader::kBlock);
+      if (n == 0) {
+        ends = true;
+        break;
+      }
+      size += n;
+    }
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  size_t cut = 0;
+  if (!failed) {
+    const plain_text::Scan scan = plain_text::ScanBlock(text, size, kLongestCut);
+    if (!scan.plain) {
+    } else if (ends) {
+      // The last line may have no line end; a CR at the very end is one.
+      const size_t last_line = scan.last_lf == size ? size : size - scan.last_lf - 1;
+      if (size > 0 && text[size - 1] != '\r' && last_line <= TextReader::kLongestLine) cut = size;
+    } else if (scan.last_lf + 1 == size) {
+      // The text read ends with a line end: that line waits for the next
+      // chunk, which tells whether anything follows it.
+      size_t before = scan.last_lf;
+      while (before > 0 && text[before - 1] != '\n') --before;
+      cut = before;
+    } else if (scan.last_lf < size) {
+      cut = scan.last_lf + 1;
+    }
+    if (cut > 0 && first_end_ == 0 && scan.first_lf < cut)
+      first_end_ = scan.first_lf > 0 && text[scan.first_lf - 1] == '\r' ? '\r' : '\n';
+  }
+  if (cut == 0) {
+    // The source cuts these bytes by the text-line format.
+    source_.GiveBack(std::string_view(text, size), first_end_, ends, failed);
+    taken_bytes_ = start;
+    return false;
+  }
+  batch.chunk = cut;
+  batch.chunk_start = start;
+  batch.ends = ends;
+  left_over_ = text + cut;
+  left_over_size_ = size - cut;
+  taken_bytes_ = start + cut;
+  return true;
+}
+
+// The lines a chunk holds: each ends at an LF, with the CR before it.
+void LinePipeline::CutChunk(Batch& batch) const {
+  const char* const text = batch.text.get();
+  const char* p = text;
+  const char* const end = text + batch.chunk;
+  try {
+    while (p < end) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* const next = lf ? lf + 1 : end;
+      size_t length = static_cast<size_t>((lf ? lf : end) - p);
+      if (lf && length > 0 && p[length - 1] == '\r') --length;
+      batch.raw.push_back(std::string_view(p, length));
+      if (options_.source_ends) batch.taken.push_back(batch.chunk_start + static_cast<uint64_t>(next - text));
+      p = next;
+    }
+    batch.lines.resize(batch.raw.size());
+  } catch (...) {
+    batch.raw.clear();
+    batch.taken.clear();
+    batch.lines.clear();
+    batch.error = std::current_exception();
+    batch.ends = true;
+  }
+}
+
+void LinePipeline::ReadBatch(Batch& batch) {
+  size_t text_size = 0;
   try {
     // The previous batch ended on a line that was not the last, so there
     // is a line to read.
@@ -140,31 +218,38 @@ void LinePipeline::ReadBatch(Batch& batch) {
     batch.error_at_end_check = false;
     batch.ends = true;
   }
-  lines_read_ += batch.raw.size();
 }
 
 void LinePipeline::Work() {
   for (;;) {
-    size_t slot;
+    Batch* batch;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      work_.wait(lock, [this] { return stopping_ || claimed_ < read_ || reading_done_; });
-      if (stopping_ || claimed_ == read_) return;  // stopped, or all claimed
-      slot = claimed_++ % batches_.size();
+      // The batches are read one after another, in order.
+      std::lock_guard<std::mutex> read_lock(read_mutex_);
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [this] { return stopping_ || reading_done_ || read_ - taken_ < batches_.size(); });
+        if (stopping_ || reading_done_) return;
+        batch = &batches_[read_ % batches_.size()];
+      }
+      Read(*batch);
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++read_;
+      reading_done_ = batch->ends;
     }
-    Batch& batch = batches_[slot];
-    ClassifyLines(batch);
+    if (batch->chunk) CutChunk(*batch);
+    ClassifyLines(*batch);
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      batch.classified = true;
+      batch->classified = true;
       GiveLevels();
-      leveled_cv_.wait(lock, [this, &batch] { return stopping_ || batch.leveled; });
+      leveled_cv_.wait(lock, [this, batch] { return stopping_ || batch->leveled; });
       if (stopping_) return;
     }
-    LayOut(batch, 0, batch.level, batch.in_region);
+    LayOut(*batch, 0, batch->level, batch->in_region);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      batch.laid_out = true;
+      batch->laid_out = true;
     }
     laid_out_.notify_one();
   }
@@ -186,6 +271,8 @@ void LinePipeline::GiveLevels() {
     if (!batch.classified) break;
     batch.level = static_cast<int>(next_level_);
     batch.in_region = next_in_region_;
+    batch.first_line = next_line_;
+    next_line_ += batch.raw.size();
     next_in_region_ = batch.regions.After(next_in_region_);
     batch.leveled = true;
     next_level_ = std::min(batch.shift.After(next_level_), kHighestLevel);
@@ -215,10 +302,11 @@ LinePipeline::Batch& LinePipeline::Current() {
   Batch& batch = batches_[taken_ % batches_.size()];
   if (without_threads_) {
     if (taken_ == read_) {
-      ReadBatch(batch);
+      Read(batch);
       ++read_;
     }
     if (!batch.classified) {
+      if (batch.chunk) CutChunk(batch);
       ClassifyLines(batch);
       batch.classified = true;
     }
