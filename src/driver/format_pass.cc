@@ -14,10 +14,11 @@ namespace {
 
 // A laid-out line is blanks around its code and comment: a plain row when
 // it fits into one and they have no control characters. Looked for in the
-// pieces, which are not being written.
-bool IsPlainRow(const LineParts& parts, size_t length) {
-  return length <= static_cast<size_t>(Screen::kColumns) && Screen::IsPlainRow(parts.code) &&
-         Screen::IsPlainRow(parts.comment);
+// pieces, which are not being written, unless the line is known to have
+// none.
+bool IsPlainRow(const LineParts& parts, size_t length, bool control_free) {
+  return length <= static_cast<size_t>(Screen::kColumns) &&
+         (control_free || (Screen::IsPlainRow(parts.code) && Screen::IsPlainRow(parts.comment)));
 }
 
 // Shows the laid-out lines in the window in order, up to a point, with

@@ -14,8 +14,9 @@
 
 // Whether a laid-out line of `length` characters, made of `parts`, is one
 // the front door can show as it is (for the DOS run: a plain row of the
-// window). Called on the working threads.
-using RowCheck = bool (*)(const LineParts& parts, size_t length);
+// window). `control_free`: the source line is known to have no byte below
+// 32. Called on the working threads.
+using RowCheck = bool (*)(const LineParts& parts, size_t length, bool control_free);
 
 // How a front door wants its lines laid out.
 struct BatchOptions {
@@ -68,10 +69,11 @@ struct LaidOutLines {
   size_t first_line = 0;                // lines of the file before the batch
 };
 
-// Lays out lines[from] on, from `level` and inside a kept region or not, until all are done, `out.bytes`
+// Lays out lines[from] on (control_free[i]: lines[i] is known to have no
+// byte below 32), from `level` and inside a kept region or not, until all are done, `out.bytes`
 // is full or a line cannot be laid out; `out` is filled anew (apart from
 // the source spans, which the pipeline sets).
-void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, int level, bool in_region, LastLine last_line,
+void LayOutBatch(std::span<const ClassifiedLine> lines, std::span<const uint8_t> control_free, size_t from, int level, bool in_region, LastLine last_line,
                  const LayoutOptions& layout, RowCheck row_check, LaidOutLines& out);
 
 #endif  // ZUNDREL_PIPELINE_LAID_OUT_LINES_H_

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/byte_scan.h"
 #include "base/plain_text.h"
 #include "base/run_error.h"
 #include "base/text_reader.h"
@@ -68,7 +69,8 @@ void LinePipeline::StopThreads() {
 
 // Under the read lock, or on the pass's thread alone.
 void LinePipeline::Read(Batch& batch) {
-  batch.raw.clear();
+  batch.cut.lines.clear();
+  batch.cut.control_free.clear();
   batch.taken.clear();
   batch.chunk = 0;
   batch.ends = false;
@@ -89,13 +91,18 @@ void LinePipeline::Read(Batch& batch) {
 }
 
 bool LinePipeline::ReadChunk(Batch& batch) {
+  const size_t left_over = left_over_size_;
+  const uint64_t start = taken_bytes_;
+  left_over_size_ = 0;
+  if (left_over > kLongestCut) {
+    // A line too long for a chunk, or lone CRs: the source cuts these.
+    source_.GiveBack(std::string_view(left_over_, left_over), first_end_, false, nullptr);
+    return false;
+  }
   char* const text = batch.text.get();
   // What the chunk before left over lies in its batch, which is not read
   // again before this one is.
-  const size_t left_over = left_over_size_;
   if (left_over) std::memcpy(text, left_over_, left_over);
-  left_over_size_ = 0;
-  const uint64_t start = taken_bytes_;
   size_t size = left_over;
   bool ends = false;
   std::exception_ptr failed;
@@ -112,30 +119,33 @@ bool LinePipeline::ReadChunk(Batch& batch) {
     failed = std::current_exception();
   }
   size_t cut = 0;
-  if (!failed) {
-    const plain_text::Scan scan = plain_text::ScanBlock(text, size, kLongestCut);
-    if (!scan.plain) {
-    } else if (ends) {
-      // The last line may have no line end; a CR at the very end is one.
-      const size_t last_line = scan.last_lf == size ? size : size - scan.last_lf - 1;
-      if (size > 0 && text[size - 1] != '\r' && last_line <= TextReader::kLongestLine) cut = size;
-    } else if (scan.last_lf + 1 == size) {
+  // A NUL is dropped, and a Ctrl-Z ends the text: both are left to the
+  // source (the bytes left over were looked at with the chunk before).
+  const char* const fresh = text + left_over;
+  const size_t fresh_size = size - left_over;
+  if (!failed && !std::memchr(fresh, '\0', fresh_size) && !std::memchr(fresh, '\x1a', fresh_size)) {
+    if (ends) {
+      cut = size;
+    } else {
+      size_t last = size;  // just after the last LF
+      while (last > 0 && text[last - 1] != '\n') --last;
       // The text read ends with a line end: that line waits for the next
       // chunk, which tells whether anything follows it.
-      size_t before = scan.last_lf;
-      while (before > 0 && text[before - 1] != '\n') --before;
-      cut = before;
-    } else if (scan.last_lf < size) {
-      cut = scan.last_lf + 1;
+      if (last == size && last > 0) {
+        --last;
+        while (last > 0 && text[last - 1] != '\n') --last;
+      }
+      cut = last;
     }
-    if (cut > 0 && first_end_ == 0 && scan.first_lf < cut)
-      first_end_ = scan.first_lf > 0 && text[scan.first_lf - 1] == '\r' ? '\r' : '\n';
   }
   if (cut == 0) {
     // The source cuts these bytes by the text-line format.
     source_.GiveBack(std::string_view(text, size), first_end_, ends, failed);
-    taken_bytes_ = start;
     return false;
+  }
+  if (first_end_ == 0) {
+    const size_t at = byte_scan::FindAnyOf(text, cut, '\r', '\n', '\n');
+    if (at < cut) first_end_ = text[at];
   }
   batch.chunk = cut;
   batch.chunk_start = start;
@@ -146,24 +156,43 @@ bool LinePipeline::ReadChunk(Batch& batch) {
   return true;
 }
 
-// The lines a chunk holds: each ends at an LF, with the CR before it.
+// The lines a chunk holds, cut by the plain rule or, where it does not
+// hold, by the text-line format (a lone CR, a line too long).
 void LinePipeline::CutChunk(Batch& batch) const {
-  const char* const text = batch.text.get();
-  const char* p = text;
-  const char* const end = text + batch.chunk;
+  char* const text = batch.text.get();
   try {
-    while (p < end) {
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-      const char* const next = lf ? lf + 1 : end;
-      size_t length = static_cast<size_t>((lf ? lf : end) - p);
-      if (lf && length > 0 && p[length - 1] == '\r') --length;
-      batch.raw.push_back(std::string_view(p, length));
-      if (options_.source_ends) batch.taken.push_back(batch.chunk_start + static_cast<uint64_t>(next - text));
-      p = next;
+    if (!plain_text::CutLines(std::string_view(text, batch.chunk), TextReader::kLongestLine, batch.cut)) {
+      batch.cut.lines.clear();
+      batch.cut.control_free.clear();
+      // The chunk ends at an LF, or with the file: where its lines end
+      // whatever follows. The reader holds a copy, so the lines can be put
+      // back into the batch's text.
+      TextReader reader(std::string_view(text, batch.chunk));
+      size_t at = 0;
+      try {
+        while (reader.Taken() < batch.chunk) {
+          const std::string_view line = reader.NextLine();
+          if (!line.empty()) std::memmove(text + at, line.data(), line.size());
+          batch.cut.lines.push_back(std::string_view(text + at, line.size()));
+          batch.cut.control_free.push_back(0);
+          at += line.size();
+          if (options_.source_ends) batch.taken.push_back(batch.chunk_start + reader.Taken());
+        }
+      } catch (...) {
+        batch.error = std::current_exception();
+        batch.ends = true;
+      }
+    } else if (options_.source_ends) {
+      // Through each line's end: up to the next line.
+      const std::span<const std::string_view> lines = batch.cut.lines;
+      for (size_t i = 1; i < lines.size(); ++i)
+        batch.taken.push_back(batch.chunk_start + static_cast<uint64_t>(lines[i].data() - text));
+      if (!lines.empty()) batch.taken.push_back(batch.chunk_start + batch.chunk);
     }
-    batch.lines.resize(batch.raw.size());
+    batch.lines.resize(batch.cut.lines.size());
   } catch (...) {
-    batch.raw.clear();
+    batch.cut.lines.clear();
+    batch.cut.control_free.clear();
     batch.taken.clear();
     batch.lines.clear();
     batch.error = std::current_exception();
@@ -183,7 +212,8 @@ void LinePipeline::ReadBatch(Batch& batch) {
         // An empty line may have no data pointer at all, which memcpy must not see.
         if (!line.empty()) std::memcpy(at, line.data(), line.size());
         text_size += line.size();
-        batch.raw.push_back(std::string_view(at, line.size()));
+        batch.cut.lines.push_back(std::string_view(at, line.size()));
+        batch.cut.control_free.push_back(0);
       } catch (...) {
         batch.error = std::current_exception();
         batch.ends = true;
@@ -205,13 +235,14 @@ void LinePipeline::ReadBatch(Batch& batch) {
         batch.ends = true;
         break;
       }
-      if (text_size + kLineCost * batch.raw.size() >= kBatchText) break;
+      if (text_size + kLineCost * batch.cut.lines.size() >= kBatchText) break;
     }
     // Sized here, so that classifying allocates nothing and cannot fail.
-    batch.lines.resize(batch.raw.size());
+    batch.lines.resize(batch.cut.lines.size());
     batch.line_end = source_.FirstLineEnd();
   } catch (...) {
-    batch.raw.clear();
+    batch.cut.lines.clear();
+    batch.cut.control_free.clear();
     batch.taken.clear();
     batch.lines.clear();
     batch.error = std::current_exception();
@@ -256,8 +287,8 @@ void LinePipeline::Work() {
 }
 
 void LinePipeline::ClassifyLines(Batch& batch) const {
-  for (size_t i = 0; i < batch.raw.size(); ++i) {
-    batch.lines[i] = ClassifyLine(batch.raw[i]);
+  for (size_t i = 0; i < batch.cut.lines.size(); ++i) {
+    batch.lines[i] = ClassifyLine(batch.cut.lines[i]);
     batch.shift.Add(batch.lines[i]);
     if (options_.layout.regions == KeptRegions::kMarked) batch.regions.Add(batch.lines[i]);
   }
@@ -272,7 +303,7 @@ void LinePipeline::GiveLevels() {
     batch.level = static_cast<int>(next_level_);
     batch.in_region = next_in_region_;
     batch.first_line = next_line_;
-    next_line_ += batch.raw.size();
+    next_line_ += batch.cut.lines.size();
     next_in_region_ = batch.regions.After(next_in_region_);
     batch.leveled = true;
     next_level_ = std::min(batch.shift.After(next_level_), kHighestLevel);
@@ -288,8 +319,9 @@ void LinePipeline::LayOut(Batch& batch, size_t from, int level, bool in_region) 
   if (batch.error_at_end_check) last_line = LastLine::kUnchecked;
   LayoutOptions layout = options_.layout;
   if (options_.line_end_of_source) layout.line_end = batch.line_end;
-  LayOutBatch(batch.lines, from, level, in_region, last_line, layout, options_.row_check, batch.out);
-  batch.out.source_lines = batch.raw;
+  LayOutBatch(batch.lines, batch.cut.control_free, from, level, in_region, last_line, layout, options_.row_check,
+              batch.out);
+  batch.out.source_lines = batch.cut.lines;
   batch.out.source_ends = batch.taken;
   batch.out.first_line = batch.first_line;
   if (batch.out.lines_done == batch.lines.size() && !batch.out.error) {

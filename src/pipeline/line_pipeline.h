@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/line_source.h"
+#include "base/plain_text.h"
 #include "host/thread_starter.h"
 #include "indent/kept_regions.h"
 #include "indent/line_reindenter.h"
@@ -91,7 +92,7 @@ class LinePipeline {
     std::unique_ptr<char[]> text;
     size_t chunk = 0;                     // bytes of `text` to cut into lines; 0: read line by line
     uint64_t chunk_start = 0;             // the source's bytes taken before them
-    std::vector<std::string_view> raw;    // the lines, as read
+    plain_text::Lines cut;                // the lines, as read, and which have no byte below 32
     std::vector<ClassifiedLine> lines;    // the same, classified
     std::vector<uint64_t> taken;          // the source's bytes taken through each line
     size_t first_line = 0;                // lines read before the batch (given with the level)
