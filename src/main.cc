@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   if (!words.empty() && words[0] == "--lsp" &&
       (words.size() == 1 || (words.size() == 2 && words[1] == "--stdio"))) {
     host_wiring::ToolBackends backends;
-    return RunLanguageServer(backends.streams, &backends.settings);
+    return RunLanguageServer(backends.streams, &backends.settings, &backends.files);
   }
   if (IsToolCommandLine(words)) {
     host_wiring::ToolSignals signals;

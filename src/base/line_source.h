@@ -14,9 +14,6 @@ class LineSource {
   virtual std::string_view NextLine() = 0;
   // True when no line is left.
   virtual bool AtEnd() = 0;
-  // How many of the file's bytes were taken so far: the lines, their line
-  // ends and the NULs passed over.
-  virtual uint64_t BytesTaken() const = 0;
   // The first line end met so far: "\n" when it is a bare LF, else (CR
   // LF, a CR alone, or none met yet) "\r\n".
   virtual std::string_view FirstLineEnd() const = 0;
@@ -36,6 +33,12 @@ class LineSource {
                         std::exception_ptr failed_read) = 0;
   // The first line end met so far: CR or LF, 0 for none yet.
   virtual char FirstLineEndMet() const = 0;
+
+  // The line end of the line NextLine gave last, as the file has it ("\r\n",
+  // "\r" or "\n"; NULs between CR and LF left out), or "" where the text
+  // ended with the line. A line without NULs and its line end are thus the
+  // file's bytes through that line end.
+  virtual std::string_view LastLineEnd() const = 0;
 };
 
 #endif  // ZUNDREL_BASE_LINE_SOURCE_H_

@@ -43,6 +43,7 @@ bool TextReader::AtEnd() {
 void TextReader::ReadLine(std::string& line) {
   if (AtEnd()) throw RunError{kInputPastEndOfFile};
   line.clear();
+  last_end_ = {0, 0};
   for (;;) {
     if (position_ == length_ && !Fill()) return;
     const char* data = buffer_.data();
@@ -64,7 +65,11 @@ void TextReader::ReadLine(std::string& line) {
     if (c == 26) return;  // the end mark stays, so AtEnd() sees it
     ++position_;
     if (first_end_ == 0) first_end_ = static_cast<char>(c);
-    if (c == 13 && Peek() == 10) ++position_;
+    last_end_ = {static_cast<unsigned char>(c == 13 ? 0 : 1), 1};
+    if (c == 13 && Peek() == 10) {
+      ++position_;
+      last_end_.size = 2;
+    }
     return;
   }
 }
@@ -81,7 +86,11 @@ std::string_view TextReader::NextLine() {
         (data[i] == '\n' || (data[i] == '\r' && i + 1 < length_ && data[i + 1] != '\0'))) {
       position_ = i + 1;
       if (first_end_ == 0) first_end_ = data[i];
-      if (data[i] == '\r' && data[i + 1] == '\n') ++position_;
+      last_end_ = {static_cast<unsigned char>(data[i] == '\r' ? 0 : 1), 1};
+      if (data[i] == '\r' && data[i + 1] == '\n') {
+        ++position_;
+        last_end_.size = 2;
+      }
       return std::string_view(data + start, i - start);
     }
   }

@@ -100,3 +100,5 @@ void Console::ShowFinalScreen() {
   } catch (...) {
   }
 }
+
+void Console::Warn(const std::string& text) { terminal_.Warn(text); }

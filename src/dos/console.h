@@ -41,6 +41,8 @@ class Console {
   void DiscardWaitingKeys();
   void PlayTone(int frequency, int ticks);
   void Beep();
+  // A note beside the screen, on standard error (see Terminal::Warn).
+  void Warn(const std::string& text);
   // Waits; the terminal may show the screen meanwhile.
   void Pause(int milliseconds);
   // True when keyboard and display are both the console.

@@ -6,7 +6,7 @@
 
 Dos::Dos(const Machine& machine)
     : console(*machine.terminal),
-      files(*machine.files),
+      files(*machine.files, machine.interruptions),
       printer(*machine.printer),
       arguments(machine.arguments),
       today(machine.today),

@@ -6,6 +6,7 @@
 #include "base/text_reader.h"
 #include "dos/text_writer.h"
 #include "host/file_system.h"
+#include "host/interruptions.h"
 
 struct DosFiles::OpenFile {
   std::string host_path;
@@ -14,7 +15,8 @@ struct DosFiles::OpenFile {
   std::unique_ptr<TextWriter> writer;  // set when open for writing
 };
 
-DosFiles::DosFiles(FileSystem& files) : files_(files) {}
+DosFiles::DosFiles(FileSystem& files, Interruptions* interruptions)
+    : files_(files), interruptions_(interruptions) {}
 
 DosFiles::~DosFiles() {
   CloseAll();
@@ -40,6 +42,16 @@ DosFiles::OpenFile& DosFiles::FillSlot(int file_number, const std::string& host_
   file.host_path = host_path;
   file.handle = handle;
   return file;
+}
+
+void DosFiles::Watch(const std::string& host_path) {
+  if (interruptions_) interruptions_->RemoveIfEnded(host_path);
+}
+
+void DosFiles::Unwatch(const std::string& host_path) {
+  if (!interruptions_) return;
+  for (const auto& made : made_)
+    if (made.first == host_path) interruptions_->Forget(host_path);
 }
 
 bool DosFiles::IsOpen(const std::string& host_path) const {
@@ -100,7 +112,11 @@ void DosFiles::OpenForWriting(const std::string& name, int file_number, int like
     if (!files_.IsOwnPlainFile(path, like)) throw RunError{kPathFileAccessError};
     files_.Remove(path);
   }
+  // Made and named for removal before a signal can come between.
+  NoInterruptions none;
+  HeldInterruptions held(interruptions_ ? *interruptions_ : none);
   int handle = like >= 0 ? files_.CreateNewLike(path, like) : files_.CreateNew(path);
+  Watch(path);
   OpenFile& file = FillSlot(file_number, path, handle);
   file.writer = std::make_unique<TextWriter>(files_, handle);
   try {
@@ -240,7 +256,13 @@ void DosFiles::Rename(const std::string& old_name, const std::string& new_name) 
   std::string to = ResolveDosName(fs, new_name, spelling_);
   if (fs.KindOf(to) != FileSystem::Kind::kMissing)
     throw RunError{kFileAlreadyExists};
-  fs.RenameNoReplace(from, to);
+  Unwatch(from);
+  try {
+    fs.RenameNoReplace(from, to);
+  } catch (const RunError&) {
+    Watch(from);
+    throw;
+  }
   fs.SyncDirectory(DirectoryOf(to));
   if (DirectoryOf(from) != DirectoryOf(to)) fs.SyncDirectory(DirectoryOf(from));
 }
@@ -262,7 +284,13 @@ void DosFiles::Replace(const std::string& old_name, const std::string& new_name)
   if (files_.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
   if (IsOpen(from)) throw RunError{kFileAlreadyOpen};
   const std::string to = ResolveDosName(files_, new_name, spelling_);
-  files_.RenameReplace(from, to);
+  Unwatch(from);
+  try {
+    files_.RenameReplace(from, to);
+  } catch (const RunError&) {
+    Watch(from);
+    throw;
+  }
   files_.SyncDirectory(DirectoryOf(to));
 }
 
@@ -296,19 +324,56 @@ bool DosFiles::ExchangeWithLocked(const std::string& work_name, const std::strin
   // The backup's new name moved the change time; what the file holds
   // must not have moved.
   if (!files_.IdentityOfPath(source).SameContents(locked_)) throw RunError{kPathFileAccessError};
-  if (!files_.Exchange(work, source)) return false;
+  // From the exchange on, the work file's name may hold another's text:
+  // no interruption removes it.
+  Unwatch(work);
+  bool exchanged = false;
+  try {
+    exchanged = files_.Exchange(work, source);
+  } catch (const RunError&) {
+    Watch(work);
+    throw;
+  }
+  if (!exchanged) {
+    Watch(work);
+    return false;
+  }
   // The exchange sets the change time as well (to no value that can be
   // known before), so the check after it is of the file, its size and its
   // modification time; the change time was checked before the backup's
-  // name was made.
-  if (!files_.IdentityOfPath(work).SameContents(locked_)) {
-    files_.Exchange(work, source);
+  // name was made. A file that cannot be looked at is not known to be the
+  // one read: swapped back all the same.
+  int refused = 0;
+  try {
+    if (!files_.IdentityOfPath(work).SameContents(locked_)) refused = kPathFileAccessError;
+  } catch (const RunError& error) {
+    refused = error.number;
+  }
+  if (refused != 0) {
+    // Swapped back, the work file's name is the formatted file's again;
+    // if that fails, it holds what was saved over the source, and stays.
+    try {
+      files_.Exchange(work, source);
+    } catch (const RunError&) {
+      warnings_.push_back(LastComponent(source) + " changed while it was formatted, and the formatted file "
+                          "could not be taken back: " + LastComponent(work) + " holds the text saved, " +
+                          LastComponent(source) + " the formatted old text");
+      throw;
+    }
+    Watch(work);
     files_.SyncDirectory(DirectoryOf(source));
-    throw RunError{kPathFileAccessError};
+    throw RunError{refused};
   }
   files_.SyncDirectory(DirectoryOf(source));
-  files_.Remove(work);
-  files_.SyncDirectory(DirectoryOf(source));
+  // The source is formatted and its old text is NAME.BAK: the old text's
+  // second name going is no part of that, and the next run removes it.
+  try {
+    files_.Remove(work);
+    files_.SyncDirectory(DirectoryOf(source));
+  } catch (const RunError& error) {
+    warnings_.push_back(LastComponent(work) + " could not be removed (" + RunErrorMessage(error.number) +
+                        "); it is a second name of the backup, which the next run removes");
+  }
   return true;
 }
 
@@ -333,7 +398,10 @@ void DosFiles::RemoveMade(const std::string& name) {
     for (const auto& [made_path, made] : made_) {
       if (made_path != path || files_.KindOfEntry(path) != FileSystem::Kind::kFile) continue;
       const FileSystem::Identity now = files_.IdentityOfPath(path);
-      if (now.device == made.device && now.file == made.file) files_.Remove(path);
+      if (now.device == made.device && now.file == made.file) {
+        files_.Remove(path);
+        Unwatch(path);
+      }
       return;
     }
   } catch (const RunError&) {

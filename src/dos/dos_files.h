@@ -12,6 +12,7 @@
 #include "dos/dos_names.h"
 #include "host/file_system.h"
 
+class Interruptions;
 class TextReader;
 class TextWriter;
 
@@ -23,7 +24,9 @@ class DosFiles {
  public:
   static constexpr int kHighestFileNumber = 15;
 
-  explicit DosFiles(FileSystem& files);
+  // `interruptions`: a file made by OpenForWriting is removed by them
+  // should the program be ended while it is this table's (none when null).
+  explicit DosFiles(FileSystem& files, Interruptions* interruptions = nullptr);
   ~DosFiles();
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
@@ -84,13 +87,18 @@ class DosFiles {
   void CopyPermissions(const std::string& from, const std::string& to);
   // Swaps `work_name` with the locked file `locked_name` in one step, then
   // checks that the file now at `work_name` is the locked one, unchanged
-  // since it was read; if not, swaps them back: RunError 75. That name,
-  // the old file's second one (`backup` being its first), goes. False,
-  // with nothing done, where the disk cannot swap two names.
+  // since it was read; if not, or if it cannot be looked at, swaps them
+  // back: RunError 75 (or the look's error). That name, the old file's
+  // second one, then goes; a failure to remove it is no failure of the
+  // swap, only a warning (see TakeWarnings). False, with nothing done,
+  // where the disk cannot swap two names.
   bool ExchangeWithLocked(const std::string& work_name, const std::string& locked_name);
   // Removes the file `name` when it is still the one this table made
-  // under that name; a failure is ignored.
+  // under that name (never a file put there since, by a swap or by another
+  // program); a failure is ignored.
   void RemoveMade(const std::string& name);
+  // What went wrong without failing the run, for the user to know.
+  std::vector<std::string> TakeWarnings() { return std::move(warnings_); }
   // Removes the name `name` when it is a second name of the file `of`
   // (a hard link, no symbolic one): no text goes with it. A failure is
   // ignored.
@@ -103,9 +111,15 @@ class DosFiles {
   OpenFile& FillSlot(int file_number, const std::string& host_path, int handle);
   [[noreturn]] void RaiseMissing(const std::string& host_path);
   bool IsOpen(const std::string& host_path) const;
+  // The name `host_path` no longer holds a file this table made (it was
+  // renamed or swapped away): the interruptions leave it alone.
+  void Unwatch(const std::string& host_path);
+  void Watch(const std::string& host_path);
   void CloseOpenFile(OpenFile& file);
 
   FileSystem& files_;
+  Interruptions* interruptions_;
+  std::vector<std::string> warnings_;
   int lock_ = -1;
   FileSystem::Identity locked_;
   // The files this table made, by host path: which file each is.

@@ -5,13 +5,7 @@
 #include "host/interruptions.h"
 
 void SwapFiles(Dos& dos, const std::string& name) {
-  try {
-    CloseAllFiles(dos);
-  } catch (const RunError& error) {
-    // What did not reach a full disk is not kept there.
-    if (error.number == kDiskFull) dos.files.RemoveMade(name + ".@$@");
-    throw;
-  }
+  CloseAllFiles(dos);
   // The file that was read is the file that is replaced: a file saved
   // over the source meanwhile stays, and so does the formatted text.
   dos.files.CheckLockedFileUnchanged(name + ".BAS");
@@ -42,7 +36,17 @@ void SwapFiles(Dos& dos, const std::string& name) {
     // the old text is in NAME.BAK. On Windows the work file is writable
     // until it is NAME.BAS, and only then takes the read-only attribute.
     dos.files.Rename(name + ".BAS", name + ".BAK");
-    dos.files.Rename(name + ".@$@", name + ".BAS");
+    try {
+      dos.files.Rename(name + ".@$@", name + ".BAS");
+    } catch (const RunError&) {
+      // The old text goes back to its name, as the run leaves no backup
+      // of a replace that failed.
+      try {
+        dos.files.Rename(name + ".BAK", name + ".BAS");
+      } catch (const RunError&) {
+      }
+      throw;
+    }
     dos.files.CopyPermissions(name + ".BAK", name + ".BAS");
   }
   dos.files.ReleaseLock();

@@ -64,10 +64,11 @@ void PutOut(Console& console, DosFiles& files, int work_file, const LaidOutLines
   window.ShowTo(lines.size);
 }
 
-[[noreturn]] void Raise(const std::exception_ptr& error) {
+[[noreturn]] void Raise(const std::exception_ptr& error, size_t line) {
   try {
     std::rethrow_exception(error);
   } catch (const FormatError& format_error) {
+    if (format_error.kind == FormatError::kMeaningChanged) throw LayoutFault{line};
     throw RunError{format_error.kind == FormatError::kOverflow ? kOverflow : kOutOfStringSpace};
   }
 }
@@ -85,7 +86,7 @@ void FormatPass(Console& console, DosFiles& files, const ThreadStarter& start_th
     for (;;) {
       const LaidOutLines& lines = pipeline.Next();
       PutOut(console, files, work_file, lines);
-      if (lines.error) Raise(lines.error);
+      if (lines.error) Raise(lines.error, lines.first_line + lines.lines_done + 1);
       if (lines.last) break;
     }
   }

@@ -26,6 +26,10 @@ const char* const kAtListing = "0000:0009";
 
 const std::string kPassRule(79, '-');
 
+// The status of a run whose layout failed its own check: a fault of the
+// program, not of the source. Tool mode ends with the same.
+constexpr int kLayoutFaultStatus = 3;
+
 void ShowPassScreen(Console& console) {
   console.ClearScreen();
   CenterOnScreen(console, 2, 40, kPassRule);
@@ -34,8 +38,25 @@ void ShowPassScreen(Console& console) {
   console.SetTextWindow(3, 21);
 }
 
+// The work file goes on every failure once it is made: the source is
+// unchanged, or the formatted file took its place (and the work file's
+// name then holds no file of this run's making, which stays).
+// A backup made by a swap that then failed goes with it when it is only a
+// second name of the source: no text goes with it.
+int Failed(Dos& dos, const RunError& error, const char* location, const std::string& base_name,
+           bool made_work_file) {
+  if (made_work_file) {
+    dos.files.CloseAll();
+    dos.files.RemoveMade(base_name + ".@$@");
+  }
+  if (location == kAtSwap) dos.files.RemoveSecondName(base_name + ".BAK", base_name + ".BAS");
+  return FailRun(dos.console, error, location);
+}
+
 int Run(Dos& dos) {
   const char* location = kAtOptions;
+  std::string base_name;
+  bool made_work_file = false;
   try {
     dos.printer.SetWidth(80);
     const std::string tail = CommandTail(dos.arguments);
@@ -49,6 +70,7 @@ int Run(Dos& dos) {
       return 0;
     }
     const RunOptions options = ParseCommandLine(tail);
+    base_name = options.base_name;
 
     try {
       // The file is found by its name as typed, before upper-casing: of
@@ -61,6 +83,7 @@ int Run(Dos& dos) {
       // so that it never blocks this run.
       dos.files.RemoveSecondName(options.base_name + ".@$@", options.base_name + ".BAK");
       dos.files.OpenForWriting(options.base_name + ".@$@", kWorkFile, kSource);
+      made_work_file = true;
     } catch (const RunError&) {
       dos.console.WriteLine("Error while opening files.");
       return 1;
@@ -70,14 +93,13 @@ int Run(Dos& dos) {
     ShowPassScreen(dos.console);
     try {
       FormatPass(dos.console, dos.files, dos.start_thread, options.indent_width, kSource, kWorkFile);
-    } catch (const RunError& error) {
-      // A full disk is not kept full by what was written: the source is
-      // unchanged, so nothing is lost.
-      if (error.number == kDiskFull) {
-        dos.files.CloseAll();
-        dos.files.RemoveMade(options.base_name + ".@$@");
-      }
-      throw;
+    } catch (const LayoutFault& fault) {
+      // The source stays as it was, and nothing of the wrong layout is kept.
+      dos.files.CloseAll();
+      dos.files.RemoveMade(options.base_name + ".@$@");
+      dos.console.WriteLine("Layout fault at line " + std::to_string(fault.line) + ": " + options.base_name +
+                            ".BAS left as it was.");
+      return kLayoutFaultStatus;
     }
     location = kAtSwap;
     SwapFiles(dos, options.base_name);
@@ -92,7 +114,7 @@ int Run(Dos& dos) {
     dos.console.Beep();
     return 1;
   } catch (const RunError& error) {
-    return FailRun(dos.console, error, location);
+    return Failed(dos, error, location, base_name, made_work_file);
   }
 }
 
@@ -102,6 +124,7 @@ int RunProgram(Dos& dos) {
   // A print job the run ends is followed on the printing screen.
   dos.printer.FollowJobsWith([&dos] { FollowPrintJob(dos.console, dos.printer); });
   const int status = Run(dos);
+  for (const std::string& warning : dos.files.TakeWarnings()) dos.console.Warn(warning);
   Shutdown(dos.console, dos.files, dos.printer);
   dos.printer.FollowJobsWith(nullptr);
   return status;

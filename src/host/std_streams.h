@@ -17,6 +17,10 @@ class StdStreams {
   // Some of standard input as it comes: waits until there is at least one
   // byte, then gives at most `size` of them; 0 at the end of the input.
   virtual size_t ReadInput(char* buffer, size_t size) = 0;
+  // Whether ReadInput would return at once (with bytes, or at the end of
+  // the input) rather than wait for more to be written: for a reader that
+  // takes in everything already sent before it acts on any of it.
+  virtual bool InputWaiting() = 0;
   virtual void WriteOutput(std::string_view bytes) = 0;
   // Best effort: nowhere is left to report a failure to.
   virtual void WriteError(std::string_view bytes) = 0;

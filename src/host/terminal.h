@@ -29,6 +29,9 @@ class Terminal {
   virtual void Pause(int milliseconds) = 0;
   // True when keyboard and display are both the console.
   virtual bool IsConsole() = 0;
+  // A note for the user that is no part of the screen (a leftover that
+  // could not be removed): on standard error, never on the screen.
+  virtual void Warn(const std::string& text) { (void)text; }
 };
 
 #endif  // ZUNDREL_HOST_TERMINAL_H_

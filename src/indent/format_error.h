@@ -6,6 +6,7 @@ struct FormatError {
   enum Kind {
     kOverflow,     // a blank count or the level passes 32767
     kLineTooLong,  // the laid-out line would pass 32767 characters
+    kMeaningChanged,  // the laid-out line differs from its source beyond its blanks: a fault of the layout
   };
   Kind kind;
 };

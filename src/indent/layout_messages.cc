@@ -8,5 +8,7 @@ std::string NestingMessage(const NestingBreak& at) {
 
 std::string FormatErrorMessage(const FormatError& error) {
   if (error.kind == FormatError::kOverflow) return "indentation too deep (more than 32767 blanks)";
+  if (error.kind == FormatError::kMeaningChanged)
+    return "internal error: the layout would change more than blanks on this line";
   return "formatted line longer than 32767 characters";
 }

@@ -1,8 +1,10 @@
 #include "indent/line_layout.h"
 
 #include <cstring>
+#include <string>
 
 #include "indent/kept_regions.h"
+#include "indent/meaning_check.h"
 
 const char* const kNestingErrorMarker =
     "'<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<< Nesting Error Detected!";
@@ -20,18 +22,46 @@ void Ended(const LayoutOptions& options, char* buffer, size_t length, uint32_t l
   out.rows.push_back({std::string_view(text, length), line, marker});
 }
 
+// A view of `text` at the place `part` has in `line`.
+std::string_view Rebased(std::string_view part, std::string_view line, const std::string& text) {
+  if (part.empty()) return part;
+  return std::string_view(text.data() + (part.data() - line.data()), part.size());
+}
+
+// The line with its keywords in `keyword_case`, into `text`: the same
+// pieces at the same places (the case moves no byte), and the flush-left
+// rules, which read letters, applied to the new letters.
+ClassifiedLine Cased(const ClassifiedLine& line, KeywordCase keyword_case, KeywordContext& keywords,
+                     std::string& text) {
+  text.assign(line.text);
+  SetKeywordCase(text.data(), text.size(), keyword_case, keywords);
+  ClassifiedLine cased = line;
+  cased.text = text;
+  cased.parts.code = Rebased(line.parts.code, line.text, text);
+  cased.parts.comment = Rebased(line.parts.comment, line.text, text);
+  cased.parts.first_word = Rebased(line.parts.first_word, line.text, text);
+  cased.flush_left = FlushesLeft(cased.parts);
+  return cased;
+}
+
 }  // namespace
 
-void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, LastLine last_line,
-                 const LayoutOptions& options, char* buffer, size_t fill, LaidOutRun& out,
-                 bool in_region) {
+void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOutRun& out) {
+  const std::span<const ClassifiedLine> lines = input.lines;
+  char* const buffer = input.buffer;
+  const size_t fill = input.fill;
+  const LastLine last_line = input.last_line;
+  bool in_region = input.state.in_region;
   out.size = 0;
   out.rows.clear();
   out.breaks.clear();
   out.error.reset();
-  LineReindenter reindenter(options.indent_width, level);
+  LineReindenter reindenter(options.indent_width, input.state.level);
+  const bool casing = options.keyword_case != KeywordCase::kKeep;
+  KeywordContext keywords{input.state.no_prefix};
+  std::string cased_text;  // the line with its keywords cased
   const size_t marker_length = std::strlen(kNestingErrorMarker);
-  size_t i = from;
+  size_t i = input.from;
   // As each line is put out: the line, then, if the nesting broke there,
   // what the front door does at a break.
   for (; i < lines.size() && out.size < fill; ++i) {
@@ -45,6 +75,10 @@ void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, 
         reindenter.FollowLine(line);
         length = line.text.size();
         if (length) std::memcpy(buffer + out.size, line.text.data(), length);
+        if (casing && !keywords.no_prefix) keywords.no_prefix = SaysNoPrefix(line.text);
+      } else if (casing) {
+        length = reindenter.ReindentLineInto(Cased(line, options.keyword_case, keywords, cased_text),
+                                             buffer + out.size);
       } else {
         length = reindenter.ReindentLineInto(line, buffer + out.size);
       }
@@ -52,8 +86,13 @@ void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, 
       out.error = error;
       break;
     }
-    in_region = region_after;
     if (!as_written && options.blank_lines == BlankLines::kEmpty && IsBlank(line)) length = 0;
+    if (g_layout_fault_for_tests) g_layout_fault_for_tests(buffer + out.size, length, i);
+    if (!KeepsMeaning(line.text, std::string_view(buffer + out.size, length), casing)) {
+      out.error = FormatError{FormatError::kMeaningChanged};
+      break;
+    }
+    in_region = region_after;
     Ended(options, buffer, length, static_cast<uint32_t>(i), false, out);
 
     const bool is_last = i + 1 == lines.size();
@@ -67,6 +106,5 @@ void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, 
     }
   }
   out.lines_done = i;
-  out.level = reindenter.level();
-  out.in_region = in_region;
+  out.state = {reindenter.level(), in_region, keywords.no_prefix};
 }

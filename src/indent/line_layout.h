@@ -7,9 +7,10 @@
 //
 // A front door reads its bytes into lines (base/text_reader.h), classifies
 // each (ClassifyLine, indent/line_reindenter.h: a line's class depends on
-// its text alone) and hands a run of them to LayOutLines with the level
-// the lines before them leave (0 at the start of a file; for a later part
-// of a file, the sum of LevelShift over the parts before). LayOutLines
+// its text alone) and hands a run of them to LayOutLines with the state
+// the lines before them leave (LayoutState: the level and whether a region
+// kept as written is open; none at the start of a file, for a later part
+// of a file the sum of LayoutShift over the parts before). LayOutLines
 // applies, line after line: the re-indent at the level, the move of the
 // level, the nesting check after the line, and the last-line rule (blocks
 // still open after the program's last line break the nesting). Where the
@@ -30,10 +31,8 @@
 //
 // (A line with neither code nor comment is a blank line.) A line written
 // as it was still moves the level on and has its nesting checked, so the
-// lines after a region stand where they would without it. Whether the
-// lines before a run leave a region open is given as `in_region` (false at
-// the start of a file; for a later part, RegionShift over the parts before)
-// and told after the run in `LaidOutRun::in_region`.
+// lines after a region stand where they would without it. The state after
+// the run is told in `LaidOutRun::state`.
 //
 // The text goes into the caller's buffer, each line followed by
 // `options.line_end`, back to back. The caller gives `fill`: lines are laid
@@ -42,11 +41,18 @@
 // fill + kLayoutRoomPerLine bytes. For each line put out, source line or
 // marker, `LaidOutRun::rows` tells where its text is, which source line it
 // belongs to and whether it is a marker; a caller continues a run cut
-// short by `fill` with `from = lines_done` and `level = level`.
+// short by `fill` with `from = lines_done` and `state = state`.
 //
 // A line that cannot be laid out (indentation past 32767 blanks, a line
 // past 32767 characters) ends the run before it: `error` is set, the
-// lines before it are laid out, `lines_done` is its index. Nothing throws.
+// lines before it are laid out, `lines_done` is its index. The engine's
+// FormatError is caught here: LayOutLines itself does not throw.
+//
+// Each laid-out line is checked against its source line before it is put
+// out (indent/meaning_check.h): only blanks and tabs moved, and where a
+// keyword case is asked for, keyword letters changed case. A line that
+// fails the check ends the run the same way, with the error
+// kMeaningChanged: a fault of the layout, never of the program.
 //
 // Plain code over bytes: uses only base/ and the rest of the engine, keeps
 // no state between calls, and may run on any thread.
@@ -59,6 +65,9 @@
 #include <vector>
 
 #include "indent/format_error.h"
+#include "indent/kept_regions.h"
+#include "indent/keyword_case.h"
+#include "indent/layout_state.h"
 #include "indent/line_reindenter.h"
 
 // The comment line the DOS run writes after a line where the nesting broke.
@@ -74,17 +83,15 @@ enum class BlankLines {
   kEmpty,     // written without blanks
 };
 
-enum class KeptRegions {
-  kNone,    // ' zundrel: off and on are comment lines like any other
-  kMarked,  // the lines from ' zundrel: off to ' zundrel: on are kept as written
-};
-
 struct LayoutOptions {
   int indent_width = 4;  // blanks a level, 1 to 32767
   NestingBreaks breaks = NestingBreaks::kMarkerLine;
   BlankLines blank_lines = BlankLines::kIndented;
   std::string_view line_end = "\r\n";  // after every line; at most 2 bytes
   KeptRegions regions = KeptRegions::kNone;
+  // The case of the keywords, set on each line before it is laid out (not
+  // on the lines of a region kept as written).
+  KeywordCase keyword_case = KeywordCase::kKeep;
 };
 
 // How the last of the lines given is followed.
@@ -116,17 +123,23 @@ struct LaidOutRun {
   std::vector<LaidOutRow> rows;       // in order
   std::vector<NestingBreak> breaks;   // in order
   size_t lines_done = 0;              // lines[from] to lines[lines_done - 1] are laid out
-  int level = 0;                      // the level after them
-  bool in_region = false;             // a region kept as written is open after them
+  LayoutState state;                  // after them
   std::optional<FormatError> error;   // lines[lines_done] cannot be laid out
 };
 
-// Lays out lines[from] on, from `level` (0 to 32767) and inside a kept
-// region or not, into `buffer` until all are done, `fill` bytes are
-// written or a line cannot be laid out. `out` is filled anew; its vectors
-// keep their capacity.
-void LayOutLines(std::span<const ClassifiedLine> lines, size_t from, int level, LastLine last_line,
-                 const LayoutOptions& options, char* buffer, size_t fill, LaidOutRun& out,
-                 bool in_region = false);
+// What one call lays out, and where to.
+struct LayoutInput {
+  std::span<const ClassifiedLine> lines;
+  size_t from = 0;        // the first line laid out
+  LayoutState state;      // what the lines before lines[from] leave
+  LastLine last_line = LastLine::kFollowed;  // of lines.back()
+  char* buffer = nullptr;  // room for fill + kLayoutRoomPerLine bytes
+  size_t fill = 0;
+};
+
+// Lays out input.lines[from] on, from `input.state`, into `input.buffer`
+// until all are done, `fill` bytes are written or a line cannot be laid
+// out. `out` is filled anew; its vectors keep their capacity.
+void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOutRun& out);
 
 #endif  // ZUNDREL_INDENT_LINE_LAYOUT_H_

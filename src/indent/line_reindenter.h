@@ -29,22 +29,6 @@ bool FlushesLeft(const LineParts& parts);
 // it closes, else 0.
 int LevelChange(const ClassifiedLine& line);
 
-// What a run of lines does to the level, nesting breaks included: a
-// level below 0 after a line starts again from 0, so the level after the
-// run is max(level before + rise, floor). Runs add up in order, which lets
-// each part of a file be laid out once the parts before it are known.
-struct LevelShift {
-  long rise = 0;
-  long floor = 0;
-
-  void Add(const ClassifiedLine& line) {
-    const long change = LevelChange(line);
-    rise += change;
-    floor = floor + change < 0 ? 0 : floor + change;
-  }
-  long After(long level) const { return level + rise > floor ? level + rise : floor; }
-};
-
 // Lays out one line after another: the leading blanks rebuilt from the
 // nesting level, w blanks a level with statements outside every block at
 // w, a comment line 2 blanks further in, a trailing comment started on the

@@ -2,48 +2,30 @@
 
 #include <span>
 
+#include "indent/kept_regions.h"
 #include "indent/layout_messages.h"
 #include "indent/line_reindenter.h"
-#include "lsp/document_text.h"
 #include "lsp/editor_text.h"
 
 namespace {
 
+// Lines handed to the engine at a time, and the bytes laid out at a time.
+constexpr size_t kChunk = 4096;
+constexpr size_t kFill = 1 << 18;
 
 }  // namespace
 
-std::vector<std::string_view> ProgramLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  if (text.empty()) return lines;
-  const size_t end_mark = text.find('\x1a');
-  for (const LineSpan& span : SplitLines(text)) {
-    if (end_mark != std::string_view::npos && end_mark < span.next) {
-      if (end_mark > span.begin) lines.push_back(text.substr(span.begin, end_mark - span.begin));
-      break;
-    }
-    // The empty line after a final line end is no line of the program.
-    if (span.begin == text.size()) break;
-    lines.push_back(text.substr(span.begin, span.end - span.begin));
-  }
-  return lines;
-}
-
-DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int indent_width,
-                              bool ends_program) {
-  DocumentLayout layout;
-  std::vector<std::string> bytes;
-  bytes.reserve(lines.size());
-  std::vector<ClassifiedLine> classified;
-  classified.reserve(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    bytes.push_back(EngineBytesOf(lines[i]));
-    if (bytes.back().size() > LineReindenter::kLongestLine) {
-      layout.failure = LayoutFailure{i, kLineTooLongMessage};
-      bytes.pop_back();
-      break;
-    }
-  }
-  for (const std::string& line : bytes) classified.push_back(ClassifyLine(line));
+LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, size_t to, LayoutState start,
+                                 int indent_width, bool ends_program, const LaidOutLine& row,
+                                 KeywordCase keyword_case) {
+  LayoutResult result;
+  result.after = start;
+  // A line too long for the engine ends the program before it: the nesting
+  // of the one before is not checked.
+  size_t stop = from;
+  while (stop < to && !document.ClassOf(stop).too_long) ++stop;
+  const bool cut = stop < to;
+  if (cut) result.failure = LayoutFailure{stop, kLineTooLongMessage};
 
   LayoutOptions options;
   options.indent_width = indent_width;
@@ -51,36 +33,82 @@ DocumentLayout LayOutDocument(const std::vector<std::string_view>& lines, int in
   options.blank_lines = BlankLines::kEmpty;
   options.regions = KeptRegions::kMarked;
   options.line_end = "\n";
-  // A line too long ends the program before it: its nesting is not checked.
-  const LastLine last = layout.failure ? LastLine::kUnchecked
-                        : ends_program ? LastLine::kEndsProgram
-                                       : LastLine::kFollowed;
-  constexpr size_t kFill = 1 << 20;
+  options.keyword_case = keyword_case;
   std::vector<char> buffer(kFill + kLayoutRoomPerLine);
+  std::vector<ClassifiedLine> chunk;
+  std::vector<std::string> scratch(kChunk);
   LaidOutRun run;
-  size_t from = 0;
-  int level = 0;
-  bool in_region = false;
-  layout.lines.reserve(classified.size());
-  while (from < classified.size()) {
-    LayOutLines(std::span<const ClassifiedLine>(classified), from, level, last, options,
-                buffer.data(), kFill, run, in_region);
-    for (const LaidOutRow& row : run.rows) {
-      std::optional<std::string> text = EditorTextOf(row.text, lines[row.line]);
-      // Only blanks and tabs move, so this always holds; a line that broke
-      // it would be kept as it was rather than mangled.
-      layout.lines.push_back(text ? std::move(*text) : std::string(lines[row.line]));
+  LayoutState state = start;
+  for (size_t chunk_from = from; chunk_from < stop; chunk_from += kChunk) {
+    const size_t chunk_to = std::min(stop, chunk_from + kChunk);
+    chunk.clear();
+    for (size_t i = chunk_from; i < chunk_to; ++i) {
+      const LineClass& line_class = document.ClassOf(i);
+      chunk.push_back(ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch[i - chunk_from]),
+                                   line_class));
     }
-    layout.breaks.insert(layout.breaks.end(), run.breaks.begin(), run.breaks.end());
-    from = run.lines_done;
-    level = run.level;
-    in_region = run.in_region;
-    if (run.error) {
-      layout.failure = LayoutFailure{from, FormatErrorMessage(*run.error)};
-      break;
+    const LastLine last = chunk_to < stop ? LastLine::kFollowed
+                          : cut          ? LastLine::kUnchecked
+                          : ends_program ? LastLine::kEndsProgram
+                                         : LastLine::kFollowed;
+    size_t at = 0;
+    while (at < chunk.size()) {
+      LayOutLines({.lines = chunk, .from = at, .state = state, .last_line = last, .buffer = buffer.data(), .fill = kFill},
+                  options, run);
+      if (row) {
+        for (const LaidOutRow& laid : run.rows) {
+          const size_t line = chunk_from + laid.line;
+          // A cased keyword's letters are ASCII letters either way.
+          if (document.ClassOf(line).ascii) {
+            row(line, laid.text);
+          } else {
+            const std::string_view source = document.ProgramLine(line);
+            const std::optional<std::string> text = EditorTextOf(laid.text, source);
+            // Only blanks and tabs move, so this always holds; a line that
+            // broke it would be kept as it was rather than mangled.
+            row(line, text ? std::string_view(*text) : source);
+          }
+        }
+      }
+      for (NestingBreak at_break : run.breaks) {
+        at_break.line += chunk_from;
+        result.breaks.push_back(at_break);
+      }
+      at = run.lines_done;
+      state = run.state;
+      if (run.error) {
+        result.failure = LayoutFailure{chunk_from + at, FormatErrorMessage(*run.error)};
+        result.after = state;
+        return result;
+      }
+      if (run.rows.empty()) break;
     }
-    if (run.rows.empty()) break;
   }
-  layout.level = level;
-  return layout;
+  result.after = state;
+  return result;
+}
+
+std::vector<LayoutState> LineStarts(const DocumentLines& document) {
+  const size_t count = document.ProgramLineCount();
+  std::vector<LayoutState> starts(count);
+  LayoutState state;
+  std::string scratch;
+  for (size_t i = 0; i < count; ++i) {
+    starts[i] = state;
+    const LineClass& line_class = document.ClassOf(i);
+    if (line_class.too_long) continue;
+    LayoutShift shift;
+    // $NOPREFIX is looked for as for any case but keep: the starts serve them all.
+    shift.Add(ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch), line_class), KeptRegions::kMarked,
+              KeywordCase::kUpper);
+    state = shift.After(state);
+  }
+  return starts;
+}
+
+size_t NearestLevelZeroLine(const std::vector<LayoutState>& starts, size_t line) {
+  if (starts.empty()) return 0;
+  if (line >= starts.size()) line = starts.size() - 1;
+  while (line > 0 && starts[line].level != 0) --line;
+  return line;
 }

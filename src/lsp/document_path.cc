@@ -41,3 +41,23 @@ std::optional<std::string> FilePathOfUri(std::string_view uri) {
   if (path.size() >= 3 && path[0] == '/' && IsDriveLetter(path[1]) && path[2] == ':') path.erase(0, 1);
   return path;
 }
+
+std::string UriOfPath(std::string_view path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') uri += '/';
+  for (char c : path) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      uri += '/';
+    } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+               c == '_' || c == '~' || c == '/' || (c == ':' && uri.size() == 9)) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 15];
+    }
+  }
+  return uri;
+}

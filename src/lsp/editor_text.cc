@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "base/ascii_case.h"
 #include "host/code_page_437.h"
 #include "lsp/utf8_text.h"
 
@@ -36,6 +37,7 @@ unsigned char EngineByte(char32_t code) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 
@@ -65,8 +67,13 @@ std::optional<std::string> EditorTextOf(std::string_view laid_out, std::string_v
     const Utf8Character c = NextCharacter(line, at);
     const char expected =
         c.end == at + 1 && c.code == 0xFFFD ? line[at] : static_cast<char>(EngineByte(c.code));
-    if (expected != byte) return std::nullopt;
-    text.append(line.substr(at, c.end - at));
+    if (expected == byte) {
+      text.append(line.substr(at, c.end - at));
+    } else if (IsAsciiLetter(byte) && UpperAscii(byte) == UpperAscii(expected)) {
+      text += byte;  // a keyword's letter in the case asked for
+    } else {
+      return std::nullopt;
+    }
     at = c.end;
   }
   while (at < line.size() && IsBlank(line[at])) ++at;

@@ -18,7 +18,8 @@ std::string EngineBytesOf(std::string_view line);
 // The editor's text of `laid_out`, the engine's layout of EngineBytesOf
 // (`line`): the layout only adds and removes blanks and tabs, so each other
 // byte is the next character of `line` that is no blank or tab, given back
-// as it was. Nothing when `laid_out` is no such layout.
+// as it was, or an ASCII letter of it in another case (a keyword cased).
+// Nothing when `laid_out` is no such layout.
 std::optional<std::string> EditorTextOf(std::string_view laid_out, std::string_view line);
 
 #endif  // ZUNDREL_LSP_EDITOR_TEXT_H_

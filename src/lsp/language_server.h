@@ -1,6 +1,7 @@
 #ifndef ZUNDREL_LSP_LANGUAGE_SERVER_H_
 #define ZUNDREL_LSP_LANGUAGE_SERVER_H_
 
+class FileSystem;
 class ProjectSettings;
 class StdStreams;
 
@@ -11,7 +12,8 @@ class StdStreams;
 // the exit status: 0 after `shutdown`, 1 without it or when the input cannot
 // be read as messages (said on standard error). The width of a document
 // whose file's project settings give one is theirs (none when `project` is
-// null).
-int RunLanguageServer(StdStreams& streams, ProjectSettings* project = nullptr);
+// null). The files a document's $INCLUDEs name are read through `files`
+// (not looked at when it is null); no file is ever written.
+int RunLanguageServer(StdStreams& streams, ProjectSettings* project = nullptr, FileSystem* files = nullptr);
 
 #endif  // ZUNDREL_LSP_LANGUAGE_SERVER_H_

@@ -41,6 +41,8 @@ bool IsFieldName(std::string_view name) {
 bool MessageReader::Fill() {
   if (at_ > 0 && at_ == buffer_.size()) {
     buffer_.clear();
+    // A large message read leaves no large buffer behind.
+    if (buffer_.capacity() > (1u << 22)) buffer_.shrink_to_fit();
     at_ = 0;
   } else if (at_ > (1u << 20) && at_ * 2 > buffer_.size()) {
     buffer_.erase(0, at_);
@@ -53,7 +55,15 @@ bool MessageReader::Fill() {
   return true;
 }
 
-std::optional<std::string> MessageReader::Next() {
+namespace {
+
+// More bytes are needed than have been read, and reading is not allowed.
+struct NotRead {};
+
+}  // namespace
+
+template <typename FillFunction>
+std::optional<std::string> MessageReader::TakeWith(FillFunction& fill) {
   // The header, line by line, up to its empty line.
   std::optional<size_t> length;
   size_t fields = 0;  // header lines taken
@@ -65,7 +75,7 @@ std::optional<std::string> MessageReader::Next() {
         throw FramingError{"a header longer than 65536 bytes"};
       // Fill may move the unread bytes to the front: count from at_.
       const size_t searched = buffer_.size() - at_;
-      if (!Fill()) {
+      if (!fill()) {
         if (header_bytes == 0 && at_ == buffer_.size()) return std::nullopt;
         throw FramingError{"the input ends inside a message header"};
       }
@@ -100,12 +110,40 @@ std::optional<std::string> MessageReader::Next() {
 
   // The body, exactly as long as the header says.
   while (buffer_.size() - at_ < *length) {
-    if (!Fill())
+    if (!fill())
       throw FramingError{"the input ends " + std::to_string(*length - (buffer_.size() - at_)) +
                          " bytes before the end of a message of " + std::to_string(*length) +
                          " bytes"};
   }
-  std::string body = buffer_.substr(at_, *length);
-  at_ += *length;
+  std::string body;
+  if (*length > (1u << 20) && at_ + *length == buffer_.size()) {
+    // A large body at the end of what was read: handed over, not copied.
+    buffer_.erase(0, at_);
+    body = std::move(buffer_);
+    at_ = 0;
+    buffer_.clear();
+  } else {
+    body = buffer_.substr(at_, *length);
+    at_ += *length;
+    if (at_ == buffer_.size()) {
+      buffer_.clear();
+      if (buffer_.capacity() > (1u << 22)) buffer_.shrink_to_fit();
+      at_ = 0;
+    }
+  }
   return body;
+}
+
+std::optional<std::string> MessageReader::Take(bool may_read) {
+  const size_t start = at_;
+  try {
+    auto fill = [&] {
+      if (!may_read) throw NotRead{};
+      return Fill();
+    };
+    return TakeWith(fill);
+  } catch (const NotRead&) {
+    at_ = start;
+    return std::nullopt;
+  }
 }

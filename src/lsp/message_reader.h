@@ -26,7 +26,15 @@ class MessageReader {
 
   // The next message's body, or nothing at the end of the input between two
   // messages. Throws FramingError.
-  std::optional<std::string> Next();
+  std::optional<std::string> Next() { return Take(true); }
+  // The next message's body when all of it has been read already, without
+  // reading more; nothing when more is needed (the reader is then as it
+  // was). Throws FramingError.
+  std::optional<std::string> NextIfRead() { return Take(false); }
+  // Reads what the input gives next into the reader; false at its end.
+  bool ReadMore() { return Fill(); }
+  // Bytes read and not yet taken.
+  size_t Unread() const { return buffer_.size() - at_; }
 
   // The longest header taken, so that a stream of header lines without an
   // end cannot fill the memory.
@@ -35,6 +43,9 @@ class MessageReader {
  private:
   // Reads more into the buffer; false at the end of the input.
   bool Fill();
+  std::optional<std::string> Take(bool may_read);
+  template <typename FillFunction>
+  std::optional<std::string> TakeWith(FillFunction& fill);
 
   ReadSome read_;
   std::string buffer_;

@@ -63,7 +63,3 @@ Json PositionJson(TextPosition at) { return {{"line", at.line}, {"character", at
 Json RangeJson(TextPosition from, TextPosition to) {
   return {{"start", PositionJson(from)}, {"end", PositionJson(to)}};
 }
-
-Json EditJson(const TextEdit& edit) {
-  return {{"range", RangeJson(edit.from, edit.to)}, {"newText", edit.text}};
-}

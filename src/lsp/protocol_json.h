@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "lsp/document_text.h"
-#include "lsp/text_edits.h"
 
 // The protocol's structures to and from JSON. A reader that finds a member
 // missing or of the wrong type throws ParamsError, which the server answers
@@ -31,6 +30,5 @@ std::pair<TextPosition, TextPosition> RangeMember(const Json& object, std::strin
 
 Json PositionJson(TextPosition at);
 Json RangeJson(TextPosition from, TextPosition to);
-Json EditJson(const TextEdit& edit);
 
 #endif  // ZUNDREL_LSP_PROTOCOL_JSON_H_

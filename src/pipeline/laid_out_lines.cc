@@ -1,8 +1,15 @@
 #include "pipeline/laid_out_lines.h"
 
-void LayOutBatch(std::span<const ClassifiedLine> lines, std::span<const uint8_t> control_free, size_t from, int level, bool in_region, LastLine last_line,
-                 const LayoutOptions& layout, RowCheck row_check, LaidOutLines& out) {
-  LayOutLines(lines, from, level, last_line, layout, out.data.get(), LaidOutLines::kBytes, out.run, in_region);
+void LayOutBatch(std::span<const ClassifiedLine> lines, std::span<const uint8_t> control_free, size_t from,
+                 const LayoutState& state, LastLine last_line, const LayoutOptions& layout, RowCheck row_check,
+                 LaidOutLines& out) {
+  LayOutLines({.lines = lines,
+               .from = from,
+               .state = state,
+               .last_line = last_line,
+               .buffer = out.data.get(),
+               .fill = LaidOutLines::kBytes},
+              layout, out.run);
   out.size = out.run.size;
   out.rows.clear();
   out.not_plain.clear();
@@ -13,7 +20,6 @@ void LayOutBatch(std::span<const ClassifiedLine> lines, std::span<const uint8_t>
   // the others read the engine's rows.
   if (!row_check) {
     out.lines_done = out.run.lines_done;
-    out.level = out.run.level;
     return;
   }
   for (const LaidOutRow& row : out.run.rows) {
@@ -25,5 +31,4 @@ void LayOutBatch(std::span<const ClassifiedLine> lines, std::span<const uint8_t>
     out.rows.push_back(row.text);
   }
   out.lines_done = out.run.lines_done;
-  out.level = out.run.level;
 }

@@ -25,7 +25,7 @@ struct BatchOptions {
   // CR LF when it has none), not layout.line_end.
   bool line_end_of_source = false;
   RowCheck row_check = nullptr;  // none: no window rows are made
-  bool source_ends = false;      // tell LaidOutLines::source_ends
+  bool source_line_ends = false;  // tell LaidOutLines::source_line_ends
 };
 
 // A run of the source's lines laid out, ready to be put out in order: the
@@ -52,7 +52,6 @@ struct LaidOutLines {
   std::vector<uint32_t> not_plain;
   std::vector<uint32_t> markers;
   size_t lines_done = 0;                // the source lines laid out, from the start of the batch
-  int level = 0;                        // the level after them
   // Raised once the lines are put out: the next line cannot be laid out
   // (FormatError), or reading stopped there (RunError). Nothing follows.
   std::exception_ptr error;
@@ -60,20 +59,22 @@ struct LaidOutLines {
   LaidOutRun run;                       // the engine's account: each row's source line, the breaks
 
   // The batch's source lines, as read (without line ends; NULs dropped),
-  // and, when asked for (BatchOptions::source_ends), for each the count of
-  // the file's bytes taken through it (its line end and the NULs after it
-  // included). Index 0 is the batch's first line;
-  // run.rows[k].line indexes them. Valid until the next batch is asked for.
+  // and, when asked for (BatchOptions::source_line_ends), the line end of
+  // each as the source has it (LineSource::LastLineEnd): a line of a source
+  // without NULs followed by its line end is the source's bytes. Index 0 is
+  // the batch's first line; run.rows[k].line indexes them. Valid until the
+  // next batch is asked for.
   std::span<const std::string_view> source_lines;
-  std::span<const uint64_t> source_ends;
+  std::span<const std::string_view> source_line_ends;
   size_t first_line = 0;                // lines of the file before the batch
 };
 
 // Lays out lines[from] on (control_free[i]: lines[i] is known to have no
-// byte below 32), from `level` and inside a kept region or not, until all are done, `out.bytes`
-// is full or a line cannot be laid out; `out` is filled anew (apart from
-// the source spans, which the pipeline sets).
-void LayOutBatch(std::span<const ClassifiedLine> lines, std::span<const uint8_t> control_free, size_t from, int level, bool in_region, LastLine last_line,
-                 const LayoutOptions& layout, RowCheck row_check, LaidOutLines& out);
+// byte below 32), from `state`, until all are done, `out.bytes` is full or
+// a line cannot be laid out; `out` is filled anew (apart from the source
+// spans, which the pipeline sets). The state after them is out.run.state.
+void LayOutBatch(std::span<const ClassifiedLine> lines, std::span<const uint8_t> control_free, size_t from,
+                 const LayoutState& state, LastLine last_line, const LayoutOptions& layout, RowCheck row_check,
+                 LaidOutLines& out);
 
 #endif  // ZUNDREL_PIPELINE_LAID_OUT_LINES_H_

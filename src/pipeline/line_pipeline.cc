@@ -29,16 +29,12 @@ constexpr size_t kBatches = 6;
 // Each reads a chunk in turn, then cuts, classifies and lays out its
 // lines at the same time as the others.
 constexpr int kWorkers = 4;
-// Above any level a line can be laid out at: a batch after one that
-// failed may be given it, and is never put out.
-constexpr long kHighestLevel = 32767;
 
 }  // namespace
 
 LinePipeline::LinePipeline(LineSource& source, const BatchOptions& options, const ThreadStarter& start_thread)
     : source_(source), options_(options), batches_(kBatches) {
   for (Batch& batch : batches_) batch.text.reset(new char[kBatchRoom]);
-  taken_bytes_ = source_.BytesTaken();
   first_end_ = source_.FirstLineEndMet();
   if (!start_thread) {
     without_threads_ = true;
@@ -71,14 +67,13 @@ void LinePipeline::StopThreads() {
 void LinePipeline::Read(Batch& batch) {
   batch.cut.lines.clear();
   batch.cut.control_free.clear();
-  batch.taken.clear();
+  batch.line_ends.clear();
   batch.chunk = 0;
   batch.ends = false;
   batch.error = nullptr;
   batch.error_at_end_check = false;
   batch.classified = false;
-  batch.shift = LevelShift{};
-  batch.regions = RegionShift{};
+  batch.shift = LayoutShift{};
   batch.leveled = false;
   batch.laid_out = false;
   if (ReadChunk(batch)) {
@@ -86,13 +81,11 @@ void LinePipeline::Read(Batch& batch) {
     return;
   }
   ReadBatch(batch);
-  taken_bytes_ = source_.BytesTaken();
   first_end_ = source_.FirstLineEndMet();
 }
 
 bool LinePipeline::ReadChunk(Batch& batch) {
   const size_t left_over = left_over_size_;
-  const uint64_t start = taken_bytes_;
   left_over_size_ = 0;
   if (left_over > kLongestCut) {
     // A line too long for a chunk, or lone CRs: the source cuts these.
@@ -148,11 +141,9 @@ bool LinePipeline::ReadChunk(Batch& batch) {
     if (at < cut) first_end_ = text[at];
   }
   batch.chunk = cut;
-  batch.chunk_start = start;
   batch.ends = ends;
   left_over_ = text + cut;
   left_over_size_ = size - cut;
-  taken_bytes_ = start + cut;
   return true;
 }
 
@@ -176,24 +167,27 @@ void LinePipeline::CutChunk(Batch& batch) const {
           batch.cut.lines.push_back(std::string_view(text + at, line.size()));
           batch.cut.control_free.push_back(0);
           at += line.size();
-          if (options_.source_ends) batch.taken.push_back(batch.chunk_start + reader.Taken());
+          if (options_.source_line_ends) batch.line_ends.push_back(reader.LastLineEnd());
         }
       } catch (...) {
         batch.error = std::current_exception();
         batch.ends = true;
       }
-    } else if (options_.source_ends) {
-      // Through each line's end: up to the next line.
+    } else if (options_.source_line_ends) {
+      // Each line's end is what lies between it and the next.
       const std::span<const std::string_view> lines = batch.cut.lines;
-      for (size_t i = 1; i < lines.size(); ++i)
-        batch.taken.push_back(batch.chunk_start + static_cast<uint64_t>(lines[i].data() - text));
-      if (!lines.empty()) batch.taken.push_back(batch.chunk_start + batch.chunk);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const char* const end = lines[i].data() + lines[i].size();
+        const char* const next = i + 1 < lines.size() ? lines[i + 1].data() : text + batch.chunk;
+        const size_t length = static_cast<size_t>(next - end);
+        batch.line_ends.push_back(std::string_view("\r\n").substr(length == 1 ? 1 : 0, length));
+      }
     }
     batch.lines.resize(batch.cut.lines.size());
   } catch (...) {
     batch.cut.lines.clear();
     batch.cut.control_free.clear();
-    batch.taken.clear();
+    batch.line_ends.clear();
     batch.lines.clear();
     batch.error = std::current_exception();
     batch.ends = true;
@@ -214,6 +208,7 @@ void LinePipeline::ReadBatch(Batch& batch) {
         text_size += line.size();
         batch.cut.lines.push_back(std::string_view(at, line.size()));
         batch.cut.control_free.push_back(0);
+        if (options_.source_line_ends) batch.line_ends.push_back(source_.LastLineEnd());
       } catch (...) {
         batch.error = std::current_exception();
         batch.ends = true;
@@ -223,14 +218,11 @@ void LinePipeline::ReadBatch(Batch& batch) {
       try {
         at_end = source_.AtEnd();
       } catch (...) {
-        if (options_.source_ends) batch.taken.push_back(source_.BytesTaken());
         batch.error = std::current_exception();
         batch.error_at_end_check = true;
         batch.ends = true;
         break;
       }
-      // The look for the end passes over NULs, which the line's bytes take.
-      if (options_.source_ends) batch.taken.push_back(source_.BytesTaken());
       if (at_end) {
         batch.ends = true;
         break;
@@ -243,7 +235,7 @@ void LinePipeline::ReadBatch(Batch& batch) {
   } catch (...) {
     batch.cut.lines.clear();
     batch.cut.control_free.clear();
-    batch.taken.clear();
+    batch.line_ends.clear();
     batch.lines.clear();
     batch.error = std::current_exception();
     batch.error_at_end_check = false;
@@ -277,7 +269,7 @@ void LinePipeline::Work() {
       leveled_cv_.wait(lock, [this, batch] { return stopping_ || batch->leveled; });
       if (stopping_) return;
     }
-    LayOut(*batch, 0, batch->level, batch->in_region);
+    LayOut(*batch, 0, batch->state);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       batch->laid_out = true;
@@ -289,8 +281,7 @@ void LinePipeline::Work() {
 void LinePipeline::ClassifyLines(Batch& batch) const {
   for (size_t i = 0; i < batch.cut.lines.size(); ++i) {
     batch.lines[i] = ClassifyLine(batch.cut.lines[i]);
-    batch.shift.Add(batch.lines[i]);
-    if (options_.layout.regions == KeptRegions::kMarked) batch.regions.Add(batch.lines[i]);
+    batch.shift.Add(batch.lines[i], options_.layout.regions, options_.layout.keyword_case);
   }
 }
 
@@ -300,29 +291,28 @@ void LinePipeline::GiveLevels() {
   while (leveled_ < read_) {
     Batch& batch = batches_[leveled_ % batches_.size()];
     if (!batch.classified) break;
-    batch.level = static_cast<int>(next_level_);
-    batch.in_region = next_in_region_;
+    batch.state = next_state_;
     batch.first_line = next_line_;
     next_line_ += batch.cut.lines.size();
-    next_in_region_ = batch.regions.After(next_in_region_);
     batch.leveled = true;
-    next_level_ = std::min(batch.shift.After(next_level_), kHighestLevel);
+    // A batch after one that failed may be given kHighestLevel, and is
+    // never put out.
+    next_state_ = batch.shift.After(next_state_);
     ++leveled_;
     gave = true;
   }
   if (gave) leveled_cv_.notify_all();
 }
 
-void LinePipeline::LayOut(Batch& batch, size_t from, int level, bool in_region) const {
+void LinePipeline::LayOut(Batch& batch, size_t from, const LayoutState& state) const {
   LastLine last_line = LastLine::kFollowed;
   if (batch.ends && !batch.error) last_line = LastLine::kEndsProgram;
   if (batch.error_at_end_check) last_line = LastLine::kUnchecked;
   LayoutOptions layout = options_.layout;
   if (options_.line_end_of_source) layout.line_end = batch.line_end;
-  LayOutBatch(batch.lines, batch.cut.control_free, from, level, in_region, last_line, layout, options_.row_check,
-              batch.out);
+  LayOutBatch(batch.lines, batch.cut.control_free, from, state, last_line, layout, options_.row_check, batch.out);
   batch.out.source_lines = batch.cut.lines;
-  batch.out.source_ends = batch.taken;
+  batch.out.source_line_ends = batch.line_ends;
   batch.out.first_line = batch.first_line;
   if (batch.out.lines_done == batch.lines.size() && !batch.out.error) {
     batch.out.error = batch.error;
@@ -344,7 +334,7 @@ LinePipeline::Batch& LinePipeline::Current() {
     }
     GiveLevels();
     if (!batch.laid_out) {
-      LayOut(batch, 0, batch.level, batch.in_region);
+      LayOut(batch, 0, batch.state);
       batch.laid_out = true;
     }
     return batch;
@@ -360,7 +350,7 @@ const LaidOutLines& LinePipeline::Next() {
     if (batch.out.error) throw RunError{kInputPastEndOfFile};
     if (batch.out.lines_done < batch.lines.size()) {
       // The rest of a batch whose layout did not fit at once.
-      LayOut(batch, batch.out.lines_done, batch.out.level, batch.out.run.in_region);
+      LayOut(batch, batch.out.lines_done, batch.out.run.state);
       return batch.out;
     }
     if (batch.ends) throw RunError{kInputPastEndOfFile};

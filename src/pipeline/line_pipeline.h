@@ -14,7 +14,7 @@
 #include "base/line_source.h"
 #include "base/plain_text.h"
 #include "host/thread_starter.h"
-#include "indent/kept_regions.h"
+#include "indent/layout_state.h"
 #include "indent/line_reindenter.h"
 #include "pipeline/laid_out_lines.h"
 
@@ -56,9 +56,9 @@
 //   its starting level, then lays out its lines (`laid_out`).
 // - leveled_: batches whose starting level is known. Whoever marks a batch
 //   classified gives levels, in order, to every classified batch from
-//   leveled_ on: `next_level_` is the level the batches before leave,
-//   `next_in_region_` whether they leave a region kept as written open,
-//   and `next_line_` how many lines they hold.
+//   leveled_ on: `next_state_` is what the batches before leave (the level,
+//   and whether a region kept as written is open), `next_line_` how many
+//   lines they hold.
 // - taken_: the batch the pass is on. The pass reads a batch only once it
 //   is laid out; it gives it back (taken_ + 1) when it has put out every
 //   line, and only then may it be read again.
@@ -91,21 +91,18 @@ class LinePipeline {
   struct alignas(64) Batch {
     std::unique_ptr<char[]> text;
     size_t chunk = 0;                     // bytes of `text` to cut into lines; 0: read line by line
-    uint64_t chunk_start = 0;             // the source's bytes taken before them
     plain_text::Lines cut;                // the lines, as read, and which have no byte below 32
     std::vector<ClassifiedLine> lines;    // the same, classified
-    std::vector<uint64_t> taken;          // the source's bytes taken through each line
+    std::vector<std::string_view> line_ends;  // each line's own
     size_t first_line = 0;                // lines read before the batch (given with the level)
     std::string_view line_end;            // the source's first, as far as read
     bool ends = false;                    // nothing follows the last line
     std::exception_ptr error;             // raised after the lines
     bool error_at_end_check = false;      // by the look for the end, not a read
     bool classified = false;
-    LevelShift shift;                     // what the lines do to the level
-    RegionShift regions;                  // and to the regions kept as written
+    LayoutShift shift;                    // what the lines do to the layout's state
     bool leveled = false;
-    int level = 0;                        // the level before the first line
-    bool in_region = false;               // a kept region open before it
+    LayoutState state;                    // before the first line
     bool laid_out = false;
     LaidOutLines out;
   };
@@ -117,7 +114,7 @@ class LinePipeline {
   void CutChunk(Batch& batch) const;
   void ClassifyLines(Batch& batch) const;
   void GiveLevels();
-  void LayOut(Batch& batch, size_t from, int level, bool in_region) const;
+  void LayOut(Batch& batch, size_t from, const LayoutState& state) const;
   void StopThreads();
   Batch& Current();
 
@@ -125,19 +122,17 @@ class LinePipeline {
   const BatchOptions options_;
   std::vector<Batch> batches_;
   // Under the read lock: what the last chunk left over (in its batch), the
-  // source's bytes taken before it, the first line end met (CR, LF or 0).
+  // first line end met (CR, LF or 0).
   std::mutex read_mutex_;
   const char* left_over_ = nullptr;
   size_t left_over_size_ = 0;
-  uint64_t taken_bytes_ = 0;
   char first_end_ = 0;
   // Counts of batches, each indexing batches_ modulo its size: read by a
   // working thread, given their level, taken and finished by the pass.
   alignas(64) size_t read_ = 0;
   size_t leveled_ = 0;
   size_t taken_ = 0;
-  long next_level_ = 0;
-  bool next_in_region_ = false;
+  LayoutState next_state_;
   size_t next_line_ = 0;
   bool reading_done_ = false;
   bool stopping_ = false;

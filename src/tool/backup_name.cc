@@ -2,10 +2,8 @@
 
 #include "base/ascii_case.h"
 #include "base/path_pieces.h"
-#include "base/run_error.h"
-#include "host/file_system.h"
 
-std::string BackupPathOf(FileSystem& files, const std::string& path) {
+std::string BackupPathOf(const std::string& path) {
   const std::string dir = DirectoryOf(path);
   const std::string name = LastComponent(path);
   const size_t dot = name.rfind('.');
@@ -15,6 +13,5 @@ std::string BackupPathOf(FileSystem& files, const std::string& path) {
   // Always that spelling: where letter case tells names apart, GAME.BAK is
   // GAME.BAS's backup, not game.bas's; where it does not, the name finds
   // the backup already there, however it is spelled.
-  (void)files;
   return JoinPath(dir, wanted);
 }

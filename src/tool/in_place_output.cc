@@ -16,8 +16,9 @@ void InPlaceOutput::Failed(const std::string& message) {
   work_.reset();  // removed
 }
 
-void InPlaceOutput::CopySource(WorkFile& to, std::optional<uint64_t> size) {
-  const int handle = files_.OpenRead(target_);
+void InPlaceOutput::CopySource(WorkFile& to, std::optional<uint64_t> size, int handle) {
+  const bool own = handle < 0;
+  if (own) handle = files_.OpenRead(target_);
   try {
     constexpr size_t kBlock = 1 << 16;
     std::unique_ptr<char[]> block(new char[kBlock]);
@@ -29,35 +30,38 @@ void InPlaceOutput::CopySource(WorkFile& to, std::optional<uint64_t> size) {
       left -= n;
     }
   } catch (const RunError&) {
-    try {
-      files_.Close(handle);
-    } catch (const RunError&) {
+    if (own) {
+      try {
+        files_.Close(handle);
+      } catch (const RunError&) {
+      }
     }
     throw;
   }
-  files_.Close(handle);
+  if (own) files_.Close(handle);
 }
 
-void InPlaceOutput::MakeWorkFile(std::optional<WorkFile>& work, const std::string& near) {
-  // Open while it lends the new file its owner, bits, attributes and ACLs.
-  const int like = files_.OpenRead(target_);
-  try {
-    work.emplace(files_, near, like, interruptions_);
-  } catch (const RunError&) {
+// Closed when it goes out of scope, a failure then unreported.
+struct InPlaceOutput::OpenTarget {
+  OpenTarget(FileSystem& f, int h) : files(f), handle(h) {}
+  OpenTarget(const OpenTarget&) = delete;
+  OpenTarget& operator=(const OpenTarget&) = delete;
+  FileSystem& files;
+  int handle;
+  ~OpenTarget() {
     try {
-      files_.Close(like);
+      files.Close(handle);
     } catch (const RunError&) {
     }
-    throw;
   }
-  files_.Close(like);
-}
+};
 
 void InPlaceOutput::Begin(uint64_t same) {
   try {
     CheckReplaceable(files_, target_, backup_);
-    MakeWorkFile(work_, target_);
-    if (same > 0) CopySource(*work_, same);
+    // The open file lends the new one its owner, bits, attributes and ACLs.
+    work_.emplace(files_, target_, source_, interruptions_);
+    if (same > 0) CopySource(*work_, same, -1);
   } catch (const ReplaceFailure& failure) {
     Failed(failure.message);
   } catch (const RunError& error) {
@@ -80,8 +84,13 @@ void InPlaceOutput::Replace(const FileSystem::Identity& read) {
     work_->Finish(target_);
     std::optional<WorkFile> kept;
     if (backup_) {
-      MakeWorkFile(kept, *backup_);
-      CopySource(*kept, std::nullopt);
+      // Opened again (it was closed so that it can be replaced): lends the
+      // backup what it has, and gives it the old text.
+      std::optional<OpenTarget> old;
+      old.emplace(files_, files_.OpenRead(target_));
+      kept.emplace(files_, *backup_, old->handle, interruptions_);
+      CopySource(*kept, std::nullopt, old->handle);
+      old.reset();
       kept->Finish(target_);
     }
     ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read, interruptions_);

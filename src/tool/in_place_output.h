@@ -12,17 +12,19 @@
 
 // The formatted text of a file formatted in place, written to a work file
 // beside it as it is laid out, from the first difference on (the bytes
-// before it are copied from the file itself). A failure is kept, and
+// before it are copied from the file itself, and only then is it opened
+// again). A failure is kept, and
 // reported by Replace once the whole file is formatted, so that every
 // nesting error is reported first; nothing more is written after it.
 class InPlaceOutput : public FormattedOutput {
  public:
-  // `backup`: where the old text goes (NAME.BAK), or null.
-  // `interruptions`: they remove the work files, and the renames wait for
-  // them (none when null).
-  InPlaceOutput(FileSystem& files, const std::string& target, const std::string* backup,
+  // `source`: the file, open for reading while it is formatted; the work
+  // file is born like it. `backup`: where the old text goes (NAME.BAK), or
+  // null. `interruptions`: they remove the work files, and the renames wait
+  // for them (none when null).
+  InPlaceOutput(FileSystem& files, const std::string& target, int source, const std::string* backup,
                 Interruptions* interruptions = nullptr)
-      : files_(files), target_(target), backup_(backup), interruptions_(interruptions) {}
+      : files_(files), target_(target), source_(source), backup_(backup), interruptions_(interruptions) {}
 
   void Begin(uint64_t same) override;
   void Write(std::string_view bytes) override;
@@ -34,13 +36,14 @@ class InPlaceOutput : public FormattedOutput {
 
  private:
   void Failed(const std::string& message);
-  // Copies the file's first `size` bytes (all when `size` is none).
-  void CopySource(WorkFile& to, std::optional<uint64_t> size);
-  // A work file beside `near`, born like the file.
-  void MakeWorkFile(std::optional<WorkFile>& work, const std::string& near);
+  struct OpenTarget;
+  // Copies the file's first `size` bytes (all when `size` is none) from
+  // the open `handle`, or from the file opened for it when -1.
+  void CopySource(WorkFile& to, std::optional<uint64_t> size, int handle);
 
   FileSystem& files_;
   const std::string& target_;
+  int source_;
   const std::string* backup_;
   Interruptions* interruptions_;
   std::optional<WorkFile> work_;

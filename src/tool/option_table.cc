@@ -9,6 +9,7 @@ constexpr ToolOptionEntry kOptions[] = {
     {"--diff", "", "", "write nothing; print a unified diff of the changes"},
     {"--backup", "", "", "keep the old text as NAME.BAK beside the file"},
     {"--line-endings", "", "WHAT", "keep (the first line end decides), crlf or lf"},
+    {"--keyword-case", "", "CASE", "keep (default), upper, lower or camel: keywords' case"},
     {"--quiet", "", "", "no \"reformatted PATH\" lines, no --check summary"},
     {"--stdin-filename", "", "PATH", "with -: the settings and the name of PATH"},
     {"--exclude", "", "PATTERN", "walks pass over what matches (as in .gitignore)"},
@@ -30,6 +31,7 @@ constexpr ExitStatusEntry kExitStatuses[] = {
     {0, "all went well (--check: nothing would change)"},
     {1, "--check found a file to reformat, or --diff printed a diff"},
     {2, "a path failed, or the command line is wrong"},
+    {3, "a layout failed its own check (a fault of zundrel): nothing written"},
 };
 
 }  // namespace

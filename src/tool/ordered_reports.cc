@@ -28,6 +28,7 @@ void OrderedReports::PrintReady() {
     changed_ += report.changed;
     unchanged_ += report.unchanged;
     failed_ = failed_ || report.failed;
+    layout_fault_ = layout_fault_ || report.layout_fault;
     report = FileReport{};
     ++next_;
     printed = true;

@@ -19,12 +19,17 @@ struct FileReport {
   int changed = 0;
   int unchanged = 0;
   bool failed = false;
+  bool layout_fault = false;  // the layout failed its own check: a fault of the program
 
   void Output(std::string text) { Add(true, std::move(text)); }
   void Error(std::string text) { Add(false, std::move(text)); }
   void Fail(const std::string& name, const std::string& message) {
     Error(name + ": " + message + "\n");
     failed = true;
+  }
+  void Fault(const std::string& name, const std::string& message) {
+    Fail(name, message);
+    layout_fault = true;
   }
 
  private:
@@ -58,6 +63,7 @@ class OrderedReports {
   int changed() const { return changed_; }
   int unchanged() const { return unchanged_; }
   bool failed() const { return failed_; }
+  bool layout_fault() const { return layout_fault_; }
   int output_failure() const { return output_failure_; }
 
  private:
@@ -73,6 +79,7 @@ class OrderedReports {
   int changed_ = 0;
   int unchanged_ = 0;
   bool failed_ = false;
+  bool layout_fault_ = false;
   int output_failure_ = 0;
 };
 

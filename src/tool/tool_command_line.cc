@@ -66,6 +66,11 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
     } else if (name == "--line-endings") {
       options.line_ends = LineEndsOf(value);
       options.line_ends_given = true;
+    } else if (name == "--keyword-case") {
+      const std::optional<KeywordCase> keyword_case = KeywordCaseNamed(value);
+      if (!keyword_case) throw ToolUsageError{"--keyword-case: " + value + " is not keep, upper, lower or camel"};
+      options.keyword_case = *keyword_case;
+      options.keyword_case_given = true;
     } else if (name == "--exclude") {
       if (value.empty()) throw ToolUsageError{"--exclude needs a pattern"};
       options.excludes.push_back(value);

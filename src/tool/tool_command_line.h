@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "tool/line_ends.h"
+#include "base/keyword_case_choice.h"
+#include "settings/line_ends.h"
 
 // The command line of tool mode, for scripts, editors and hooks:
 //   zundrel [--indent N] [--check | --diff] [--backup]
-//           [--line-endings keep|crlf|lf] [--quiet] [--] PATH...
+//           [--line-endings keep|crlf|lf] [--keyword-case keep|upper|lower|camel]
+//           [--quiet] [--] PATH...
 //   zundrel [--indent N] [--line-endings ...] [--stdin-filename PATH] -
 //   zundrel --help | --version
 
@@ -24,6 +26,8 @@ struct ToolOptions {
   bool version = false;
   LineEndChoice line_ends = LineEndChoice::kKeep;
   bool line_ends_given = false;  // --line-endings, over the project's settings
+  KeywordCase keyword_case = KeywordCase::kKeep;
+  bool keyword_case_given = false;  // --keyword-case, over the project's settings
   // The file standard input stands for: its settings, its name in messages.
   std::string stdin_filename;
   // --exclude: what folder walks pass over, beside what git ignores.

@@ -15,44 +15,12 @@ std::string ReadFailureMessage(int number) {
   return RunErrorMessage(number);
 }
 
-// The source's bytes once more, from the start, to compare the text with.
-class SourceBytes {
- public:
-  explicit SourceBytes(const TextReader::ReadBytes& read) : read_(read), block_(new char[kBlock]) {}
-
-  // Whether the next `length` bytes are `expected`; they are taken either way.
-  bool Next(std::string_view expected, uint64_t length) {
-    bool same = expected.size() == length;
-    while (length > 0) {
-      if (at_ == filled_ && !Fill()) return false;
-      const size_t n = static_cast<size_t>(std::min<uint64_t>(length, filled_ - at_));
-      if (same && std::memcmp(block_.get() + at_, expected.data(), n) != 0) same = false;
-      if (same) expected.remove_prefix(n);
-      at_ += n;
-      length -= n;
-    }
-    return same;
-  }
-
- private:
-  static constexpr size_t kBlock = 1 << 16;
-  bool Fill() {
-    at_ = 0;
-    filled_ = read_(block_.get(), kBlock);
-    return filled_ != 0;
-  }
-
-  const TextReader::ReadBytes& read_;
-  std::unique_ptr<char[]> block_;
-  size_t at_ = 0;
-  size_t filled_ = 0;
-};
-
 [[noreturn]] void RaiseAt(const std::exception_ptr& error, size_t line) {
   try {
     std::rethrow_exception(error);
   } catch (const FormatError& format_error) {
-    throw ToolFormatFailure{line, FormatErrorMessage(format_error)};
+    throw ToolFormatFailure{line, FormatErrorMessage(format_error),
+                            format_error.kind == FormatError::kMeaningChanged};
   } catch (const RunError& run_error) {
     throw ToolFormatFailure{line, ReadFailureMessage(run_error.number)};
   }
@@ -70,15 +38,12 @@ TextReader::ReadBytes ReadingSource(TextReader::ReadBytes read) {
   };
 }
 
-ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& original,
-                               const ToolFormatting& formatting, FormattedOutput* output,
+ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatting, FormattedOutput* output,
                                const std::function<void(const NestingBreak&)>& on_break) {
   ToolFormatResult result;
-  SourceBytes source(original);
   bool comparing = true;       // no difference found yet
   bool begun = false;          // the output is being written
   uint64_t laid_out = 0;       // bytes of the text so far
-  uint64_t taken = 0;          // bytes of the source compared so far
   // At a difference, with the text before it laid out.
   const auto differs = [&] {
     result.changed = true;
@@ -99,7 +64,8 @@ ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& 
     options.layout.breaks = NestingBreaks::kReported;
     options.layout.blank_lines = BlankLines::kEmpty;
     options.layout.regions = KeptRegions::kMarked;
-    options.source_ends = true;
+    options.layout.keyword_case = formatting.keyword_case;
+    options.source_line_ends = true;
     if (formatting.line_ends == LineEndChoice::kKeep)
       options.line_end_of_source = true;
     else
@@ -121,9 +87,12 @@ ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& 
                                : bytes.size();
         const std::string_view line_bytes = bytes.substr(at, end - at);
         if (comparing) {
-          const uint64_t source_end = batch.source_ends[row.line];
-          const bool same = source.Next(line_bytes, source_end - taken);
-          taken = source_end;
+          // The source's bytes of the line are the line and its own line
+          // end (NULs in the source make it no text: it is refused).
+          const std::string_view source_line = batch.source_lines[row.line];
+          const std::string_view source_end = batch.source_line_ends[row.line];
+          const bool same = line_bytes.size() == source_line.size() + source_end.size() &&
+                            line_bytes.starts_with(source_line) && line_bytes.ends_with(source_end);
           if (formatting.keep_lines) result.changed_lines.push_back(!same);
           if (!same && !begun && output) write_from = at;
           if (!same) differs();

@@ -11,12 +11,13 @@
 #include "base/text_reader.h"
 #include "host/thread_starter.h"
 #include "indent/line_layout.h"
-#include "tool/line_ends.h"
+#include "settings/line_ends.h"
 
 // A source that cannot be formatted: at `line` (from 1), for `message`.
 struct ToolFormatFailure {
   size_t line;
   std::string message;
+  bool layout_fault = false;  // the layout failed its check on the line: nothing may be written
 };
 
 // A read of the source that failed on the host: reported without a line.
@@ -44,6 +45,7 @@ class FormattedOutput {
 struct ToolFormatting {
   int indent_width = 4;
   LineEndChoice line_ends = LineEndChoice::kKeep;
+  KeywordCase keyword_case = KeywordCase::kKeep;
   bool keep_lines = false;   // the lines, old and new, for a diff
   ThreadStarter start_thread;  // empty: on the caller's thread alone
 };
@@ -58,8 +60,8 @@ struct ToolFormatResult {
 };
 
 // Formats a file as tool mode writes it, streaming: `reader` gives its
-// lines, `original` the same file's bytes from the start again, to compare
-// with. The engine's layout line for line through the pass's pipeline, with
+// lines, each compared with the line laid out through its own line end.
+// The engine's layout line for line through the pass's pipeline, with
 // no marker line at a nesting break (`on_break` is told, the level is reset
 // all the same), every line ended by the chosen line end, a line with
 // neither code nor comment left empty, the regions from ' zundrel: off to
@@ -68,8 +70,7 @@ struct ToolFormatResult {
 // comparison stops at the first difference unless the lines are kept.
 // Memory stays the same for any size of file, apart from kept lines.
 // Throws ToolFormatFailure, SourceReadFailure, or what `output` throws.
-ToolFormatResult FormatForTool(TextReader& reader, const TextReader::ReadBytes& original,
-                               const ToolFormatting& formatting, FormattedOutput* output,
+ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatting, FormattedOutput* output,
                                const std::function<void(const NestingBreak&)>& on_break);
 
 #endif  // ZUNDREL_TOOL_TOOL_FORMAT_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/run_error.h"
 #include "fakes/memory_file_system.h"
 
@@ -120,6 +122,53 @@ TEST(TextReader, LongLinesAcrossBlocks) {
     EXPECT_EQ(e.number, kOutOfStringSpace);
   }
 }
+
+namespace {
+
+// Each line's own line end, as the file has it, read from memory and, cut
+// into blocks of every size, from a reader over a file: a line and its line
+// end are the file's bytes for any text without NULs.
+TEST(TextReader, EachLineTellsItsOwnLineEnd) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string data;
+    std::vector<std::string> ends;
+  };
+  const std::vector<Case> cases = {
+      {"a\r\nb\nc\rd", {"\r\n", "\n", "\r", ""}},
+      {"a\n\nb\r\n", {"\n", "\n", "\r\n"}},
+      {"a\r\r\nb", {"\r", "\r\n", ""}},
+      {"a\nb\x1a\r\n", {"\n", ""}},
+      {"a\r\0\nb"s, {"\r\n", ""}},  // a NUL between CR and LF is left out
+  };
+  for (const Case& c : cases) {
+    for (size_t block = 1; block <= c.data.size() + 1; ++block) {
+      size_t at = 0;
+      TextReader reader([&](char* buffer, size_t size) {
+        const size_t n = std::min({size, block, c.data.size() - at});
+        std::copy_n(c.data.data() + at, n, buffer);
+        at += n;
+        return n;
+      });
+      std::vector<std::string> ends;
+      while (!reader.AtEnd()) {
+        reader.NextLine();
+        ends.emplace_back(reader.LastLineEnd());
+      }
+      EXPECT_EQ(ends, c.ends) << c.data << " in blocks of " << block;
+    }
+    TextReader memory{std::string_view(c.data)};
+    std::vector<std::string> ends;
+    std::string line;
+    while (!memory.AtEnd()) {
+      memory.ReadLine(line);
+      ends.emplace_back(memory.LastLineEnd());
+    }
+    EXPECT_EQ(ends, c.ends) << c.data;
+  }
+}
+
+}  // namespace
 
 // A reader that cuts lines itself takes blocks of bytes and may give the
 // last of them back. Whatever mix of the two, the lines, the bytes counted

@@ -62,7 +62,9 @@ Outcome WholeRun(const std::string& source, int reads_before_fault) {
     run.fake.files.faults.push_back({"read", "PROG.BAS", kDeviceIoError, reads_before_fault});
   Outcome outcome;
   if (run.Run("PROG") != 0) {
-    outcome.work_file = run.fake.files.Data("PROG.@$@");
+    // The work file goes when the run fails: what it held then.
+    EXPECT_FALSE(run.fake.files.Has("PROG.@$@"));
+    outcome.work_file = run.fake.files.removed.at(MemoryFileSystem::Normalize("PROG.@$@"));
     // The report names the error; only a read error in the pass counts.
     for (const std::string& row : run.Rows())
       if (row == "Device I/O error in line 0 of module ZUNDREL  at address 0000:0007")
@@ -217,7 +219,12 @@ Seen WholeRunOf(const Case& c) {
     run.fake.files.faults.push_back({op, FaultFile(op), FaultError(op), c.fault_pass});
   Seen seen;
   seen.status = run.Run("PROG " + std::to_string(c.width));
-  seen.work_file = run.fake.files.Data(seen.status == 0 ? "PROG.BAS" : kWorkFile);
+  // A failed run removes its work file: what it held then is compared.
+  if (seen.status != 0) {
+    EXPECT_FALSE(run.fake.files.Has(kWorkFile)) << c.name;
+  }
+  seen.work_file = seen.status == 0 ? run.fake.files.Data("PROG.BAS")
+                                    : run.fake.files.removed.at(MemoryFileSystem::Normalize(kWorkFile));
   // A finished run clears the screen; a failed one leaves the window.
   if (seen.status != 0) seen.window = WindowRows(run.dos->console.screen());
   seen.tones = run.fake.terminal.tones;

@@ -101,7 +101,8 @@ TEST(Run, EmptySourceIsInputPastEndOfFile) {
     run.fake.files.Put("PROG.BAS", source);
     run.fake.files.Put("PROG.BAK", "old");
     EXPECT_EQ(run.Run("PROG"), 1);
-    EXPECT_EQ(run.fake.files.Data("PROG.@$@"), "");
+    // The empty work file went with the failed run.
+    EXPECT_FALSE(run.fake.files.Has("PROG.@$@"));
     EXPECT_EQ(run.fake.files.Data("PROG.BAS"), source);
     EXPECT_EQ(run.fake.files.Data("PROG.BAK"), "old");
     EXPECT_EQ(run.Rows(), PassScreen({"", Report("Input past end of file", "0000:0007")}));
@@ -127,7 +128,7 @@ TEST(Run, ReadOnlyBackupStopsTheSwap) {
   EXPECT_EQ(run.Run("PROG"), 1);
   EXPECT_EQ(run.fake.files.Data("PROG.BAS"), "x=1\r\n");
   EXPECT_EQ(run.fake.files.Data("PROG.BAK"), "kept");
-  EXPECT_EQ(run.fake.files.Data("PROG.@$@"), "    x=1\r\n");
+  EXPECT_FALSE(run.fake.files.Has("PROG.@$@"));
   EXPECT_EQ(run.Rows(), PassScreen({"    x=1", "", Report("File already exists", "0000:0008")}));
 }
 
@@ -138,19 +139,22 @@ TEST(Run, RefusedReplaceLeavesTheSourceInPlace) {
   run.fake.files.faults.push_back({"replace", "PROG.@$@", kRenameAcrossDisks});
   EXPECT_EQ(run.Run("PROG"), 1);
   EXPECT_EQ(run.fake.files.Data("PROG.BAS"), "x=1\r\n");
-  EXPECT_EQ(run.fake.files.Data("PROG.BAK"), "x=1\r\n");
-  EXPECT_EQ(run.fake.files.Data("PROG.@$@"), "    x=1\r\n");
+  // The backup's name the swap had given the source went with it.
+  EXPECT_FALSE(run.fake.files.Has("PROG.BAK"));
+  EXPECT_FALSE(run.fake.files.Has("PROG.@$@"));
 }
 
-TEST(Run, RefusedSecondRenameKeepsBothTextsWithoutHardLinks) {
+TEST(Run, RefusedSecondRenamePutsTheSourceBackWithoutHardLinks) {
   FakeRun run;
   run.fake.files.Put("PROG.BAS", "x=1\r\n");
   run.fake.files.hard_links = false;
   run.fake.files.faults.push_back({"rename", "PROG.@$@", kRenameAcrossDisks});
   EXPECT_EQ(run.Run("PROG"), 1);
-  EXPECT_FALSE(run.fake.files.Has("PROG.BAS"));
-  EXPECT_EQ(run.fake.files.Data("PROG.BAK"), "x=1\r\n");
-  EXPECT_EQ(run.fake.files.Data("PROG.@$@"), "    x=1\r\n");
+  // The old text goes back to its name and the formatted one, which can
+  // be made again, goes with the failed run.
+  EXPECT_EQ(run.fake.files.Data("PROG.BAS"), "x=1\r\n");
+  EXPECT_FALSE(run.fake.files.Has("PROG.BAK"));
+  EXPECT_FALSE(run.fake.files.Has("PROG.@$@"));
 }
 
 TEST(Run, DiskFullDuringThePassLeavesTheSource) {

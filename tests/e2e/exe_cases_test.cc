@@ -170,7 +170,7 @@ TEST(Exe, EmptySourceAndLeadingEndMark) {
     BinaryResult r = RunExe(dir, {"PROG"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, PassScreenText({"", Report("Input past end of file", "0000:0007")}));
-    EXPECT_EQ(dir.Read("PROG.@$@"), "");
+    EXPECT_FALSE(dir.Exists("PROG.@$@"));
     EXPECT_EQ(dir.Read("PROG.BAS"), source);
     EXPECT_EQ(dir.Read("PROG.BAK"), "older");
   }
@@ -311,7 +311,7 @@ TEST(Exe, ReadOnlyBackupIsKept) {
                                       Report("File already exists", "0000:0008")}));
   EXPECT_EQ(dir.Read("PROG.BAS"), kSource);
   EXPECT_EQ(dir.Read("PROG.BAK"), "older");
-  EXPECT_EQ(dir.Read("PROG.@$@"), Formatted(4));
+  EXPECT_EQ(dir.List(), (Lines{"PROG.BAK", "PROG.BAS"}));
 }
 
 // A read-only source is formatted, as DOS formatted it; both the

@@ -341,12 +341,12 @@ void ASaveAtTheSwapsMoment() {
          WriteFileAt(path + ".new", saved);
          rename((path + ".new").c_str(), path.c_str());
        },
-       {{"PROG.BAS", saved}, {"PROG.BAK", kSource}, {"PROG.@$@", kFormatted}},
-       "the saved text in PROG.BAS, the source in PROG.BAK, the formatted old text in PROG.@$@"},
+       {{"PROG.BAS", saved}, {"PROG.BAK", kSource}},
+       "the saved text in PROG.BAS, the source in PROG.BAK, no PROG.@$@"},
       {"in place, stopped just before the exchange", "renameat2:1",
        [&](const std::string& path) { WriteFileAt(path, saved); },
-       {{"PROG.BAS", saved + " [2 names]"}, {"PROG.BAK", saved + " [2 names]"}, {"PROG.@$@", kFormatted}},
-       "the saved text in PROG.BAS (PROG.BAK is its second name), the formatted old text in PROG.@$@"},
+       {{"PROG.BAS", saved}},
+       "the saved text in PROG.BAS, nothing else (the backup's second name of it went with the run)"},
       {"in place, the same size, its modification time put back, stopped before the work file is flushed",
        "fsync:1",
        [&](const std::string& path) {
@@ -356,8 +356,8 @@ void ASaveAtTheSwapsMoment() {
          const struct timespec times[2] = {before.st_atim, before.st_mtim};
          utimensat(AT_FDCWD, path.c_str(), times, 0);
        },
-       {{"PROG.BAS", std::string(kSource.size(), 'x')}, {"PROG.@$@", kFormatted}},
-       "the saved text in PROG.BAS, no PROG.BAK, the formatted old text in PROG.@$@"},
+       {{"PROG.BAS", std::string(kSource.size(), 'x')}},
+       "the saved text in PROG.BAS, nothing else"},
   };
   for (Case& c : cases) {
     TempDir dir;
@@ -592,9 +592,9 @@ void ReadOnlyBackup() {
   EXPECT_EQ(ReportOf(r.output), "report \"File already exists\" at 0008");
   EXPECT_EQ(dir.Read("PROG.BAS"), kSource);
   EXPECT_EQ(dir.Read("PROG.BAK"), kOldBackup);
-  EXPECT_EQ(dir.Read("PROG.@$@"), kFormatted);
+  EXPECT_FALSE(dir.Exists("PROG.@$@"));
   Add("read-only PROG.BAK (also for root)", ReportOf(r.output) + ", exit 1",
-      "PROG.BAS and PROG.BAK unchanged; the formatted text in PROG.@$@");
+      "PROG.BAS and PROG.BAK unchanged; no PROG.@$@");
 }
 
 void DirectoryInPlaceOfTheBackup() {
@@ -606,9 +606,9 @@ void DirectoryInPlaceOfTheBackup() {
   EXPECT_EQ(ReportOf(r.output), "report \"File already exists\" at 0008");
   EXPECT_EQ(dir.Read("PROG.BAS"), kSource);
   EXPECT_TRUE(fs::is_directory(dir.path + "/PROG.BAK"));
-  EXPECT_EQ(dir.Read("PROG.@$@"), kFormatted);
+  EXPECT_FALSE(dir.Exists("PROG.@$@"));
   Add("a directory named PROG.BAK", ReportOf(r.output) + ", exit 1",
-      "PROG.BAS unchanged, the directory untouched; the formatted text in PROG.@$@");
+      "PROG.BAS unchanged, the directory untouched; no PROG.@$@");
 }
 
 void SourceThatIsASymbolicLink() {
@@ -867,9 +867,113 @@ void TerminatedBySignals() {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
     EXPECT_TRUE(SameBytes(dir.Read("PROG.BAS"), source));
     EXPECT_FALSE(dir.Exists("PROG.BAK"));
+    EXPECT_FALSE(dir.Exists("PROG.@$@"));
     Add(std::string(sig == SIGINT ? "SIGINT" : "SIGTERM") + " during the pass",
-        "ends by the signal", "PROG.BAS unchanged");
+        "ends by the signal", "PROG.BAS unchanged, no PROG.@$@");
   }
+}
+
+// A source that is no regular file (a pipe without a writer, a link to a
+// device that never ends): refused at once, nothing made. A run that
+// waited would be ended at the deadline and fail the case.
+void SourcesThatAreNoRegularFile() {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> plant;
+    Files after;
+  } cases[] = {
+      {"a pipe (mkfifo PROG.BAS)", [](const TempDir& d) { mkfifo((d.path + "/PROG.BAS").c_str(), 0644); },
+       {{"PROG.BAS", "<pipe>"}}},
+      {"a symbolic link to /dev/zero",
+       [](const TempDir& d) { fs::create_symlink("/dev/zero", d.path + "/PROG.BAS"); },
+       {{"PROG.BAS", "-> /dev/zero"}}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.plant(dir);
+    const std::string out_path = dir.path + "/../" + LastComponentOf(dir.path) + ".out";
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t pid = StartZundrel(dir.path, {"PROG"}, {}, nullptr, out);
+    close(out);
+    int status = 0;
+    const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(30));
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << c.name << ": the run waited on its source";
+    const std::string output = ReadFile(out_path);
+    unlink(out_path.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.name << ": " << status;
+    EXPECT_EQ(ReportOf(output), "\"Error while opening files.\"") << c.name;
+    Files found;
+    for (const std::string& name : dir.List()) {
+      struct stat st {};
+      lstat((dir.path + "/" + name).c_str(), &st);
+      found[name] = S_ISFIFO(st.st_mode) ? "<pipe>"
+                    : S_ISLNK(st.st_mode) ? "-> " + fs::read_symlink(dir.path + "/" + name).string()
+                                          : "?";
+    }
+    EXPECT_EQ(found, c.after) << c.name;
+    Add(std::string("DOS run: PROG.BAS is ") + c.name, "\"Error while opening files.\", exit 1, at once",
+        "PROG.BAS as it was, no PROG.@$@");
+  }
+}
+
+// Ctrl-C, a hang-up or a kill while the work file is made but not yet
+// flushed (the run stopped at that flush): the run ends by the signal and
+// takes its work file with it.
+void DosRunSignalledBeforeTheSwap() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    dir.Write("PROG.BAK", kOldBackup);
+    const pid_t pid =
+        StartZundrel(dir.path, {"PROG"}, PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_STOP_BEFORE", "fsync:1"}}));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    EXPECT_EQ(dir.Read("PROG.@$@"), kFormatted) << "the stop is not where the work file is written";
+    kill(pid, sig);
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << ": " << status;
+    EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAK", kOldBackup}, {"PROG.BAS", kSource}})) << sig;
+    Add(std::string("DOS run: ") + (sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "SIGHUP") +
+            " with the work file written, before it is flushed",
+        "ends by the signal", "PROG.BAS and PROG.BAK as they were, no PROG.@$@");
+  }
+}
+
+// The old text's second name cannot be removed after the exchange (another
+// program took it first, at a stop just before the removal): the file is
+// formatted, the run ends well and says so on standard error.
+void DosRunLeftoverThatCannotGo() {
+  TempDir dir;
+  dir.Write("PROG.BAS", kSource);
+  const std::string out_path = dir.path + "/../" + LastComponentOf(dir.path) + ".out";
+  const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  // unlink:1 is the removal of the old text's second name, after the
+  // exchange (renameat2:2 would be the link's fallback, never reached).
+  const pid_t pid =
+      StartZundrel(dir.path, {"PROG"}, PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_STOP_BEFORE", "unlink:1"}}), nullptr, out);
+  close(out);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  EXPECT_EQ(dir.Read("PROG.BAS"), kFormatted) << "the stop is not after the exchange";
+  ASSERT_EQ(unlink((dir.path + "/PROG.@$@").c_str()), 0);
+  kill(pid, SIGCONT);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const std::string output = ReadFile(out_path);
+  unlink(out_path.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << output;
+  EXPECT_EQ(ReportOf(output), "nothing");
+  EXPECT_NE(output.find("zundrel: PROG.@$@ could not be removed (File not found)"), std::string::npos) << output;
+  EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAK", kSource}, {"PROG.BAS", kFormatted}}));
+  Add("DOS run: PROG.@$@ (the old text's second name) cannot be removed after the exchange",
+      "formatted, exit 0, `zundrel: PROG.@$@ could not be removed (...)` on standard error",
+      "PROG.BAS formatted, PROG.BAK the source");
 }
 
 void HostileInput() {
@@ -1007,6 +1111,9 @@ TEST(HostFaults, EveryCase) {
   NoThreadsToBeHad();
   KilledAtRandomMoments();
   TerminatedBySignals();
+  SourcesThatAreNoRegularFile();
+  DosRunSignalledBeforeTheSwap();
+  DosRunLeftoverThatCannotGo();
   HostileInput();
   std::string doc =
       "# Faults, signals and hostile input on the real disk\n\n"

@@ -287,36 +287,32 @@ TEST(LspServer, IncrementalChangesThenFormatting) {
   EXPECT_EQ(Applied("PRINT 3", run.ResponseTo(whole)["result"]), Blanks(4) + "PRINT 3\n");
 }
 
-TEST(LspServer, DiagnosticsAppearAndClear) {
+// Changes already waiting when the server looks are applied together, in
+// the order sent, before the next layout, and their diagnostics are
+// published once: the whole conversation is written ahead here, so all of
+// it is waiting from the start.
+TEST(LspServer, QueuedChangesAppliedInOrderWithOnePublication) {
   LspConversation talk;
-  talk.Open(kUri, "IF A THEN\nPRINT 1\n", 1);
-  talk.Change(kUri, 2, Range(2, 0, 2, 0), "END IF\n");
-  talk.Change(kUri, 3, Range(0, 0, 0, 0), "END IF\n");
-  talk.Notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
+  talk.Open(kUri, "IF A THEN\n", 1);
+  // "PRINT 12" typed a character at a time, then Enter and END IF.
+  const std::string typed = "PRINT 12";
+  for (size_t i = 0; i < typed.size(); ++i)
+    talk.Change(kUri, static_cast<int>(i) + 2, Range(1, static_cast<int64_t>(i), 1, static_cast<int64_t>(i)),
+                std::string(1, typed[i]));
+  talk.Change(kUri, 10, Range(1, 8, 1, 8), "\nEND IF");
+  const int64_t id = talk.Request("textDocument/formatting",
+                                  {{"textDocument", {{"uri", kUri}}}, {"options", FormattingOptions(4)}});
   const LspRun run = talk.Run();
+  const std::string now = "IF A THEN\nPRINT 12\nEND IF";
+  EXPECT_EQ(Applied(now, run.ResponseTo(id)["result"]),
+            Blanks(4) + "IF A THEN\n" + Blanks(8) + "PRINT 12\n" + Blanks(4) + "END IF\n");
   const std::vector<Json> published = run.DiagnosticsFor(kUri);
-  ASSERT_EQ(published.size(), 4u);
-  // Blocks open at the end: after the last line.
-  ASSERT_EQ(published[0].size(), 1u);
-  EXPECT_EQ(published[0][0]["range"], Range(1, 0, 1, 7));
-  EXPECT_EQ(published[0][0]["severity"], 2);
-  EXPECT_EQ(published[0][0]["source"], "zundrel");
-  EXPECT_EQ(published[0][0]["message"], "nesting error: 1 block is still open at the end of the file");
-  // Mended: an empty list.
-  EXPECT_EQ(published[1], Json::array());
-  // A block closed that is not open: after that line.
-  ASSERT_EQ(published[2].size(), 1u);
-  EXPECT_EQ(published[2][0]["range"], Range(0, 0, 0, 6));
-  EXPECT_EQ(published[2][0]["message"], "nesting error: a block is closed that is not open");
-  // Closed: cleared.
-  EXPECT_EQ(published[3], Json::array());
-  // The diagnostics name the version they are for.
-  int version = 0;
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_EQ(published[0], Json::array());  // for the text after the last change
   for (const Json& message : run.messages)
-    if (message.value("method", "") == "textDocument/publishDiagnostics" && message["params"].contains("version")) {
-      EXPECT_EQ(message["params"]["version"], ++version);
+    if (message.value("method", "") == "textDocument/publishDiagnostics") {
+      EXPECT_EQ(message["params"]["version"], 10);
     }
-  EXPECT_EQ(version, 3);
 }
 
 TEST(LspServer, RangeFormatting) {
@@ -357,6 +353,26 @@ TEST(LspServer, OnTypeFormattingAfterEnter) {
       {"lines below are not touched", "DO\n\nX=1\n", 1, Blanks(4) + "DO\n" + Blanks(8) + "\nX=1\n"},
       {"nothing from a Ctrl-Z on", "X\x1a\n  Y\n", 1, Blanks(4) + "X\x1a\n  Y\n"},
       {"Enter on the first line ended nothing", "\nIF A THEN\n", 0, "\nIF A THEN\n"},
+      // Enter before existing text: the text carried onto the new line is
+      // laid out as what it is, and the empty line left above it gets the
+      // blanks of a statement of its block.
+      {"Enter before NEXT k", Blanks(4) + "FOR k = 1 TO 3\n" + Blanks(8) + "PRINT k\n\nNEXT k\n", 3,
+       Blanks(4) + "FOR k = 1 TO 3\n" + Blanks(8) + "PRINT k\n" + Blanks(8) + "\n" + Blanks(4) + "NEXT k\n"},
+      {"Enter before END IF, blanks typed by the editor", "IF A THEN\nX = 1\n  \n  END IF\n", 3,
+       "IF A THEN\nX = 1\n" + Blanks(8) + "\n" + Blanks(4) + "END IF\n"},
+      {"Enter before LOOP", "DO\nX = 1\n\nLOOP\n", 3, "DO\nX = 1\n" + Blanks(8) + "\n" + Blanks(4) + "LOOP\n"},
+      {"Enter before ELSE", "IF A THEN\nX = 1\n\n        ELSE\n", 3,
+       "IF A THEN\nX = 1\n" + Blanks(8) + "\n" + Blanks(4) + "ELSE\n"},
+      {"Enter before a label", "IF A THEN\nX = 1\n\n    Done:\n", 3,
+       "IF A THEN\nX = 1\n" + Blanks(8) + "\nDone:\n"},
+      {"Enter before a statement inside a SUB", "SUB S\nIF A THEN\nX = 1\n\nY = 2\n", 4,
+       "SUB S\nIF A THEN\nX = 1\n" + Blanks(12) + "\n" + Blanks(12) + "Y = 2\n"},
+      {"the ended line laid out when text was carried", "FOR k = 1 TO 3\nPRINT k ' c\nNEXT k\n", 2,
+       "FOR k = 1 TO 3\n" + Blanks(8) + "PRINT k" + Blanks(1) + "' c\n" + Blanks(4) + "NEXT k\n"},
+      // The lines before the nearest line at level 0 do not count: a
+      // closer that is not open far above leaves the level at 0 there.
+      {"from the nearest line at level 0", "END IF\nWHILE A\nX\nWEND\nIF B THEN\n\nEND IF\n", 6,
+       "END IF\nWHILE A\nX\nWEND\nIF B THEN\n" + Blanks(8) + "\n" + Blanks(4) + "END IF\n"},
   };
   LspConversation talk;
   std::vector<int64_t> ids;
@@ -524,4 +540,204 @@ TEST(LspServer, CommandLine) {
   const ToolResult stdio = RunZundrelTool(dir.path, {"--lsp", "--stdio"}, init);
   EXPECT_EQ(stdio.status, 0) << stdio.err;
   EXPECT_EQ(Unframed(stdio.out).size(), 2u);
+}
+
+namespace {
+
+// A program with every kind of jump and call; line by line:
+const std::vector<std::string> kJumps = {
+    "DECLARE SUB Greet (who$)",         // 0
+    "ON ERROR GOTO Handler",            // 1
+    "GOSUB Setup",                      // 2
+    "CALL Greet(\"Ann\")",              // 3
+    "greet \"Bo\"",                     // 4
+    "x = Twice(2) + twice(3)",          // 5
+    "IF x THEN 100 ELSE 200",           // 6
+    "ON x GOTO 100, 0200, Done",        // 7
+    "RESTORE Table",                    // 8
+    "",                                 // 9
+    "PRINT \"GOTO Setup\" ' GOTO Setup",  // 10
+    "Setup:",                           // 11
+    "RETURN",                           // 12
+    "100 PRINT \"a\"",                  // 13
+    "200 PRINT \"b\": GOTO Done",       // 14
+    "Handler:",                         // 15
+    "RESUME NEXT",                      // 16
+    "Table:",                           // 17
+    "DATA 1, 2",                        // 18
+    "Unused: PRINT",                    // 19
+    "Done:",                            // 20
+    "SUB Greet (who$)",                 // 21
+    "IF who$ = \"\" THEN EXIT SUB",     // 22
+    "PRINT who$",                       // 23
+    "END SUB",                          // 24
+    "FUNCTION Twice% (n)",              // 25
+    "Twice% = n * 2",                   // 26
+    "END FUNCTION",                     // 27
+    "TYPE Point",                       // 28
+    "  x AS INTEGER",                   // 29
+    "  y AS INTEGER",                   // 30
+    "END TYPE",                         // 31
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Where `word` stands on line `line` of kJumps: its range, as the name's.
+Json WordRange(int line, const std::string& word, size_t nth = 0) {
+  const std::string& text = kJumps[static_cast<size_t>(line)];
+  size_t at = text.find(word);
+  for (; nth > 0; --nth) at = text.find(word, at + 1);
+  return Range(line, static_cast<int64_t>(at), line, static_cast<int64_t>(at + word.size()));
+}
+
+}  // namespace
+
+// Go to definition and find references: labels and line numbers from every
+// statement that jumps, SUBs and FUNCTIONs from their calls, letter case
+// ignored; nothing on a blank, in a string, in a comment, on a keyword.
+TEST(LspServer, DefinitionsAndReferences) {
+  struct Case {
+    const char* name;
+    int line;
+    std::string word;  // the cursor stands in its middle
+    Json definitions;  // the ranges, in kUri; null for none
+  };
+  const std::vector<Case> definitions = {
+      {"ON ERROR GOTO", 1, "Handler", Json::array({WordRange(15, "Handler")})},
+      {"GOSUB", 2, "Setup", Json::array({WordRange(11, "Setup")})},
+      {"CALL", 3, "Greet", Json::array({WordRange(21, "Greet")})},
+      {"a call without CALL, in lower case", 4, "greet", Json::array({WordRange(21, "Greet")})},
+      {"DECLARE", 0, "Greet", Json::array({WordRange(21, "Greet")})},
+      {"a FUNCTION in an expression", 5, "Twice", Json::array({WordRange(25, "Twice%")})},
+      {"in lower case", 5, "twice", Json::array({WordRange(25, "Twice%")})},
+      {"a line number after THEN", 6, "100", Json::array({WordRange(13, "100")})},
+      {"a line number after ELSE", 6, "200", Json::array({WordRange(14, "200")})},
+      {"ON ... GOTO, a line number with a leading zero", 7, "0200", Json::array({WordRange(14, "200")})},
+      {"ON ... GOTO, a label", 7, "Done", Json::array({WordRange(20, "Done")})},
+      {"RESTORE", 8, "Table", Json::array({WordRange(17, "Table")})},
+      {"GOTO behind a colon", 14, "Done", Json::array({WordRange(20, "Done")})},
+      {"a label is its own definition", 11, "Setup", Json::array({WordRange(11, "Setup")})},
+      {"a blank line", 9, "", nullptr},
+      {"in a string", 10, "Setup", nullptr},
+      {"in a comment", 10, "GOTO", nullptr},
+      {"a keyword", 10, "PRINT", nullptr},
+      {"RESUME NEXT", 16, "NEXT", nullptr},
+      {"a variable", 5, "x", nullptr},
+  };
+  LspConversation talk;
+  talk.Open(kUri, Joined(kJumps));
+  std::vector<int64_t> ids;
+  for (const Case& c : definitions) {
+    const size_t at = kJumps[static_cast<size_t>(c.line)].find(c.word, c.word == "Setup" && c.line == 10 ? 8 : 0);
+    const size_t middle = c.word.empty() ? 0 : at + c.word.size() / 2;
+    ids.push_back(talk.Request("textDocument/definition",
+                               {{"textDocument", {{"uri", kUri}}}, {"position", Pos(c.line, static_cast<int64_t>(middle))}}));
+  }
+  struct References {
+    const char* name;
+    int line, character;
+    bool with_declaration;
+    Json ranges;
+  };
+  const std::vector<References> references = {
+      {"a label", 2, 7, true, Json::array({WordRange(2, "Setup"), WordRange(11, "Setup")})},
+      {"a SUB, without its declaration", 21, 5, false,
+       Json::array({WordRange(0, "Greet"), WordRange(3, "Greet"), WordRange(4, "greet")})},
+      {"a line number", 13, 1, true, Json::array({WordRange(6, "100"), WordRange(7, "100"), WordRange(13, "100")})},
+      {"a FUNCTION, its own assignment included", 25, 10, true,
+       Json::array({WordRange(5, "Twice"), WordRange(5, "twice"), WordRange(25, "Twice%"), WordRange(26, "Twice%")})},
+  };
+  std::vector<int64_t> reference_ids;
+  for (const References& r : references)
+    reference_ids.push_back(talk.Request("textDocument/references",
+                                         {{"textDocument", {{"uri", kUri}}}, {"position", Pos(r.line, r.character)},
+                                          {"context", {{"includeDeclaration", r.with_declaration}}}}));
+  const LspRun run = talk.Run();
+  EXPECT_EQ(run.status, 0) << run.error;
+  for (size_t i = 0; i < definitions.size(); ++i) {
+    SCOPED_TRACE(definitions[i].name);
+    const Json response = run.ResponseTo(ids[i]);
+    ASSERT_TRUE(response.contains("result")) << response.dump();
+    if (definitions[i].definitions.is_null()) {
+      EXPECT_TRUE(response["result"].is_null()) << response.dump();
+      continue;
+    }
+    Json ranges = Json::array();
+    for (const Json& location : response["result"]) {
+      EXPECT_EQ(location["uri"], kUri);
+      ranges.push_back(location["range"]);
+    }
+    EXPECT_EQ(ranges, definitions[i].definitions);
+  }
+  for (size_t i = 0; i < references.size(); ++i) {
+    SCOPED_TRACE(references[i].name);
+    Json ranges = Json::array();
+    const Json response = run.ResponseTo(reference_ids[i]);
+    for (const Json& location : response["result"]) ranges.push_back(location["range"]);
+    EXPECT_EQ(ranges, references[i].ranges);
+  }
+}
+
+// The outline: SUBs, FUNCTIONs and TYPEs (with their fields) over their
+// whole blocks, and the labels and line numbers something jumps to (a
+// label nothing jumps to is none), each with the range of its name.
+TEST(LspServer, DocumentSymbols) {
+  LspConversation talk;
+  talk.Open(kUri, Joined(kJumps));
+  const int64_t id = talk.Request("textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}});
+  const LspRun run = talk.Run();
+  const Json symbols = run.ResponseTo(id)["result"];
+  ASSERT_TRUE(symbols.is_array()) << run.ResponseTo(id).dump();
+  struct Expected {
+    std::string name;
+    int kind;  // Function 12, Struct 23, Field 8, Key 20, Constant 14
+    int first, last;
+    std::vector<std::string> children;
+  };
+  const std::vector<Expected> expected = {
+      {"Setup", 20, 11, 11, {}},       {"100", 14, 13, 13, {}},   {"200", 14, 14, 14, {}},
+      {"Handler", 20, 15, 15, {}},     {"Table", 20, 17, 17, {}}, {"Done", 20, 20, 20, {}},
+      {"Greet", 12, 21, 24, {}},       {"Twice%", 12, 25, 27, {}}, {"Point", 23, 28, 31, {"x", "y"}},
+  };
+  ASSERT_EQ(symbols.size(), expected.size()) << symbols.dump();
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    const Json& symbol = symbols[i];
+    EXPECT_EQ(symbol["name"], expected[i].name);
+    EXPECT_EQ(symbol["kind"], expected[i].kind);
+    const int last = expected[i].last;
+    EXPECT_EQ(symbol["range"], Range(expected[i].first, 0, last, static_cast<int64_t>(kJumps[static_cast<size_t>(last)].size())));
+    EXPECT_EQ(symbol["selectionRange"], WordRange(expected[i].first, expected[i].name));
+    std::vector<std::string> children;
+    for (const Json& child : symbol["children"]) {
+      children.push_back(child["name"]);
+      EXPECT_EQ(child["kind"], 8);
+    }
+    EXPECT_EQ(children, expected[i].children);
+  }
+}
+
+// Folding: each block of the structure up to the line before its closer,
+// runs of three comment lines or more, regions kept as written.
+TEST(LspServer, FoldingRanges) {
+  const std::string text =
+      "' one\n' two\nREM three\n"           // 0-2: comments
+      "FOR i = 1 TO 3\nif i then\nPRINT i\nend if\nNEXT i\n"  // 3-7: FOR, IF in lower case
+      "' zundrel: off\nDATA 1\n' zundrel: on\n"  // 8-10: a region
+      "DO\nLOOP\n"                               // 11-12: nothing between, nothing to fold
+      "' a\n' b\n";                              // 13-14: two comment lines are no run
+  LspConversation talk;
+  talk.Open(kUri, text);
+  const int64_t id = talk.Request("textDocument/foldingRange", {{"textDocument", {{"uri", kUri}}}});
+  const LspRun run = talk.Run();
+  std::set<std::string> folds;
+  const Json response = run.ResponseTo(id);
+  for (const Json& fold : response["result"])
+    folds.insert(std::to_string(fold["startLine"].get<int>()) + "-" + std::to_string(fold["endLine"].get<int>()) +
+                 " " + fold.value("kind", ""));
+  EXPECT_EQ(folds, (std::set<std::string>{"0-2 comment", "3-6 ", "4-5 ", "8-10 region"})) << response.dump();
 }

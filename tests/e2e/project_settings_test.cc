@@ -321,4 +321,53 @@ TEST(ProjectSettings, TheLanguageServerTakesTheFilesEditorConfigOverTabSize) {
                                        "comment; its settings are not used"), 1) << run.error;
 }
 
+// The editor's own settings for zundrel (initializationOptions, then
+// workspace/didChangeConfiguration, each replacing the one before) stand
+// below the file's .editorconfig and over the editor's tabSize.
+TEST(ProjectSettings, TheLanguageServerTakesTheClientsSettingsBelowEditorConfig) {
+  ScratchFolder dir;
+  dir.Write(".editorconfig", kRoot + "[set/*.bas]\nindent_size = 3\n");
+  const std::string plain = UriOf(dir.PathOf("prog.bas")), set = UriOf(dir.PathOf("set/prog.bas"));
+  LspConversation talk({}, false);
+  talk.Request("initialize", {{"capabilities", Json::object()}, {"initializationOptions", {{"zundrel", {{"indentWidth", 2}}}}}});
+  talk.Notify("initialized", Json::object());
+  talk.Open(plain, "PRINT 1\n");
+  talk.Open(set, "PRINT 1\n");
+  struct Step {
+    const char* name;
+    Json settings;  // sent before the formatting, when not null
+    std::string uri;
+    int width;
+  };
+  const std::vector<Step> steps = {
+      {"initializationOptions over tabSize", nullptr, plain, 2},
+      {".editorconfig over initializationOptions", nullptr, set, 3},
+      {"a configuration sent replaces it", {{"zundrel.indentWidth", 6}}, plain, 6},
+      {".editorconfig over the configuration", nullptr, set, 3},
+      {"a configuration without the setting: tabSize", Json::object(), plain, 4},
+      {"a width that cannot be used: tabSize", {{"zundrel", {{"indentWidth", "wide"}}}}, plain, 4},
+      {"nor 0", {{"zundrel", {{"indentWidth", 0}}}}, plain, 4},
+  };
+  std::vector<int64_t> ids;
+  for (const Step& step : steps) {
+    if (!step.settings.is_null()) talk.Notify("workspace/didChangeConfiguration", {{"settings", step.settings}});
+    ids.push_back(talk.Request("textDocument/formatting",
+                               {{"textDocument", {{"uri", step.uri}}}, {"options", FormattingOptions(4)}}));
+  }
+  const LspRun run = talk.Run();
+  EXPECT_EQ(run.status, 0) << run.error;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i].name);
+    const Json edits = run.ResponseTo(ids[i])["result"];
+    const std::string expected = std::string(static_cast<size_t>(steps[i].width), ' ') + "PRINT 1";
+    if (steps[i].width == 4) {
+      EXPECT_EQ(edits, Json::array({{{"range", Range(0, 0, 0, 7)}, {"newText", expected}}}));
+    } else {
+      ASSERT_EQ(edits.size(), 1u) << edits.dump();
+      EXPECT_EQ(edits[0]["newText"], expected);
+    }
+  }
+  EXPECT_EQ(LinesEndingWith(run.error, "is not a width of 1 to 32767 blanks; not used"), 2) << run.error;
+}
+
 }  // namespace

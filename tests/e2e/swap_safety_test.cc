@@ -190,21 +190,9 @@ TEST(SwapSafety, ASaveDuringThePassStaysAndTheSwapIsRefused) {
         << in_place;
     EXPECT_EQ(dir.Read("P.BAS"), saved) << in_place;
     EXPECT_FALSE(dir.Exists("P.BAK")) << in_place;
-    const std::string work_text = dir.Read("P.@$@");
-    if (in_place) {
-      // The pass read the old text up to the rewrite, then met the end
-      // of the shortened file: apart from its last two lines (a line cut
-      // there, and the marker for the blocks it left open) the work file
-      // is the formatted old text.
-      size_t keep = work_text.size();
-      for (int line = 0; line < 3 && keep > 0; ++line) keep = work_text.rfind("\r\n", keep - 1);
-      ASSERT_NE(keep, std::string::npos);
-      EXPECT_GT(keep, 0u);
-      EXPECT_TRUE(formatted.compare(0, keep, work_text, 0, keep) == 0);
-    } else {
-      // The old file stays open to the run: all of it is formatted.
-      EXPECT_TRUE(work_text == formatted) << work_text.size() << " bytes";
-    }
+    // The formatted old text went with the refused run: the folder holds
+    // the save and nothing else.
+    EXPECT_FALSE(dir.Exists("P.@$@")) << in_place;
   }
 }
 #endif  // _WIN32

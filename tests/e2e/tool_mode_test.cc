@@ -12,6 +12,9 @@
 #include <unistd.h>
 #endif
 
+#include <thread>
+#include <fstream>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -514,6 +517,31 @@ TEST(ToolMode, InPlaceKeepsPermissionsAndUnchangedFilesAreNotWritten) {
 
 #ifndef _WIN32
 // Pipes, symbolic links and POSIX permissions: not on Windows.
+#ifndef _WIN32
+// A walk that writes many files starts its threads once, not once a file:
+// the pool's (one a core), and a writer for each file being written at
+// once (one a core at most), as the preload library's log of
+// pthread_create shows.
+TEST(ToolMode, AWalkStartsItsThreadsOnceNotOnceAFile) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int files = 2 * cores + 40;
+  TempDir dir;
+  for (int i = 0; i < files; ++i) dir.Write("p" + std::to_string(i) + ".bas", kMessy);
+  const std::string log = dir.path + "/threads.log";
+  const ToolResult r = RunZundrelTool(dir.path, {"--quiet", "--", "."}, "",
+                                      {{"LD_PRELOAD", ZUNDREL_PRELOAD},
+                                       {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"},
+                                       {"ZUNDREL_THREAD_LOG", log}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (int i = 0; i < files; ++i) EXPECT_EQ(dir.Read("p" + std::to_string(i) + ".bas"), kNeat4) << i;
+  std::ifstream in(log);
+  int started = 0;
+  for (std::string line; std::getline(in, line);) started += line == "0";
+  EXPECT_GE(started, 1);
+  EXPECT_LE(started, 2 * cores + 2) << files << " files";
+}
+#endif
+
 TEST(ToolMode, BackupIsNamedAsTheDosRunNamesIt) {
   struct Case {
     std::string file;

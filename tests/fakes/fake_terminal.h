@@ -33,6 +33,8 @@ class FakeTerminal : public Terminal {
   void Bell() override;
   void Pause(int milliseconds) override;
   bool IsConsole() override;
+  void Warn(const std::string& text) override { warnings.push_back(text); }
+  std::vector<std::string> warnings;
 
   // When set, every settled frame is kept in settled_frames.
   bool keep_frames = false;

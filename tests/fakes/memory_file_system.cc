@@ -298,6 +298,7 @@ FileSystem::Identity MemoryFileSystem::IdentityOf(int handle) {
 
 FileSystem::Identity MemoryFileSystem::IdentityOfPath(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("look", path);
   auto it = files.find(Normalize(path));
   if (it == files.end()) throw RunError{kFileNotFound};
   return IdentityOfFile(it->second);
@@ -334,7 +335,10 @@ bool MemoryFileSystem::Link(const std::string& from, const std::string& to) {
 void MemoryFileSystem::Remove(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("remove", path);
-  if (!files.erase(Normalize(path))) throw RunError{kFileNotFound};
+  auto it = files.find(Normalize(path));
+  if (it == files.end()) throw RunError{kFileNotFound};
+  removed[it->first] = it->second.data;
+  files.erase(it);
 }
 
 void MemoryFileSystem::RenameNoReplace(const std::string& from,

@@ -32,7 +32,7 @@ class MemoryFileSystem : public FileSystem {
   };
   // Makes operation `op` ("list", "open", "create", "read", "write",
   // "sync", "close", "remove", "rename", "lock", "link", "replace",
-  // "exchange") fail with run error `error` on a
+  // "exchange", "look": the identity of a path) fail with run error `error` on a
   // path whose last component matches `name` (ignoring case; empty for any
   // path), after `pass` calls that succeed.
   struct Fault {
@@ -48,6 +48,9 @@ class MemoryFileSystem : public FileSystem {
   // directory unless absolute).
   std::map<std::string, std::string> links;
   std::vector<Fault> faults;
+  // What each file removed held when it went, by normalized path (the last
+  // removal of that path).
+  std::map<std::string, std::string> removed;
   // Bytes that may still be written before the disk is full; -1: no limit.
   long long space_left = -1;
   // "op path" for every call, in order.

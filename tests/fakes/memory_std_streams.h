@@ -18,6 +18,8 @@ class MemoryStdStreams : public StdStreams {
 
   std::string ReadAllInput() override { return input; }
   size_t ReadInput(char* buffer, size_t size) override;
+  // All of the input is there from the start.
+  bool InputWaiting() override { return true; }
   void WriteOutput(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override { error.append(bytes); }
 };

@@ -56,37 +56,48 @@ TEST(KeptRegions, ShiftsAddUpInOrder) {
   // run over all lines gives.
   for (size_t cut = 0; cut <= lines.size(); ++cut) {
     for (bool before : {false, true}) {
-      RegionShift first, second, whole;
-      for (size_t i = 0; i < lines.size(); ++i) (i < cut ? first : second).Add(classified[i]);
-      for (const ClassifiedLine& line : classified) whole.Add(line);
-      EXPECT_EQ(second.After(first.After(before)), whole.After(before)) << cut << " " << before;
+      LayoutShift first, second, whole;
+      for (size_t i = 0; i < lines.size(); ++i) (i < cut ? first : second).Add(classified[i], KeptRegions::kMarked);
+      for (const ClassifiedLine& line : classified) whole.Add(line, KeptRegions::kMarked);
+      const LayoutState start{.in_region = before};
+      EXPECT_EQ(second.After(first.After(start)).in_region, whole.After(start).in_region) << cut << " " << before;
     }
   }
-  RegionShift none;
-  EXPECT_FALSE(none.After(false));
-  EXPECT_TRUE(none.After(true));
+  LayoutShift none;
+  EXPECT_FALSE(none.After({.in_region = false}).in_region);
+  EXPECT_TRUE(none.After({.in_region = true}).in_region);
+  // Without kept regions the markers change nothing.
+  LayoutShift plain;
+  for (const ClassifiedLine& line : classified) plain.Add(line, KeptRegions::kNone);
+  EXPECT_FALSE(plain.After({}).in_region);
+  EXPECT_TRUE(plain.After({.in_region = true}).in_region);
 }
 
 std::string LaidOut(const std::vector<std::string>& lines, size_t piece, std::vector<NestingBreak>* breaks = nullptr) {
   const std::vector<ClassifiedLine> classified = Classified(lines);
-  LayoutOptions options{4, NestingBreaks::kReported, BlankLines::kEmpty, "\n", KeptRegions::kMarked};
+  const LayoutOptions options{.breaks = NestingBreaks::kReported,
+                              .blank_lines = BlankLines::kEmpty,
+                              .line_end = "\n",
+                              .regions = KeptRegions::kMarked};
   std::vector<char> buffer(1 << 16);
   std::string text;
-  int level = 0;
-  bool in_region = false;
+  LayoutState state;
   // Runs of `piece` lines, each from where the one before it left off.
   for (size_t start = 0; start < classified.size(); start += piece) {
     const size_t end = std::min(classified.size(), start + piece);
     std::span<const ClassifiedLine> run(classified.data() + start, end - start);
     LaidOutRun out;
-    LayOutLines(run, 0, level, end == classified.size() ? LastLine::kEndsProgram : LastLine::kFollowed, options,
-                buffer.data(), buffer.size() - kLayoutRoomPerLine, out, in_region);
+    LayOutLines({.lines = run,
+                 .state = state,
+                 .last_line = end == classified.size() ? LastLine::kEndsProgram : LastLine::kFollowed,
+                 .buffer = buffer.data(),
+                 .fill = buffer.size() - kLayoutRoomPerLine},
+                options, out);
     EXPECT_EQ(out.lines_done, run.size());
     text.append(buffer.data(), out.size);
     if (breaks)
       for (const NestingBreak& b : out.breaks) breaks->push_back({start + b.line, b.level});
-    level = out.level;
-    in_region = out.in_region;
+    state = out.state;
   }
   return text;
 }
@@ -104,12 +115,12 @@ TEST(KeptRegions, TheLayoutLoopKeepsTheLinesAndFollowsTheNesting) {
   const std::vector<ClassifiedLine> classified = Classified(lines);
   std::vector<char> buffer(1 << 16);
   LaidOutRun out;
-  LayOutLines(classified, 0, 0, LastLine::kEndsProgram, LayoutOptions{4, NestingBreaks::kReported, BlankLines::kEmpty, "\n"},
-              buffer.data(), 1 << 15, out);
+  LayOutLines({.lines = classified, .last_line = LastLine::kEndsProgram, .buffer = buffer.data(), .fill = 1 << 15},
+              {.breaks = NestingBreaks::kReported, .blank_lines = BlankLines::kEmpty, .line_end = "\n"}, out);
   EXPECT_EQ(std::string(buffer.data(), out.size),
             "    IF A THEN\n' zundrel: off\n        FOR I = 1 TO 3\n            x=1 ' as typed\n\n"
             "' zundrel: on\n            PRINT I\n        NEXT I\n    END IF\n    PRINT \"done\"\n");
-  EXPECT_FALSE(out.in_region);
+  EXPECT_FALSE(out.state.in_region);
 }
 
 TEST(KeptRegions, NestingErrorsInsideAreStillFound) {

@@ -104,7 +104,7 @@ struct Laid {
 };
 
 // The lines laid out in parts: the first `split` in one run, the rest in
-// another from the level the first leave (by LevelShift, as the DOS pass
+// another from the state the first leave (by LayoutShift, as the DOS pass
 // carries it between batches), each run in calls of at most `fill` bytes.
 Laid LayOut(const std::vector<ClassifiedLine>& all, size_t split, size_t fill, const LayoutOptions& options) {
   Laid laid;
@@ -115,12 +115,17 @@ Laid LayOut(const std::vector<ClassifiedLine>& all, size_t split, size_t fill, c
     const size_t begin = part == 0 ? 0 : split;
     const size_t end = part == 0 ? split : all.size();
     const std::span<const ClassifiedLine> lines(all.data() + begin, end - begin);
-    LevelShift shift;
-    for (const ClassifiedLine& line : lines) shift.Add(line);
-    int at = static_cast<int>(level);
+    LayoutShift shift;
+    for (const ClassifiedLine& line : lines) shift.Add(line, options.regions);
+    LayoutState at{static_cast<int>(level)};
     for (size_t from = 0; from < lines.size(); from = run.lines_done) {
-      LayOutLines(lines, from, at, end == all.size() ? LastLine::kEndsProgram : LastLine::kFollowed, options,
-                  buffer.get(), fill, run);
+      LayOutLines({.lines = lines,
+                   .from = from,
+                   .state = at,
+                   .last_line = end == all.size() ? LastLine::kEndsProgram : LastLine::kFollowed,
+                   .buffer = buffer.get(),
+                   .fill = fill},
+                  options, run);
       laid.bytes.append(buffer.get(), run.size);
       for (const LaidOutRow& row : run.rows) {
         EXPECT_GE(row.text.data(), buffer.get());
@@ -129,18 +134,18 @@ Laid LayOut(const std::vector<ClassifiedLine>& all, size_t split, size_t fill, c
         laid.row_texts.emplace_back(row.text);
       }
       for (const NestingBreak& b : run.breaks) laid.breaks.push_back({b.line + begin, b.level});
-      at = run.level;
+      at = run.state;
       if (run.error) {
         laid.failed = true;
         return laid;
       }
     }
-    // Between parts the level is the one LevelShift carries (the last-line
+    // Between parts the level is the one LayoutShift carries (the last-line
     // rule applies only where the program ends).
     if (end < all.size()) {
-      EXPECT_EQ(at, shift.After(level));
+      EXPECT_EQ(at, shift.After({static_cast<int>(level)}));
     }
-    level = at;
+    level = at.level;
   }
   return laid;
 }
@@ -215,46 +220,51 @@ TEST(LineLayout, TheBreakTellsTheLevelThere) {
   options.breaks = NestingBreaks::kReported;
   std::unique_ptr<char[]> buffer(new char[100 + kLayoutRoomPerLine]);
   LaidOutRun run;
-  LayOutLines(lines, 0, 0, LastLine::kEndsProgram, options, buffer.get(), 100, run);
+  LayOutLines({.lines = lines, .last_line = LastLine::kEndsProgram, .buffer = buffer.get(), .fill = 100}, options,
+              run);
   ASSERT_EQ(run.breaks.size(), 2u);
   EXPECT_EQ(run.breaks[0].line, 0u);
   EXPECT_EQ(run.breaks[0].level, -1);
   EXPECT_EQ(run.breaks[1].line, 3u);
   EXPECT_EQ(run.breaks[1].level, 2);
-  EXPECT_EQ(run.level, 0);
+  EXPECT_EQ(run.state.level, 0);
   // Followed by more lines, the open blocks are no break; unchecked, the
   // last line's nesting is not looked at either.
   for (LastLine last : {LastLine::kFollowed, LastLine::kUnchecked}) {
-    LayOutLines(lines, 0, 0, last, options, buffer.get(), 100, run);
+    LayOutLines({.lines = lines, .last_line = last, .buffer = buffer.get(), .fill = 100}, options, run);
     ASSERT_EQ(run.breaks.size(), 1u);
-    EXPECT_EQ(run.level, 2);
+    EXPECT_EQ(run.state.level, 2);
   }
   // A closer at level 0 as the last line, unchecked: no break, level -1
   // is left for nobody; the line itself is laid out.
   std::vector<ClassifiedLine> closer = {ClassifyLine("LOOP")};
-  LayOutLines(closer, 0, 0, LastLine::kUnchecked, options, buffer.get(), 100, run);
+  LayOutLines({.lines = closer, .last_line = LastLine::kUnchecked, .buffer = buffer.get(), .fill = 100}, options,
+              run);
   EXPECT_TRUE(run.breaks.empty());
   EXPECT_EQ(std::string(buffer.get(), run.size), "LOOP\r\n");
 }
 
 TEST(LineLayout, ALineThatCannotBeLaidOutEndsTheRunBeforeIt) {
   const std::string too_long = "x = 1 " + std::string(32760, 'x');
-  for (const LayoutOptions& options : {LayoutOptions{}, LayoutOptions{4, NestingBreaks::kReported, BlankLines::kEmpty, "\n"}}) {
+  const LayoutOptions tool_like{.breaks = NestingBreaks::kReported, .blank_lines = BlankLines::kEmpty, .line_end = "\n"};
+  for (const LayoutOptions& options : {LayoutOptions{}, tool_like}) {
     std::vector<ClassifiedLine> lines = {ClassifyLine("FOR i = 1 TO 2"), ClassifyLine(too_long),
                                          ClassifyLine("NEXT")};
     std::unique_ptr<char[]> buffer(new char[1000 + kLayoutRoomPerLine]);
     LaidOutRun run;
-    LayOutLines(lines, 0, 0, LastLine::kEndsProgram, options, buffer.get(), 1000, run);
+    LayOutLines({.lines = lines, .last_line = LastLine::kEndsProgram, .buffer = buffer.get(), .fill = 1000}, options,
+                run);
     ASSERT_TRUE(run.error.has_value());
     EXPECT_EQ(run.error->kind, FormatError::kLineTooLong);
     EXPECT_EQ(run.lines_done, 1u);
-    EXPECT_EQ(run.level, 1);
+    EXPECT_EQ(run.state.level, 1);
     EXPECT_EQ(std::string(buffer.get(), run.size), "    FOR i = 1 TO 2" + std::string(options.line_end));
     // Blank lines deep in are still measured: written empty or not, their
     // blanks would pass 32767.
     std::vector<ClassifiedLine> deep = {ClassifyLine("")};
-    LayOutLines(deep, 0, 16383, LastLine::kFollowed, LayoutOptions{2, options.breaks, options.blank_lines, "\n"},
-                buffer.get(), 1000, run);
+    LayOutLines({.lines = deep, .state = {.level = 16383}, .buffer = buffer.get(), .fill = 1000},
+                {.indent_width = 2, .breaks = options.breaks, .blank_lines = options.blank_lines, .line_end = "\n"},
+                run);
     ASSERT_TRUE(run.error.has_value());
     EXPECT_EQ(run.error->kind, FormatError::kOverflow);
     EXPECT_EQ(run.lines_done, 0u);

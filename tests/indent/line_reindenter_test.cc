@@ -216,7 +216,10 @@ TEST(FormatPass, LineTooLongLeavesTheSourceUnchanged) {
   EXPECT_EQ(run.Run("PROG"), 1);
   EXPECT_EQ(run.fake.files.Data("PROG.BAS"), source);
   EXPECT_FALSE(run.fake.files.Has("PROG.BAK"));
-  EXPECT_EQ(run.fake.files.Data("PROG.@$@"), CrLf({"    FOR i = 1 TO 2"}));
+  // The work file held the lines before the long one, and went with the
+  // failed run.
+  EXPECT_FALSE(run.fake.files.Has("PROG.@$@"));
+  EXPECT_EQ(run.fake.files.removed.at("PROG.@$@"), CrLf({"    FOR i = 1 TO 2"}));
   // The report follows the last line shown in the pass window.
   EXPECT_EQ(run.Rows()[2], "    FOR i = 1 TO 2");
   EXPECT_EQ(run.Rows()[4],

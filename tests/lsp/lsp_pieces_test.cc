@@ -2,6 +2,7 @@
 // standard streams.
 #include <gtest/gtest.h>
 
+#include "fakes/fake_project_settings.h"
 #include "fakes/memory_std_streams.h"
 #include "lsp/document_text.h"
 #include "lsp/editor_text.h"
@@ -99,4 +100,51 @@ TEST(LspServerInProcess, RunsOverTheStandardStreams) {
   gone.output_error = 61;  // the editor is gone: a write fails
   EXPECT_EQ(RunLanguageServer(gone), 1);
   EXPECT_NE(gone.error.find("standard input or output"), std::string::npos);
+}
+
+// The keyword case: the editor's setting zundrel_keyword_case, given at
+// initialize or changed later, below the .editorconfig of the document's
+// file; a value that is none of the four is reported and not used.
+TEST(LspServerInProcess, KeywordCaseFromTheSettingBelowTheProject) {
+  const auto formatting = [](int id, const std::string& uri) {
+    return Frame(R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+                 R"(,"method":"textDocument/formatting","params":{"textDocument":{"uri":")" + uri +
+                 R"("},"options":{"tabSize":2}}})");
+  };
+  const auto open = [](const std::string& uri) {
+    return Frame(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":")" + uri +
+                 R"(","languageId":"x","version":1,"text":"do\nprint \"do\"\nloop\n"}}})");
+  };
+  FakeProjectSettings project;
+  project.by_path["/p/camel.bas"].properties["zundrel_keyword_case"] = "camel";
+  MemoryStdStreams streams;
+  streams.input =
+      Frame(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{},"initializationOptions":{"zundrel_keyword_case":"upper"}}})") +
+      open("untitled:a") + open("file:///p/camel.bas") + formatting(2, "untitled:a") +
+      formatting(3, "file:///p/camel.bas") +
+      Frame(R"({"jsonrpc":"2.0","method":"workspace/didChangeConfiguration","params":{"settings":{"zundrel_keyword_case":"Lower"}}})") +
+      formatting(4, "untitled:a") +
+      Frame(R"({"jsonrpc":"2.0","method":"workspace/didChangeConfiguration","params":{"settings":{"zundrel_keyword_case":"lower"}}})") +
+      formatting(5, "untitled:a") + Frame(R"({"jsonrpc":"2.0","id":6,"method":"shutdown"})") +
+      Frame(R"({"jsonrpc":"2.0","method":"exit"})");
+  EXPECT_EQ(RunLanguageServer(streams, &project), 0);
+  const std::string& out = streams.output;
+  const auto answer = [&](int id) {
+    const size_t at = out.find(R"("id":)" + std::to_string(id) + ",");
+    if (at == std::string::npos) return std::string();
+    const size_t end = out.find("Content-Length", at);
+    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  };
+  // The string keeps its letters; only the keywords change.
+  EXPECT_NE(answer(2).find(R"("newText":"  DO")"), std::string::npos) << out;
+  EXPECT_NE(answer(2).find(R"("newText":"    PRINT \"do\"")"), std::string::npos) << out;
+  EXPECT_NE(answer(3).find(R"("newText":"  Do")"), std::string::npos) << out;
+  EXPECT_NE(answer(3).find(R"("newText":"  Loop")"), std::string::npos) << out;
+  // "Lower" is not a value: reported and not used, and as the settings
+  // sent replace those before, the case is keep again.
+  EXPECT_NE(answer(4).find(R"("newText":"  loop")"), std::string::npos) << out;
+  EXPECT_NE(streams.error.find(R"(zundrel_keyword_case "Lower" is not keep, upper, lower or camel; not used)"),
+            std::string::npos)
+      << streams.error;
+  EXPECT_NE(answer(5).find(R"("newText":"    print \"do\"")"), std::string::npos) << out;
 }

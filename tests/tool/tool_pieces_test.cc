@@ -1,32 +1,17 @@
 // The pieces of tool mode where a fault would hide from the end-to-end
-// tests: the kept line end, the hunks of a diff at the edges of a file, and
+// tests: the hunks of a diff at the edges of a file, and
 // every host operation of an in-place write made to fail.
 #include <gtest/gtest.h>
 
 #include "base/run_error.h"
 #include "fakes/memory_file_system.h"
 #include "fakes/memory_std_streams.h"
-#include "tool/line_ends.h"
 #include "tool/tool_run.h"
 #include "tool/unified_diff.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-TEST(ToolPieces, KeptLineEndIsDecidedByTheFirstOne) {
-  struct Case {
-    std::string text, end;
-  };
-  const std::vector<Case> cases = {
-      {"", "\r\n"},          {"no end", "\r\n"},      {"a\nb\r\n", "\n"},
-      {"a\r\nb\n", "\r\n"},  {"a\rb\n", "\r\n"},      {"a\0\nb"s, "\n"},
-      {"a\r\0\n"s, "\r\n"},  {"\n", "\n"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(KeptLineEnd(c.text), c.end) << c.text;
-  EXPECT_EQ(LineEndFor(LineEndChoice::kLf, "a\r\n"), "\n");
-  EXPECT_EQ(LineEndFor(LineEndChoice::kCrLf, "a\n"), "\r\n");
-}
 
 // Lines "L1".."Ln", the new ones "N1".."Nn" where changed.
 std::string Diff(size_t n, const std::vector<size_t>& changes, size_t context = 3) {
@@ -87,10 +72,10 @@ TEST(ToolPieces, EveryFailedStepOfAnInPlaceWriteLeavesTheFileAsItWas) {
       {"create", 0, false, {"d/a.bas"}},
       {"write", 0, false, {"d/a.bas"}},
       {"sync", 0, false, {"d/a.bas"}},
-      // The first three closes are the source's: opened to lend the work
-      // file its permissions, read for its lines and once more to compare
-      // the text with.
-      {"close", 3, false, {"d/a.bas"}},
+      // The first close is the source's, opened once: read for its lines,
+      // compared with the text as it is laid out, and lending the work file
+      // its permissions.
+      {"close", 1, false, {"d/a.bas"}},
       {"exchange", 0, false, {"d/a.bas"}},
       {"replace", 0, false, {"d/a.bas"}, false},
       {"create", 1, true, {"d/a.bas"}},
@@ -117,6 +102,41 @@ TEST(ToolPieces, EveryFailedStepOfAnInPlaceWriteLeavesTheFileAsItWas) {
       EXPECT_EQ(host.files.Data("d/a.bak"), kMessy);
     }
     EXPECT_EQ(host.streams.error, "d/a.bas: no space left on device; left as it was\n");
+  }
+}
+
+// A file is opened once and read once, whether it changes or not: its
+// lines are compared as they are laid out. Only where it changes in place
+// is it opened again: to copy the unchanged bytes before the first
+// difference into the work file, and for the backup's copy of the old text.
+TEST(ToolPieces, EachFileIsOpenedOnceAndReadOnce) {
+  const std::string neat = "    IF A THEN\n        PRINT 1\n    END IF\n";
+  const std::string late = neat + "PRINT 2\n";  // the first difference on line 4
+  // A whole read is one block with the text and one that finds the end; a
+  // copy of the bytes before the difference reads just those, in one.
+  struct Case {
+    std::vector<std::string> words;
+    std::string text;
+    size_t opens, reads;
+  };
+  const std::vector<Case> cases = {
+      {{"--check", "--", "a.bas"}, neat, 1, 2},  {{"--check", "--", "a.bas"}, kMessy, 1, 2},
+      {{"--diff", "--", "a.bas"}, kMessy, 1, 2}, {{"--", "a.bas"}, neat, 1, 2},
+      {{"--", "a.bas"}, kMessy, 1, 2},           {{"--", "a.bas"}, late, 2, 3},
+      {{"--backup", "--", "a.bas"}, kMessy, 2, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.text);
+    Host host;
+    host.files.Put("a.bas", c.text);
+    host.Run(c.words);
+    size_t opens = 0, reads = 0;
+    for (const std::string& call : host.files.log) {
+      if (call == "open a.bas") ++opens;
+      if (call == "read a.bas") ++reads;
+    }
+    EXPECT_EQ(opens, c.opens);
+    EXPECT_EQ(reads, c.reads);
   }
 }
 

@@ -10,11 +10,24 @@ namespace {
 constexpr size_t kSyncChunk = 8 << 20;
 }  // namespace
 
-BackgroundWriter::BackgroundWriter(int fd) : fd_(fd) {
-  thread_ = StartSignalFreeThread([this] { Loop(); });
+BackgroundWriter::BackgroundWriter() { thread_ = StartSignalFreeThread([this] { Loop(); }); }
+
+BackgroundWriter::~BackgroundWriter() {
+  Finish();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
 }
 
-BackgroundWriter::~BackgroundWriter() { Finish(); }
+void BackgroundWriter::Begin(int fd) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fd_ = fd;
+  error_ = 0;
+  unsynced_ = 0;
+}
 
 int BackgroundWriter::Write(const char* data, size_t size) {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -33,18 +46,19 @@ int BackgroundWriter::Write(const char* data, size_t size) {
 }
 
 int BackgroundWriter::Finish() {
+  int error;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+    error = error_;
   }
-  changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  // Only this file's caller touches the flushing thread.
   if (sync_) {
-    int sync_error = sync_->Finish();
-    if (error_ == 0) error_ = sync_error;
+    const int sync_error = sync_->Finish();
+    if (error == 0) error = sync_error;
     sync_.reset();
   }
-  return error_;
+  return error;
 }
 
 void BackgroundWriter::Loop() {
@@ -55,31 +69,33 @@ void BackgroundWriter::Loop() {
     std::string block;
     block.swap(waiting_.front());
     waiting_.erase(waiting_.begin());
+    writing_ = true;
+    const int fd = fd_;
     lock.unlock();
     changed_.notify_all();
 
-    const int error = WriteAll(fd_, block.data(), block.size());
+    const int error = WriteAll(fd, block.data(), block.size());
+
+    lock.lock();
     if (error == 0) unsynced_ += block.size();
     if (error == 0 && unsynced_ >= kSyncChunk) {
       unsynced_ = 0;
       if (!sync_ && !without_sync_) {
         try {
-          sync_ = std::make_unique<BackgroundSync>(fd_);
+          sync_ = std::make_unique<BackgroundSync>(fd);
         } catch (const std::system_error&) {
           without_sync_ = true;  // the final sync does all the flushing
         }
       }
       if (sync_) sync_->Request();
     }
-
-    lock.lock();
     block.clear();
     spare_.push_back(std::move(block));
+    writing_ = false;
     if (error != 0) {
       error_ = error;
-      waiting_.clear();  // nothing is written after a failure
-      changed_.notify_all();
-      return;
+      waiting_.clear();  // nothing more is written to the file after a failure
     }
+    changed_.notify_all();
   }
 }

@@ -14,19 +14,26 @@
 // Hands a file's blocks to the kernel on a thread of its own, so that the
 // program goes on while the kernel copies them, and has them flushed to
 // the disk every few megabytes. At most two blocks wait at any time. After
-// a write fails nothing more is written, and every later call reports it.
+// a write fails nothing more is written to that file, and every later call
+// for it reports it. One file at a time: once a file is finished the same
+// thread serves the next one (Begin), so that a run that writes many files
+// starts its thread once.
 class BackgroundWriter {
  public:
-  explicit BackgroundWriter(int fd);
+  // Starts the thread: std::system_error where none can be had.
+  BackgroundWriter();
   ~BackgroundWriter();
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
+  // The file written from now on, until Finish.
+  void Begin(int fd);
   // Queues a copy of the bytes, waiting while two blocks already wait.
   // The errno of a write that failed earlier, or 0.
   int Write(const char* data, size_t size);
   // Waits until everything queued is written and flushed as far as asked;
-  // the first errno of a write or flush, or 0. Nothing is queued after it.
+  // the first errno of a write or flush, or 0. The writer is then free for
+  // another file.
   int Finish();
 
  private:
@@ -34,11 +41,12 @@ class BackgroundWriter {
 
   static constexpr size_t kWaiting = 2;
 
-  int fd_;
+  int fd_ = -1;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> waiting_;  // oldest first
   std::vector<std::string> spare_;    // emptied blocks, kept for reuse
+  bool writing_ = false;  // a block taken from `waiting_` is being written
   bool stopping_ = false;
   int error_ = 0;
   size_t unsynced_ = 0;  // bytes written since the last flush was asked for

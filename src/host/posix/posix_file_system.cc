@@ -51,13 +51,24 @@ BackgroundWriter* PosixFileSystem::WriterFor(int handle) {
     auto it = writers_.find(handle);
     if (it != writers_.end()) return it->second.get();
   }
-  // Started outside the lock: only this handle's caller makes its writer.
+  // One that has finished its file, else a new one, started outside the
+  // lock: only this handle's caller makes its writer.
   std::unique_ptr<BackgroundWriter> writer;
-  try {
-    writer = std::make_unique<BackgroundWriter>(handle);
-  } catch (const std::system_error&) {
-    // No thread to be had (a limit on processes): written directly.
+  {
+    std::lock_guard<std::mutex> lock(writers_mutex_);
+    if (!idle_writers_.empty()) {
+      writer = std::move(idle_writers_.back());
+      idle_writers_.pop_back();
+    }
   }
+  if (!writer) {
+    try {
+      writer = std::make_unique<BackgroundWriter>();
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit on processes): written directly.
+    }
+  }
+  if (writer) writer->Begin(handle);
   std::lock_guard<std::mutex> lock(writers_mutex_);
   return writers_.emplace(handle, std::move(writer)).first->second.get();
 }
@@ -71,7 +82,12 @@ int PosixFileSystem::FinishWriter(int handle) {
     writer = std::move(it->second);
     writers_.erase(it);
   }
-  return writer ? writer->Finish() : 0;
+  if (!writer) return 0;
+  const int error = writer->Finish();
+  // Kept for the next file written.
+  std::lock_guard<std::mutex> lock(writers_mutex_);
+  idle_writers_.push_back(std::move(writer));
+  return error;
 }
 
 int RunErrorForErrno(int error) {
@@ -149,13 +165,24 @@ bool PosixFileSystem::IsWritable(const std::string& path) {
 }
 
 int PosixFileSystem::OpenRead(const std::string& path) {
-  int fd = open(HostPath(path), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting (a pipe without a writer would keep the open
+  // waiting for ever), then looked at through the handle: only a regular
+  // file is read, never a pipe, a device or a folder, whatever a link
+  // leads to.
+  int fd = open(HostPath(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) FailMissing(path, errno);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    const int error = errno;
+    close(fd);
+    Fail(error);
+  }
+  if (!S_ISREG(st.st_mode)) {
     close(fd);
     throw RunError{kPathFileAccessError};
   }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 

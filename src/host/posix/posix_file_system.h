@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "host/file_system.h"
 
@@ -55,8 +56,12 @@ class PosixFileSystem : public FileSystem {
   // written directly. Calls on different handles come from several threads:
   // the map is used under the mutex, and each writer by its handle's caller
   // alone, outside it.
+  // Writers whose file is finished wait in `idle_writers_` for the next
+  // one: a run that writes many files starts a thread for each file it
+  // writes at once, not for each file.
   std::mutex writers_mutex_;
   std::map<int, std::unique_ptr<BackgroundWriter>> writers_;
+  std::vector<std::unique_ptr<BackgroundWriter>> idle_writers_;
 };
 
 // The run error DOS would give for an errno of the host.

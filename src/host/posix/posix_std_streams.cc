@@ -1,6 +1,7 @@
 #include "host/posix/posix_std_streams.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "base/run_error.h"
@@ -27,6 +28,17 @@ size_t PosixStdStreams::ReadInput(char* buffer, size_t size) {
     ssize_t n = read(0, buffer, size);
     if (n >= 0) return static_cast<size_t>(n);
     if (errno != EINTR) throw RunError{RunErrorForErrno(errno)};
+  }
+}
+
+bool PosixStdStreams::InputWaiting() {
+  pollfd input{0, POLLIN, 0};
+  for (;;) {
+    const int ready = poll(&input, 1, 0);
+    if (ready >= 0) return ready > 0;
+    // A failure to look says nothing is known to wait: the reader reads
+    // when it must, and meets the failure there.
+    if (errno != EINTR) return false;
   }
 }
 

@@ -188,6 +188,8 @@ void TtyTerminal::Bell() {
 
 bool TtyTerminal::IsConsole() { return in_tty_ && out_tty_; }
 
+void TtyTerminal::Warn(const std::string& text) { warnings_ += "zundrel: " + text + "\n"; }
+
 void TtyTerminal::Finish() {
   if (drawing_) {
     // Below what the program left, so the shell's prompt does not cover it.
@@ -200,6 +202,10 @@ void TtyTerminal::Finish() {
     tcsetattr(in_, TCSANOW, &g_saved_mode);
     raw_ = false;
     g_mode_saved = 0;
+  }
+  if (!warnings_.empty()) {
+    WriteAll(STDERR_FILENO, warnings_.data(), warnings_.size());
+    warnings_.clear();
   }
 }
 

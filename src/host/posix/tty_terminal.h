@@ -27,6 +27,8 @@ class TtyTerminal : public Terminal {
   void Bell() override;
   void Pause(int milliseconds) override;
   bool IsConsole() override;
+  // Kept until Finish, so that they stand below the screen, not over it.
+  void Warn(const std::string& text) override;
 
   // Leaves the terminal as it was found: line mode, echo, cursor visible,
   // the cursor below what the program left on the screen.
@@ -50,6 +52,7 @@ class TtyTerminal : public Terminal {
   bool drawing_ = false;  // the program has taken over the terminal
   uint64_t shown_version_ = ~0ull;
   std::vector<std::string> drawn_rows_;
+  std::string warnings_;
   int last_content_row_ = 0;
   FramePacing pacing_;
   std::chrono::steady_clock::time_point tone_end_{};

@@ -65,6 +65,23 @@ size_t WindowsStdStreams::ReadInput(char* buffer, size_t size) {
   return got;
 }
 
+bool WindowsStdStreams::InputWaiting() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return true;  // reads end at once
+  switch (GetFileType(input)) {
+    case FILE_TYPE_DISK:
+      return true;
+    case FILE_TYPE_PIPE: {
+      DWORD available = 0;
+      // A pipe whose writer is gone ends at once too.
+      if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) return true;
+      return available > 0;
+    }
+    default:
+      return false;
+  }
+}
+
 void WindowsStdStreams::WriteOutput(std::string_view bytes) {
   if (DWORD error = WriteAllTo(STD_OUTPUT_HANDLE, bytes)) throw RunError{RunErrorForWin32(error)};
 }

@@ -11,6 +11,7 @@ class WindowsStdStreams : public StdStreams {
  public:
   std::string ReadAllInput() override;
   size_t ReadInput(char* buffer, size_t size) override;
+  bool InputWaiting() override;
   void WriteOutput(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override;
 };

@@ -1,14 +1,11 @@
-// What tool mode takes from a file's project settings: the width and the
-// line ends, what it says of values it cannot use, and the command line
-// first. The settings come from the fake host's table.
-#include "tool/file_settings.h"
+// What a front door takes from a file's project settings: the width and
+// the line ends, what it says of values it cannot use, and the command
+// line first. The settings come from the fake host's table.
+#include "settings/file_settings.h"
 
 #include <gtest/gtest.h>
 
 #include "fakes/fake_project_settings.h"
-#include "fakes/memory_file_system.h"
-#include "fakes/memory_std_streams.h"
-#include "tool/tool_run.h"
 
 namespace {
 
@@ -69,7 +66,7 @@ TEST(FileSettings, CommandLineFirstAndEachProblemOnce) {
   EXPECT_EQ(none.For("d.bas", "d.bas").messages, (std::vector<std::string>{"/p/.editorconfig: line 3 is wrong"}));
   EXPECT_TRUE(none.For("e.bas", "e.bas").messages.empty());
 
-  FileSettings width(&project, {7, true, LineEndChoice::kKeep, false});
+  FileSettings width(&project, {.indent_width = 7, .indent_given = true});
   a = width.For("a.bas", "a.bas");
   EXPECT_EQ(a.indent_width, 7);
   EXPECT_EQ(a.line_ends, LineEndChoice::kCrLf);
@@ -77,48 +74,34 @@ TEST(FileSettings, CommandLineFirstAndEachProblemOnce) {
   EXPECT_EQ(width.For("b.bas", "b.bas").messages,
             (std::vector<std::string>{"b.bas: .editorconfig: end_of_line = cr is not supported (only lf and crlf); not used"}));
 
-  FileSettings ends(&project, {4, false, LineEndChoice::kLf, true});
+  FileSettings ends(&project, {.line_ends = LineEndChoice::kLf, .line_ends_given = true});
   a = ends.For("a.bas", "a.bas");
   EXPECT_EQ(a.indent_width, 2);
   EXPECT_EQ(a.line_ends, LineEndChoice::kLf);
 
-  // Both on the command line: the project is not asked at all.
+  // Width and line ends on the command line: the project is still asked,
+  // for the keyword case.
   project.asked.clear();
-  FileSettings both(&project, {3, true, LineEndChoice::kKeep, true});
+  FileSettings two(&project, {.indent_width = 3, .indent_given = true, .line_ends_given = true});
+  EXPECT_EQ(two.For("a.bas", "a.bas").indent_width, 3);
+  EXPECT_FALSE(project.asked.empty());
+
+  // All three on the command line: the project is not asked at all.
+  project.asked.clear();
+  FileSettings both(&project, {.indent_width = 3,
+                               .indent_given = true,
+                               .line_ends_given = true,
+                               .keyword_case = KeywordCase::kUpper,
+                               .keyword_case_given = true});
   a = both.For("a.bas", "a.bas");
   EXPECT_EQ(a.indent_width, 3);
   EXPECT_EQ(a.line_ends, LineEndChoice::kKeep);
+  EXPECT_EQ(a.keyword_case, KeywordCase::kUpper);
   EXPECT_TRUE(project.asked.empty());
 
   // No project settings at all.
   FileSettings host_without(nullptr, {});
   EXPECT_EQ(host_without.For("a.bas", "a.bas").indent_width, 4);
-}
-
-// Tool mode on the fake machine: each file of a walk asks for its own
-// settings by its path, and standard input for those of --stdin-filename.
-TEST(FileSettings, ToolModeOnTheFakeHost) {
-  MemoryFileSystem files;
-  MemoryStdStreams streams;
-  FakeProjectSettings project;
-  for (const char* path : {"p/a.bas", "p/b.bas", "p/c.bas"}) files.Put(path, "IF A THEN\nPRINT 1\nEND IF\n");
-  project.by_path["p/a.bas"] = {{{"indent_size", "2"}, {"end_of_line", "crlf"}}, "", ""};
-  project.by_path["p/b.bas"] = {{}, "/p/.editorconfig", "line 1 is wrong"};
-  project.by_path["p/c.bas"] = project.by_path["p/b.bas"];
-  project.by_path["x/new.bas"] = {{{"indent_size", "3"}}, "", ""};
-  ToolHost host{files, streams, &project};
-  EXPECT_EQ(RunTool(host, {"--quiet", "p"}), 0);
-  EXPECT_EQ(files.Data("p/a.bas"), "  IF A THEN\r\n    PRINT 1\r\n  END IF\r\n");
-  EXPECT_EQ(files.Data("p/b.bas"), "    IF A THEN\n        PRINT 1\n    END IF\n");
-  EXPECT_EQ(files.Data("p/c.bas"), "    IF A THEN\n        PRINT 1\n    END IF\n");
-  EXPECT_EQ(streams.error, "/p/.editorconfig: line 1 is wrong\n");
-  EXPECT_EQ(project.asked, (std::vector<std::string>{"p/a.bas", "p/b.bas", "p/c.bas"}));
-
-  streams.error.clear();
-  streams.input = "DO\nLOOP\n";
-  EXPECT_EQ(RunTool(host, {"--stdin-filename", "x/new.bas", "-"}), 0);
-  EXPECT_EQ(streams.output, "   DO\n   LOOP\n");
-  EXPECT_EQ(project.asked.back(), "x/new.bas");
 }
 
 }  // namespace

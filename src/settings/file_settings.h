@@ -1,50 +1,39 @@
-#ifndef ZUNDREL_TOOL_FILE_SETTINGS_H_
-#define ZUNDREL_TOOL_FILE_SETTINGS_H_
+#ifndef ZUNDREL_SETTINGS_FILE_SETTINGS_H_
+#define ZUNDREL_SETTINGS_FILE_SETTINGS_H_
 
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host/project_settings.h"
-#include "tool/line_ends.h"
+#include "settings/editorconfig_choices.h"
+#include "settings/line_ends.h"
 
-// What a project's settings say of the two things tool mode lets a project
-// choose: the blanks per level and the line ends.
-struct ProjectChoices {
-  std::optional<int> indent_width;    // indent_size (`tab`: tab_width)
-  std::optional<LineEndChoice> line_ends;  // end_of_line lf or crlf
-  // Settings that cannot be used, each with what says it once per run
-  // (`key`) and its message ("PATH: ...", no line end).
-  struct Problem {
-    std::string key;
-    std::string message;
-  };
-  std::vector<Problem> problems;
-};
-
-// The choices in the settings of the file `name`; a value that is
-// missing, empty or `unset` chooses nothing.
-ProjectChoices ChoicesOf(const ProjectFileSettings& settings, const std::string& name);
-
-// The width and line ends each file of a run is formatted with: the
+// The width, line ends and keyword case each file of a run is formatted with: the
 // command line's where it gives them, else the file's project settings,
 // else the defaults. Each problem with the settings is reported once in
 // the run. Takes calls from several threads at once.
 class FileSettings {
  public:
+  // What the front door gives (tool mode: its command line): a choice
+  // `given` holds over the project's settings, one not given is the default
+  // where the project chooses nothing.
   struct Defaults {
     int indent_width = 4;
-    bool indent_given = false;  // on the command line
+    bool indent_given = false;
     LineEndChoice line_ends = LineEndChoice::kKeep;
     bool line_ends_given = false;
+    KeywordCase keyword_case = KeywordCase::kKeep;
+    bool keyword_case_given = false;
   };
   struct Chosen {
-    int indent_width;
-    LineEndChoice line_ends;
+    int indent_width = 4;
+    LineEndChoice line_ends = LineEndChoice::kKeep;
     std::vector<std::string> messages;  // not reported before in this run
     bool indent_from_project = false;   // the width is the project's
+    KeywordCase keyword_case = KeywordCase::kKeep;
+    bool keyword_case_from_project = false;
   };
 
   // Without project settings (`project` null), the command line and the
@@ -61,4 +50,4 @@ class FileSettings {
   std::set<std::string> reported_;
 };
 
-#endif  // ZUNDREL_TOOL_FILE_SETTINGS_H_
+#endif  // ZUNDREL_SETTINGS_FILE_SETTINGS_H_

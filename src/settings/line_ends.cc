@@ -1,4 +1,4 @@
-#include "tool/line_ends.h"
+#include "settings/line_ends.h"
 
 std::string_view KeptLineEnd(std::string_view text) {
   // A CR starts the line end whether an LF follows or not (CR LF, or CR

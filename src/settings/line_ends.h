@@ -1,5 +1,5 @@
-#ifndef ZUNDREL_TOOL_LINE_ENDS_H_
-#define ZUNDREL_TOOL_LINE_ENDS_H_
+#ifndef ZUNDREL_SETTINGS_LINE_ENDS_H_
+#define ZUNDREL_SETTINGS_LINE_ENDS_H_
 
 #include <string_view>
 
@@ -14,4 +14,4 @@ std::string_view KeptLineEnd(std::string_view text);
 // The bytes written after each line of `text` for the choice.
 std::string_view LineEndFor(LineEndChoice choice, std::string_view text);
 
-#endif  // ZUNDREL_TOOL_LINE_ENDS_H_
+#endif  // ZUNDREL_SETTINGS_LINE_ENDS_H_

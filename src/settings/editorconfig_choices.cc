@@ -1,6 +1,8 @@
-#include "tool/file_settings.h"
+#include "settings/editorconfig_choices.h"
 
 #include <algorithm>
+
+#include "base/ascii_case.h"
 
 namespace {
 
@@ -56,24 +58,15 @@ ProjectChoices ChoicesOf(const ProjectFileSettings& settings, const std::string&
       problem("end_of_line = " + *end, "is not lf or crlf; not used");
     }
   }
+  if (const std::string* keyword_case = value_of("zundrel_keyword_case")) {
+    // Not a property the EditorConfig library knows, so its value comes
+    // as written: any letter case.
+    std::string name = *keyword_case;
+    for (char& c : name) c = LowerAscii(c);
+    if (std::optional<KeywordCase> chosen = KeywordCaseNamed(name))
+      choices.keyword_case = chosen;
+    else
+      problem("zundrel_keyword_case = " + *keyword_case, "is not keep, upper, lower or camel; not used");
+  }
   return choices;
-}
-
-FileSettings::Chosen FileSettings::For(const std::string& path, const std::string& name) {
-  Chosen chosen{defaults_.indent_width, defaults_.line_ends, {}};
-  if (!project_ || (defaults_.indent_given && defaults_.line_ends_given)) return chosen;
-  const ProjectChoices choices = ChoicesOf(project_->SettingsOf(path), name);
-  if (!defaults_.indent_given && choices.indent_width) {
-    chosen.indent_width = *choices.indent_width;
-    chosen.indent_from_project = true;
-  }
-  if (!defaults_.line_ends_given && choices.line_ends) chosen.line_ends = *choices.line_ends;
-  std::lock_guard<std::mutex> hold(mutex_);
-  for (const ProjectChoices::Problem& p : choices.problems) {
-    // A setting the command line overrides is not used, right or wrong.
-    if (defaults_.indent_given && (p.key.starts_with("indent_size") || p.key.starts_with("tab_width"))) continue;
-    if (defaults_.line_ends_given && p.key.starts_with("end_of_line")) continue;
-    if (reported_.insert(p.key).second) chosen.messages.push_back(p.message);
-  }
-  return chosen;
 }

@@ -1,0 +1,56 @@
+#ifndef ZUNDREL_INDENT_LAYOUT_STATE_H_
+#define ZUNDREL_INDENT_LAYOUT_STATE_H_
+
+#include "indent/keyword_case.h"
+#include "indent/kept_regions.h"
+#include "indent/line_reindenter.h"
+
+// What the lines before a line leave for its layout: the level, and
+// whether a region kept as written is open. 0 and none at the start of a
+// file.
+struct LayoutState {
+  int level = 0;          // 0 to 32767
+  bool in_region = false;
+  bool no_prefix = false;  // a $NOPREFIX was met (keyword_case.h)
+  bool operator==(const LayoutState&) const = default;
+};
+
+// Above any level a line can be laid out at: the state after lines that
+// could not be laid out may be given it, and nothing is laid out from it.
+constexpr long kHighestLevel = 32767;
+
+// What a run of lines does to the state, for any state before it, nesting
+// breaks included: a level below 0 after a line starts again from 0, so
+// the level after the run is max(level before + rise, floor); a region is
+// open after the run according to whether one was open before it. Shifts
+// add up in order, which lets each part of a file be laid out once the
+// parts before it are classified.
+struct LayoutShift {
+  long rise = 0;
+  long floor = 0;
+  bool region_after_outside = false;  // open after the run, when none was before it
+  bool region_after_inside = true;    // open after the run, when one was before it
+  bool says_no_prefix = false;        // a line of the run says $NOPREFIX
+
+  // With `regions` kNone the markers are comment lines like any other.
+  // With `keyword_case` kKeep, $NOPREFIX is not looked for: nothing reads it.
+  void Add(const ClassifiedLine& line, KeptRegions regions, KeywordCase keyword_case = KeywordCase::kKeep) {
+    if (keyword_case != KeywordCase::kKeep && !says_no_prefix) says_no_prefix = SaysNoPrefix(line.text);
+    const long change = LevelChange(line);
+    rise += change;
+    floor = floor + change < 0 ? 0 : floor + change;
+    if (regions == KeptRegions::kMarked) {
+      KeptAsWritten(line, region_after_outside);
+      KeptAsWritten(line, region_after_inside);
+    }
+  }
+  // The level, kept to kHighestLevel.
+  LayoutState After(const LayoutState& before) const {
+    long level = before.level + rise > floor ? before.level + rise : floor;
+    if (level > kHighestLevel) level = kHighestLevel;
+    return {static_cast<int>(level), before.in_region ? region_after_inside : region_after_outside,
+            before.no_prefix || says_no_prefix};
+  }
+};
+
+#endif  // ZUNDREL_INDENT_LAYOUT_STATE_H_

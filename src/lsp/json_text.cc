@@ -1,0 +1,82 @@
+#include "lsp/json_text.h"
+
+#include <charconv>
+
+#include "lsp/utf8_text.h"
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  size_t plain = 0;  // where the run of bytes copied as they are starts
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      ++at;
+      continue;
+    }
+    if (c >= 0x80) {
+      const Utf8Character character = NextCharacter(text, at);
+      if (!(character.code == 0xFFFD && character.end == at + 1)) {
+        at = character.end;
+        continue;
+      }
+    }
+    out.append(text.substr(plain, at - plain));
+    if (c == '"') {
+      out += "\\\"";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += "\xEF\xBF\xBD";  // U+FFFD
+    }
+    ++at;
+    plain = at;
+  }
+  out.append(text.substr(plain));
+  out += '"';
+}
+
+void AppendNumber(std::string& out, size_t n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
+void AppendPosition(std::string& out, TextPosition at) {
+  out += "{\"line\":";
+  AppendNumber(out, at.line);
+  out += ",\"character\":";
+  AppendNumber(out, at.character);
+  out += '}';
+}
+
+void AppendRange(std::string& out, TextPosition from, TextPosition to) {
+  out += "{\"start\":";
+  AppendPosition(out, from);
+  out += ",\"end\":";
+  AppendPosition(out, to);
+  out += '}';
+}
+
+void AppendEdit(std::string& out, TextPosition from, TextPosition to, std::string_view text,
+                std::string_view more) {
+  out += "{\"range\":";
+  AppendRange(out, from, to);
+  out += ",\"newText\":";
+  if (more.empty()) {
+    AppendJsonString(out, text);
+  } else {
+    AppendJsonString(out, std::string(text) + std::string(more));
+  }
+  out += '}';
+}

@@ -1,0 +1,26 @@
+#ifndef ZUNDREL_LSP_JSON_TEXT_H_
+#define ZUNDREL_LSP_JSON_TEXT_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "lsp/document_text.h"
+
+// Answers written straight as JSON text, without building a document tree
+// first: a document's edits and diagnostics can be as large as the
+// document.
+
+// `text` as a JSON string: quoted, with ", \ and control characters
+// escaped; a byte that starts no well-formed UTF-8 sequence becomes U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text);
+void AppendNumber(std::string& out, size_t n);
+// {"line":L,"character":C} and {"start":...,"end":...}.
+void AppendPosition(std::string& out, TextPosition at);
+void AppendRange(std::string& out, TextPosition from, TextPosition to);
+// A TextEdit: {"range":...,"newText":"..."}; `text` in pieces, as a line
+// and its line end.
+void AppendEdit(std::string& out, TextPosition from, TextPosition to, std::string_view text,
+                std::string_view more = {});
+
+#endif  // ZUNDREL_LSP_JSON_TEXT_H_

@@ -1,0 +1,54 @@
+#include "lsp/line_class.h"
+
+#include "lsp/editor_text.h"
+
+namespace {
+
+bool AllAscii(std::string_view line) {
+  for (char c : line)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+uint16_t OffsetIn(std::string_view whole, std::string_view part) {
+  return part.empty() ? 0 : static_cast<uint16_t>(part.data() - whole.data());
+}
+
+}  // namespace
+
+LineClass ClassOfLine(std::string_view line) {
+  LineClass result;
+  result.ascii = AllAscii(line);
+  std::string converted;
+  const std::string_view bytes = result.ascii ? line : std::string_view(converted = EngineBytesOf(line));
+  if (bytes.size() > LineReindenter::kLongestLine) {
+    result.too_long = true;
+    return result;
+  }
+  const ClassifiedLine classified = ClassifyLine(bytes);
+  result.code_begin = OffsetIn(bytes, classified.parts.code);
+  result.code_size = static_cast<uint16_t>(classified.parts.code.size());
+  result.comment_begin = OffsetIn(bytes, classified.parts.comment);
+  result.comment_size = static_cast<uint16_t>(classified.parts.comment.size());
+  result.first_word_size = static_cast<uint16_t>(classified.parts.first_word.size());
+  result.kind = classified.kind;
+  result.flush_left = classified.flush_left;
+  return result;
+}
+
+std::string_view EngineLine(std::string_view line, const LineClass& line_class, std::string& scratch) {
+  if (line_class.ascii) return line;
+  scratch = EngineBytesOf(line);
+  return scratch;
+}
+
+ClassifiedLine ClassifiedOf(std::string_view bytes, const LineClass& line_class) {
+  ClassifiedLine line;
+  line.text = bytes;
+  line.parts.code = bytes.substr(line_class.code_begin, line_class.code_size);
+  line.parts.comment = bytes.substr(line_class.comment_begin, line_class.comment_size);
+  line.parts.first_word = bytes.substr(line_class.code_begin, line_class.first_word_size);
+  line.kind = line_class.kind;
+  line.flush_left = line_class.flush_left;
+  return line;
+}

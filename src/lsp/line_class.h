@@ -1,0 +1,36 @@
+#ifndef ZUNDREL_LSP_LINE_CLASS_H_
+#define ZUNDREL_LSP_LINE_CLASS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "indent/line_reindenter.h"
+
+// What the engine finds in one line of a document (ClassifyLine), kept
+// small for every line of a document that stays open: offsets into the
+// line's engine bytes (editor_text.h) instead of views, so that the text
+// may move while the class stays, and a line is classified again only
+// when it changes.
+struct LineClass {
+  uint16_t code_begin = 0, code_size = 0;
+  uint16_t comment_begin = 0, comment_size = 0;
+  uint16_t first_word_size = 0;
+  StatementClass kind = StatementClass::kPlain;
+  bool flush_left = false;
+  // The engine's bytes are the line's own (all of it ASCII): nothing to
+  // convert either way.
+  bool ascii = true;
+  // Longer than the engine lays out (kLongestLine); nothing else is set.
+  bool too_long = false;
+};
+
+// The class of a line of editor text (UTF-8, without its line end).
+LineClass ClassOfLine(std::string_view line);
+
+// The engine's bytes of `line` (its own text when it is ASCII, else
+// converted into `scratch`) and its ClassifiedLine, with views into them.
+std::string_view EngineLine(std::string_view line, const LineClass& line_class, std::string& scratch);
+ClassifiedLine ClassifiedOf(std::string_view engine_bytes, const LineClass& line_class);
+
+#endif  // ZUNDREL_LSP_LINE_CLASS_H_

@@ -1,0 +1,249 @@
+#include "tool/file_job.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/run_error.h"
+#include "base/text_reader.h"
+#include "host/file_system.h"
+#include "host/std_streams.h"
+#include "indent/layout_messages.h"
+#include "tool/backup_name.h"
+#include "tool/in_place_output.h"
+#include "tool/tool_command_line.h"
+#include "tool/tool_format.h"
+#include "tool/tool_messages.h"
+#include "tool/unified_diff.h"
+
+namespace {
+
+const char* const kStandardInputName = "<stdin>";
+const char* const kNotText = "not a text file (NUL bytes); left as it was";
+
+// Nesting messages a text may hold back before they are printed ahead of
+// its turn: a file of nothing but nesting errors would else hold a
+// multiple of its size.
+constexpr size_t kHeldMessages = 1 << 20;
+
+// A lock on a file, given back when it goes out of scope.
+struct HeldLock {
+  FileSystem& files;
+  int handle = -1;
+  ~HeldLock() {
+    if (handle >= 0) files.Unlock(handle);
+  }
+};
+
+// An open file, closed when it goes out of scope (a failure then goes
+// unreported: Close reports it where it counts).
+struct OpenFile {
+  FileSystem& files;
+  int handle = -1;
+  void Close() {
+    const int h = handle;
+    handle = -1;
+    files.Close(h);
+  }
+  ~OpenFile() {
+    if (handle < 0) return;
+    try {
+      files.Close(handle);
+    } catch (const RunError&) {
+    }
+  }
+};
+
+// The formatted text of standard input, all of it.
+class TextOutput : public FormattedOutput {
+ public:
+  explicit TextOutput(std::string_view source) : source_(source) { always = false; }
+  void Begin(uint64_t same) override { text.assign(source_.substr(0, static_cast<size_t>(same))); }
+  void Write(std::string_view bytes) override { text += bytes; }
+  std::string text;
+
+ private:
+  std::string_view source_;
+};
+
+// One text to format: standard input or a file.
+struct Text {
+  size_t index;                // its path's, in the reports
+  const std::string& name;     // in messages
+  const FileSettings::Chosen& chosen;
+  TextReader& reader;
+  FormattedOutput* output;     // in place, where the text goes
+  const std::atomic<bool>* has_nul;  // NULs met as it was read (null: it has none)
+  bool alone;
+};
+
+bool HasNul(const Text& text) { return text.has_nul && *text.has_nul; }
+
+// Formats the text: the result, or none where it failed (said in `report`).
+std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text& text, FileReport& report) {
+  const ToolOptions& options = context.options;
+  for (const std::string& message : text.chosen.messages) report.Error(message + "\n");
+  ToolFormatting formatting;
+  formatting.indent_width = text.chosen.indent_width;
+  formatting.line_ends = text.chosen.line_ends;
+  formatting.keyword_case = text.chosen.keyword_case;
+  formatting.keep_lines = options.mode == ToolMode::kDiff;
+  if (text.alone) formatting.start_thread = context.start_thread;
+  // Nesting errors are reported once the whole text is formatted, and not
+  // at all when it cannot be, unless there are too many to hold.
+  FileReport nesting;
+  ToolFormatResult result;
+  try {
+    result = FormatForTool(text.reader, formatting, text.output, [&](const NestingBreak& at) {
+      nesting.Error(text.name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) + "\n");
+      if (nesting.held > kHeldMessages) context.reports.PrintEarly(text.index, nesting);
+    });
+  } catch (const ToolFormatFailure& failure) {
+    if (HasNul(text))
+      report.Fail(text.name, kNotText);
+    else if (failure.layout_fault)
+      report.Fault(text.name + ":" + std::to_string(failure.line), failure.message);
+    else
+      report.Fail(text.name + ":" + std::to_string(failure.line), failure.message);
+    return std::nullopt;
+  } catch (const SourceReadFailure& failure) {
+    report.Fail(text.name, HostErrorMessage(failure.run_error));
+    return std::nullopt;
+  } catch (const RunError& error) {
+    report.Fail(text.name, HostErrorMessage(error.number));
+    return std::nullopt;
+  }
+  // Refused whatever it would have become: nothing written, no backup.
+  if (HasNul(text)) {
+    report.Fail(text.name, kNotText);
+    return std::nullopt;
+  }
+  for (auto& piece : nesting.pieces) report.pieces.push_back(std::move(piece));
+  if (options.mode == ToolMode::kInPlace) return result;
+  // --check and --diff.
+  if (!result.changed) {
+    ++report.unchanged;
+  } else {
+    ++report.changed;
+    if (options.mode == ToolMode::kCheck) report.Output(text.name + "\n");
+    if (options.mode == ToolMode::kDiff)
+      report.Output(UnifiedDiff(text.name, result.old_lines, result.new_lines, result.changed_lines));
+  }
+  return result;
+}
+
+}  // namespace
+
+FileReport FormatStandardInput(const JobContext& context, FileSettings& settings) {
+  const ToolOptions& options = context.options;
+  FileReport report;
+  // Named with --stdin-filename, the text has that file's settings and
+  // name; else the command line's and the defaults, as <stdin>.
+  const std::string& path = options.stdin_filename;
+  const std::string name = path.empty() ? kStandardInputName : path;
+  const bool in_place = options.mode == ToolMode::kInPlace;
+  std::string bytes;
+  try {
+    bytes = context.streams.ReadAllInput();
+  } catch (const RunError& error) {
+    report.Fail(name, HostErrorMessage(error.number));
+    return report;
+  }
+  // A text with NUL bytes is no program text (QuickBASIC's fast-load
+  // files are binary): refused, and an editor gets its bytes back.
+  if (bytes.find('\0') != std::string::npos) {
+    report.Fail(name, kNotText);
+    if (in_place) report.Output(bytes);
+    return report;
+  }
+  FileSettings::Chosen chosen{
+      .indent_width = options.indent_width, .line_ends = options.line_ends, .keyword_case = options.keyword_case};
+  if (!path.empty()) chosen = settings.For(path, name);
+  TextReader reader(bytes);
+  TextOutput output(bytes);
+  const std::optional<ToolFormatResult> result =
+      FormatText(context, {0, name, chosen, reader, in_place ? &output : nullptr, nullptr, true}, report);
+  if (in_place) report.Output(result && result->changed ? std::move(output.text) : std::move(bytes));
+  return report;
+}
+
+FileReport FormatPlannedPath(const JobContext& context, size_t index, const PlannedFile& path, bool alone) {
+  FileReport report;
+  if (path.note) {
+    report.Error(path.error);
+    return report;
+  }
+  const std::string& name = path.path;
+  if (!path.error.empty()) {
+    report.Fail(name, path.error);
+    return report;
+  }
+  const ToolOptions& options = context.options;
+  const bool in_place = options.mode == ToolMode::kInPlace;
+  FileSystem& files = context.files;
+  std::string target = name;
+  HeldLock lock{files};
+  OpenFile source{files};
+  try {
+    // A link named here is followed: the file it leads to is replaced.
+    if (files.KindOfEntry(name) == FileSystem::Kind::kLink) target = files.ResolveLinks(name);
+    // A device or a pipe has no end to read to, and nothing to replace.
+    if (files.KindOfEntry(target) == FileSystem::Kind::kOther) {
+      report.Fail(name, "not a regular file; left as it was");
+      return report;
+    }
+    // A file changed in place takes the lock every run on it takes, the
+    // DOS run's too, before it is read.
+    if (in_place) {
+      lock.handle = files.Lock(target);
+      if (lock.handle < 0) {
+        report.Fail(name, "in use by another run");
+        return report;
+      }
+    }
+    source.handle = files.OpenRead(target);
+  } catch (const RunError& error) {
+    report.Fail(name, HostErrorMessage(error.number));
+    return report;
+  }
+
+  std::string backup;
+  std::optional<InPlaceOutput> output;
+  FileSystem::Identity read;
+  std::atomic<bool> has_nul{false};
+  std::optional<ToolFormatResult> result;
+  try {
+    if (in_place) {
+      if (options.backup) backup = BackupPathOf(target);
+      output.emplace(files, target, source.handle, options.backup ? &backup : nullptr, context.interruptions);
+    }
+    // NUL bytes are looked for as the lines are read.
+    TextReader reader(ReadingSource([read_block = ReadsFrom(files, source.handle), &has_nul](char* buffer,
+                                                                                         size_t size) {
+      const size_t n = read_block(buffer, size);
+      if (n > 0 && std::memchr(buffer, 0, n) != nullptr) has_nul = true;
+      return n;
+    }));
+    result = FormatText(context, {index, name, path.chosen, reader, output ? &*output : nullptr, &has_nul, alone},
+                        report);
+    if (!result) return report;
+    read = files.IdentityOf(source.handle);
+    source.Close();
+  } catch (const RunError& error) {
+    report.Fail(name, HostErrorMessage(error.number));
+    return report;
+  }
+  if (!in_place || !result->changed) return report;  // not written at all
+  try {
+    output->Replace(read);
+  } catch (const ReplaceFailure& failure) {
+    report.Fail(name, failure.message);
+    return report;
+  }
+  ++report.changed;
+  if (!options.quiet) report.Error("reformatted " + name + "\n");
+  return report;
+}

@@ -1,0 +1,97 @@
+// The open document kept through the editor's changes: after any run of
+// changes, its lines, line ends and classes are those of the same text
+// split and classified afresh (the model: ReplaceRange and SplitLines on
+// the whole text, ClassOfLine on each line).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lsp/document_lines.h"
+#include "lsp/document_text.h"
+
+namespace {
+
+void ExpectSameAsFresh(const DocumentLines& kept, const std::string& text) {
+  const std::vector<LineSpan> spans = SplitLines(text);
+  ASSERT_EQ(kept.text(), text);
+  ASSERT_EQ(kept.LineCount(), spans.size());
+  for (size_t i = 0; i < spans.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i));
+    ASSERT_EQ(kept.LineBegin(i), spans[i].begin);
+    ASSERT_EQ(kept.LineEnd(i), spans[i].end);
+    std::string_view line = std::string_view(text).substr(spans[i].begin, spans[i].end - spans[i].begin);
+    line = line.substr(0, line.find('\x1a'));
+    const LineClass fresh = ClassOfLine(line);
+    const LineClass& held = kept.ClassOf(i);
+    EXPECT_EQ(held.kind, fresh.kind);
+    EXPECT_EQ(held.code_begin, fresh.code_begin);
+    EXPECT_EQ(held.code_size, fresh.code_size);
+    EXPECT_EQ(held.comment_size, fresh.comment_size);
+    EXPECT_EQ(held.flush_left, fresh.flush_left);
+  }
+  EXPECT_EQ(kept.EndMark(), text.find('\x1a'));
+  EXPECT_EQ(kept.FirstNul(), text.find('\0'));
+}
+
+}  // namespace
+
+TEST(LspDocumentLines, ChangesKeepLinesAndClassesAsFresh) {
+  struct Change {
+    TextPosition from, to;
+    std::string text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Change> changes;
+  };
+  const std::vector<Case> cases = {
+      {"typed onto the empty last line, then Enter", "IF X THEN\nNEXT I\n",
+       {{{2, 0}, {2, 0}, "END IF"}, {{2, 6}, {2, 6}, "\n"}}},
+      {"lines laid out from the last up", "IF X THEN\nPRINT 1\nEND IF\n",
+       {{{2, 0}, {2, 6}, "    END IF"}, {{1, 0}, {1, 7}, "        PRINT 1"}, {{0, 0}, {0, 9}, "    IF X THEN"}}},
+      {"an LF after a CR joins them into one line end", "A\rB\n", {{{1, 0}, {1, 0}, "\n"}}},
+      {"a CR before an LF", "A\nB\n", {{{0, 1}, {0, 1}, "\r"}}},
+      {"lines joined", "IF A THEN\nX\nEND IF\n", {{{0, 9}, {2, 0}, " "}}},
+      {"a Ctrl-Z typed and taken away", "A\nB\nC\n", {{{1, 0}, {1, 0}, "\x1a"}, {{1, 0}, {1, 1}, ""}}},
+      {"a NUL", "A\nB\n", {{{1, 1}, {1, 1}, std::string(1, '\0')}}},
+      {"past the end", "A", {{{5, 0}, {9, 9}, "\nFOR I = 1 TO 2"}}},
+      {"the end before the start", "ABC\nDEF\n", {{{1, 2}, {0, 1}, "x"}}},
+      {"whole text emptied", "A\nB\n", {{{0, 0}, {9, 0}, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentLines kept(c.text);
+    std::string model = c.text;
+    for (const Change& change : c.changes) {
+      kept.Replace(change.from, change.to, change.text, PositionEncoding::kUtf16);
+      ReplaceRange(model, change.from, change.to, change.text, PositionEncoding::kUtf16);
+      ExpectSameAsFresh(kept, model);
+    }
+  }
+}
+
+// Many changes at random places, of random pieces with every kind of line
+// end, against the model after each.
+TEST(LspDocumentLines, RandomChangesKeepLinesAndClassesAsFresh) {
+  std::mt19937 random(31);
+  const std::vector<std::string> pieces = {"\n", "\r", "\r\n", "IF A THEN", "END IF", "x", "' c", "é", "😀",
+                                           "FOR I = 1 TO 2", "NEXT", "", "\x1a", "  "};
+  std::string model = "IF A THEN\r\nPRINT 1\nEND IF\r";
+  DocumentLines kept(model);
+  for (int round = 0; round < 2000; ++round) {
+    const size_t lines = SplitLines(model).size();
+    auto place = [&] {
+      return TextPosition{random() % (lines + 1), random() % 12};
+    };
+    const TextPosition from = place(), to = place();
+    std::string text;
+    for (int k = random() % 4; k > 0; --k) text += pieces[random() % pieces.size()];
+    kept.Replace(from, to, text, PositionEncoding::kUtf16);
+    ReplaceRange(model, from, to, text, PositionEncoding::kUtf16);
+    ExpectSameAsFresh(kept, model);
+    if (HasFatalFailure()) return;
+  }
+}
