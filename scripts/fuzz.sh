@@ -6,8 +6,8 @@
 #                                for new inputs
 # An input that breaks a property is written to tests/fuzz/regressions/<target>/
 # and the script fails; commit that file, so the test suite keeps checking it.
-# The fuzzers start from tests/fuzz/seeds/<target>/ and, for the line reader
-# and the pass, from programs of the shared corpus (ZUNDREL_CORPUS, else
+# The fuzzers start from tests/fuzz/seeds/<target>/ and, for the line reader,
+# the pass and the front doors, from programs of the shared corpus (ZUNDREL_CORPUS, else
 # ../shared/corpus). Without the corpus the run says so; with
 # ZUNDREL_NO_SKIPS=1 (as in CI) a missing seed folder fails it.
 set -euo pipefail
@@ -23,21 +23,21 @@ missing() {
   fi
   echo "note: no seeds at $1; fuzzing without them" >&2
 }
-for target in text_reader command_tail format_pass lsp_messages; do
+for target in text_reader command_tail format_pass lsp_messages front_doors; do
   compgen -G "tests/fuzz/seeds/$target/*" >/dev/null || missing "tests/fuzz/seeds/$target"
 done
 [[ -d $corpus ]] || missing "$corpus (set ZUNDREL_CORPUS to the corpus folder)"
 
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZUNDREL_FUZZ=ON -DZUNDREL_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_text_reader fuzz_command_tail fuzz_format_pass fuzz_lsp_messages
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_text_reader fuzz_command_tail fuzz_format_pass fuzz_lsp_messages fuzz_front_doors
 
 # Runs per target in the fixed mode: about 40 seconds each here.
-declare -A runs=([text_reader]=300000 [command_tail]=1200000 [format_pass]=20000 [lsp_messages]=50000)
-for target in text_reader command_tail format_pass lsp_messages; do
+declare -A runs=([text_reader]=300000 [command_tail]=1200000 [format_pass]=20000 [lsp_messages]=50000 [front_doors]=5000)
+for target in text_reader command_tail format_pass lsp_messages front_doors; do
   work=$(mktemp -d)
   dirs=("$work" "tests/fuzz/seeds/$target" "tests/fuzz/regressions/$target")
-  [[ $target == format_pass ]] && dirs+=(examples)
+  [[ $target == format_pass || $target == front_doors ]] && dirs+=(examples)
   [[ $target != command_tail && $target != lsp_messages && -d $corpus ]] && dirs+=("$corpus")
   if [[ $# -gt 0 ]]; then
     bound=(-max_total_time="$1")

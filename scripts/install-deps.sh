@@ -6,7 +6,8 @@
 # check the man page, clang and its libFuzzer runtime for scripts/fuzz.sh,
 # the JSON library of the language server (header-only, for the cross build
 # too), Neovim and Emacs with eglot, the editors its tests drive, libattr,
-# and the attr, acl, exFAT and FAT tools for the hostile-disk tests.
+# the attr, acl, exFAT and FAT tools for the hostile-disk tests, and libfuse3
+# for the power-cut disk.
 #   scripts/install-deps.sh            everything the tests need
 #   scripts/install-deps.sh --build    only what building zundrel needs
 #   scripts/install-deps.sh --windows  the MinGW-w64 cross compiler, Wine to
@@ -63,6 +64,8 @@ elif [[ "${1:-}" != "--build" ]]; then
   command -v clang++ >/dev/null || need+=(clang)
   # Attributes and ACLs set and read back by the tests; exFAT and FAT disks
   # in a loop image, mounted over FUSE, for the disks without hard links.
+  # libfuse3 for the tests' own power-cut disk.
+  [[ -e /usr/include/fuse3/fuse.h ]] || need+=(libfuse3-dev)
   for package in attr acl exfatprogs exfat-fuse dosfstools fusefat; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || need+=("$package")
   done

@@ -72,6 +72,15 @@ if ! suite --output-junit "$root/$build/ctest-results.xml"; then
   fi
 fi
 scripts/skipped-tests.sh "$build/ctest-results.xml" || status=1
+# Printing through Wine's spooler to a private print server with a raw
+# queue, in a Wine prefix and a scheduler of its own (status 77: skipped).
+print_status=0
+bash tests/e2e/wine_print_test.sh "$root/$build/zundrel.exe" || print_status=$?
+if (( print_status == 77 )); then
+  [[ ${ZUNDREL_NO_SKIPS:-} == 1 ]] && status=1
+elif (( print_status != 0 )); then
+  status=1
+fi
 echo "Untested under Wine (only Windows itself can show them):"
 (cd "$build" && ctest -N -R '^WindowsOnly[.]') | sed -n 's/^ *Test *#[0-9]*: /  /p'
 exit $status

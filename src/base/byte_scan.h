@@ -129,6 +129,47 @@ inline size_t FindCommentCandidate(const char* p, size_t size) {
   return size;
 }
 
+// The same with REM in any letter case (rem, Rem, rEM): bytes with the
+// 0x20 bit set compared with the lower-case letters, which only the two
+// cases of each letter match.
+#if defined(__SSE2__)
+inline unsigned CommentCandidateMaskAnyCase16(const char* p) {
+  const __m128i lower = _mm_set1_epi8(0x20);
+  __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i x1 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), lower);
+  __m128i x2 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), lower);
+  __m128i rem = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(x0, lower), _mm_set1_epi8('r')),
+                              _mm_and_si128(_mm_cmpeq_epi8(x1, _mm_set1_epi8('e')),
+                                            _mm_cmpeq_epi8(x2, _mm_set1_epi8('m'))));
+  __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x0, _mm_set1_epi8('"')),
+                                           _mm_cmpeq_epi8(x0, _mm_set1_epi8('\''))),
+                              rem);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+inline size_t FindCommentCandidateAnyCase(const char* p, size_t size) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 18 <= size; i += 16) {
+    unsigned mask = CommentCandidateMaskAnyCase16(p + i);
+    if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  if (i < size && size >= 18) {
+    size_t j = size - 18;
+    unsigned mask = CommentCandidateMaskAnyCase16(p + j) >> (i - j);
+    if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+    if (i < size - 2) i = size - 2;
+  }
+#endif
+  for (; i < size; ++i) {
+    char c = p[i];
+    if (c == '"' || c == '\'') return i;
+    if ((c | 0x20) == 'r' && i + 2 < size && (p[i + 1] | 0x20) == 'e' && (p[i + 2] | 0x20) == 'm') return i;
+  }
+  return size;
+}
+
 // How many blanks the text begins with, counted eight at a time: the
 // indentation of a line.
 inline size_t LeadingBlanks(const char* p, size_t size) {

@@ -5,6 +5,7 @@
 #include "base/run_error.h"
 #include "base/text_reader.h"
 #include "dos/text_writer.h"
+#include "host/case_twins.h"
 #include "host/file_system.h"
 #include "host/interruptions.h"
 
@@ -390,6 +391,10 @@ void DosFiles::RemoveSecondName(const std::string& name, const std::string& of) 
   } catch (const RunError&) {
     // Left as it is: opening the work file then decides.
   }
+}
+
+void DosFiles::RefuseCaseTwins(const std::string& name) {
+  if (!CaseTwinOf(files_, ResolveDosName(files_, name, spelling_)).empty()) throw RunError{kBadFileName};
 }
 
 void DosFiles::RemoveMade(const std::string& name) {

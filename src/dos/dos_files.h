@@ -103,6 +103,10 @@ class DosFiles {
   // (a hard link, no symbolic one): no text goes with it. A failure is
   // ignored.
   void RemoveSecondName(const std::string& name, const std::string& of);
+  // RunError 64 where the host finds names without regard to letter case
+  // and `name` (a DOS name) is one name with two entries of its folder
+  // apart from case: either may be the one a call on it reaches.
+  void RefuseCaseTwins(const std::string& name);
 
  private:
   struct OpenFile;

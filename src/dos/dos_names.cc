@@ -57,14 +57,25 @@ std::string FindFile(FileSystem& files, const std::string& dir, const std::strin
     return "";
   }
   std::vector<std::string> stem_as_given, any_case;
+  bool exact = false;
   for (const std::string& entry : entries) {
-    if (entry == name) return entry;
+    if (entry == name) exact = true;
     if (!files.SameNameIgnoringCase(entry, name)) continue;
     any_case.push_back(entry);
     if (StemOf(entry) == StemOf(name)) stem_as_given.push_back(entry);
   }
+  // Where every call finds names without regard to case, either of two
+  // such entries may be the one a call on the name reaches.
+  if (files.IgnoresCase() && any_case.size() > 1) throw RunError{kBadFileName};
+  if (exact) return name;
   const std::vector<std::string>& best = stem_as_given.empty() ? any_case : stem_as_given;
   if (best.size() > 1) throw RunError{kBadFileName};
+  if (best.empty() && files.IgnoresCase()) {
+    // A short name is no entry of the listing: its long name is.
+    const std::string longer = LastComponent(files.AsTheHostReadsIt(JoinPath(dir, name)));
+    for (const std::string& entry : entries)
+      if (entry == longer && entry != name) return entry;
+  }
   return best.empty() ? "" : best.front();
 }
 
@@ -123,6 +134,8 @@ Spelling SpellingOf(const std::string& host_path, const std::string& dos_name) {
   s.dir = DirectoryOf(host_path);
   SplitExtension(LastComponent(host_path), s.stem, s.extension);
   s.dos_dir = DosDirectoryOf(dos_name);
+  std::string dos_extension;
+  SplitExtension(dos_name.substr(s.dos_dir.size()), s.dos_stem, dos_extension);
   return s;
 }
 
@@ -145,7 +158,8 @@ std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
   if (plain && spelling.set && SameIgnoringCase(DosDirectoryOf(dos_name), spelling.dos_dir)) {
     std::string stem, extension;
     SplitExtension(name, stem, extension);
-    if (files.SameNameIgnoringCase(stem, spelling.stem)) {
+    if (files.SameNameIgnoringCase(stem, spelling.stem) ||
+        (!spelling.dos_stem.empty() && files.SameNameIgnoringCase(stem, spelling.dos_stem))) {
       std::string respelled = spelling.stem;
       if (!extension.empty() || name.back() == '.') {
         respelled += '.';

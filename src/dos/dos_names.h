@@ -15,6 +15,9 @@ struct Spelling {
   std::string extension;
   // The folder part of the DOS name it was found by, as given.
   std::string dos_dir;
+  // That name's stem, which may be another than the file's own (an 8.3
+  // short name, "LONG~GAD" for LongProgramName.bas).
+  std::string dos_stem;
 };
 
 // DOS file names are case-insensitive and use "\" as the separator. A
@@ -27,7 +30,10 @@ struct Spelling {
 // folder and stem) takes that file's spelling, without a look at the
 // folder: the backup beside game.bas is game.bak, even where GAME.BAK is
 // another file's. A leading "\\?\" (a Windows path past 260 characters)
-// is kept as the root, "//?/".
+// is kept as the root, "//?/". Where the host finds names without regard
+// to case, a last component that two entries match so is RunError 64 too,
+// and one that matches none is looked for as the host reads it (an 8.3
+// short name as its long name).
 std::string ResolveDosName(FileSystem& files, const std::string& dos_name,
                            const Spelling& spelling);
 

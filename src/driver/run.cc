@@ -76,6 +76,11 @@ int Run(Dos& dos) {
       // The file is found by its name as typed, before upper-casing: of
       // GAME.BAS and game.bas side by side, "game" is game.bas.
       dos.files.OpenForReading(TypedBaseName(dos.arguments) + ".BAS", kSource);
+      // Where the host finds names without regard to case, a name that
+      // two files answer to may reach the other: refused before a file
+      // is made or changed.
+      for (const char* extension : {".BAS", ".BAK", ".@$@"})
+        dos.files.RefuseCaseTwins(options.base_name + extension);
       // Another run on the same program stops here, touching nothing.
       dos.files.LockForRun(kSource);
       // A run ended just before the last step of its swap leaves the work

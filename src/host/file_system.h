@@ -7,16 +7,27 @@
 #include <vector>
 
 #include "base/ascii_case.h"
+#include "base/run_error.h"
 
 // The host's files, addressed by host paths ("dir/sub/name"). Every failure
 // is thrown as a RunError carrying the number that DOS would have given.
 // A real implementation works on the disk; an in-memory one lets tests
 // inject faults into any operation. Like the kernel, an implementation
 // takes calls on different handles from different threads at once.
+// A replace that failed part way with neither text at the target's name:
+// where each text is now (a path, or "" where that text is gone). Nothing
+// may remove either name: each may hold the only copy of its text.
+struct ReplaceLeftApart : RunError {
+  std::string old_text_at;
+  std::string new_text_at;
+};
+
 class FileSystem {
  public:
-  // kLink and kOther (a device, a pipe, a socket) only from KindOfEntry:
-  // KindOf follows symbolic links and calls all that is no folder a file.
+  // kLink only from KindOfEntry: KindOf follows symbolic links. kOther is a
+  // device, a pipe or a socket: always from KindOfEntry; from KindOf where
+  // the host tells it by the name (Windows: "CON", "aux.bas", "\\.\pipe\x"),
+  // which on POSIX calls all that is no folder a file.
   enum class Kind { kMissing, kFile, kDirectory, kLink, kOther };
 
   // Which file a name or handle stands for, and in which state: two
@@ -70,6 +81,14 @@ class FileSystem {
   // open file `like_handle` (-1: none): a file the program may have left
   // beside it.
   virtual bool IsOwnPlainFile(const std::string& path, int like_handle) = 0;
+  // Removes `path`, a work file an earlier run left, when it is a regular
+  // file of one name owned by the user the program runs as and no living
+  // run holds it (each holds a lock on the work files it makes while it
+  // has them open); never anything else. True when it was removed.
+  virtual bool RemoveLeftover(const std::string& path) {
+    (void)path;
+    return false;
+  }
   // Returns 0 at the end of the file.
   virtual size_t Read(int handle, char* buffer, size_t size) = 0;
   virtual void Write(int handle, const char* data, size_t size) = 0;
@@ -101,6 +120,8 @@ class FileSystem {
   // file goes on under that name. False, with nothing done, where the
   // disk offers no such call, or where it cannot make it for this file
   // (another program holds it): then the renames it has are taken.
+  // ReplaceLeftApart when the call failed part way and neither text could
+  // be put back at `target`.
   virtual bool ReplaceKeepingMetadata(const std::string& /*replacement*/,
                                       const std::string& /*target*/,
                                       const std::string& /*backup*/) {
@@ -124,6 +145,16 @@ class FileSystem {
   virtual bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     return SameIgnoringCase(a, b);
   }
+  // Whether every call finds a name without regard to letter case, so that
+  // of two entries one name apart from case only one can be reached by its
+  // name (Windows, also where the disk below keeps both, as Wine's does).
+  virtual bool IgnoresCase() { return false; }
+  // `path` as this host reads it, before any other name is made from it:
+  // on Windows with "/" for each "\\", the trailing blanks and dots Windows
+  // drops taken off its names, and each 8.3 short name of an existing file
+  // or folder as its long name ("LONG~GAD.BAS" is "LongProgramName.bas").
+  // Unchanged where the host takes names as they are.
+  virtual std::string AsTheHostReadsIt(const std::string& path) { return path; }
 };
 
 // What a TextReader reads: the bytes of an open file, block by block.

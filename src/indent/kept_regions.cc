@@ -26,7 +26,7 @@ RegionMarker RegionMarkerOf(const ClassifiedLine& line) {
   std::string_view s = line.parts.comment;
   if (!Take(s, "'") && !Take(s, "REM")) return RegionMarker::kNone;
   SkipBlanks(s);
-  if (!Take(s, "zundrel")) return RegionMarker::kNone;
+  if (!Take(s, "zundrel") && !Take(s, "$FORMAT")) return RegionMarker::kNone;
   SkipBlanks(s);
   if (!Take(s, ":")) return RegionMarker::kNone;
   SkipBlanks(s);

@@ -8,7 +8,8 @@
 // letter case, blanks before, between and after them allowed) to a comment
 // line `' zundrel: on`, or to the end of the file. Both marker lines belong
 // to the region. An "off" inside a region and an "on" outside one are
-// ordinary comment lines.
+// ordinary comment lines. QB64's own markers `'$FORMAT:OFF` and
+// `'$FORMAT:ON` (also `REM $FORMAT:OFF`, in any letter case) do the same.
 
 enum class KeptRegions {
   kNone,    // ' zundrel: off and on are comment lines like any other

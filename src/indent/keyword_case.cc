@@ -160,7 +160,9 @@ void SetKeywordCase(char* s, size_t n, KeywordCase keyword_case, KeywordContext&
       const std::string_view word(s + i, with_suffix - i);
       const char after = with_suffix < n ? s[with_suffix] : ' ';
       const bool numeric_suffix = after == '%' || after == '&' || after == '!' || after == '~' || after == '`';
-      const Keyword* keyword = numeric_suffix ? nullptr : Find(word);
+      // After a full stop a word is an element of a TYPE (player(i).color).
+      const bool element = i > 0 && s[i - 1] == '.';
+      const Keyword* keyword = numeric_suffix || element ? nullptr : Find(word);
       if (keyword && keyword->needs_no_prefix && !context.no_prefix) keyword = nullptr;
       if (keyword && (keyword->kind == KeywordKind::kMeta || keyword->kind == KeywordKind::kCommentMeta))
         keyword = nullptr;

@@ -18,7 +18,8 @@ struct KeywordContext {
 // place: only ASCII letters of keywords change, so the line keeps its
 // length and every other byte. A keyword is a whole word of the table
 // (keyword_table.h) in code: a name that merely holds one (PRINTER$,
-// Endless, FNprint, rec.print) is no keyword, nor a word with a type
+// Endless, FNprint, rec.print), nor an element of a TYPE after its full
+// stop (player(i).color), is no keyword, nor a word with a type
 // suffix the table does not list (name$, print%). Left as typed: strings,
 // comments (after an apostrophe or REM) apart from a metacommand at their
 // start ('$INCLUDE, REM $DYNAMIC), the items of a DATA statement up to a

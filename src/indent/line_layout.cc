@@ -31,8 +31,8 @@ std::string_view Rebased(std::string_view part, std::string_view line, const std
 // The line with its keywords in `keyword_case`, into `text`: the same
 // pieces at the same places (the case moves no byte), and the flush-left
 // rules, which read letters, applied to the new letters.
-ClassifiedLine Cased(const ClassifiedLine& line, KeywordCase keyword_case, KeywordContext& keywords,
-                     std::string& text) {
+ClassifiedLine Cased(const ClassifiedLine& line, KeywordCase keyword_case, SourceReading reading,
+                     KeywordContext& keywords, std::string& text) {
   text.assign(line.text);
   SetKeywordCase(text.data(), text.size(), keyword_case, keywords);
   ClassifiedLine cased = line;
@@ -40,7 +40,7 @@ ClassifiedLine Cased(const ClassifiedLine& line, KeywordCase keyword_case, Keywo
   cased.parts.code = Rebased(line.parts.code, line.text, text);
   cased.parts.comment = Rebased(line.parts.comment, line.text, text);
   cased.parts.first_word = Rebased(line.parts.first_word, line.text, text);
-  cased.flush_left = FlushesLeft(cased.parts);
+  cased.flush_left = FlushesLeft(cased.parts, reading);
   return cased;
 }
 
@@ -57,6 +57,7 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
   out.breaks.clear();
   out.error.reset();
   LineReindenter reindenter(options.indent_width, input.state.level);
+  const bool structure = options.reading == SourceReading::kStructure;
   const bool casing = options.keyword_case != KeywordCase::kKeep;
   KeywordContext keywords{input.state.no_prefix};
   std::string cased_text;  // the line with its keywords cased
@@ -72,13 +73,16 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
     try {
       // The level moves on even where the text is not the laid-out one.
       if (as_written) {
-        reindenter.FollowLine(line);
+        if (!structure) reindenter.FollowLine(line);
         length = line.text.size();
         if (length) std::memcpy(buffer + out.size, line.text.data(), length);
         if (casing && !keywords.no_prefix) keywords.no_prefix = SaysNoPrefix(line.text);
       } else if (casing) {
-        length = reindenter.ReindentLineInto(Cased(line, options.keyword_case, keywords, cased_text),
-                                             buffer + out.size);
+        const ClassifiedLine cased = Cased(line, options.keyword_case, options.reading, keywords, cased_text);
+        length = structure ? LineReindenter::ReindentAtStandInto(cased, options.indent_width, buffer + out.size)
+                           : reindenter.ReindentLineInto(cased, buffer + out.size);
+      } else if (structure) {
+        length = LineReindenter::ReindentAtStandInto(line, options.indent_width, buffer + out.size);
       } else {
         length = reindenter.ReindentLineInto(line, buffer + out.size);
       }
@@ -86,7 +90,8 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
       out.error = error;
       break;
     }
-    if (!as_written && options.blank_lines == BlankLines::kEmpty && IsBlank(line)) length = 0;
+    // A blank line keeps only the byte-order mark it may begin with.
+    if (!as_written && options.blank_lines == BlankLines::kEmpty && IsBlank(line)) length = line.lead;
     if (g_layout_fault_for_tests) g_layout_fault_for_tests(buffer + out.size, length, i);
     if (!KeepsMeaning(line.text, std::string_view(buffer + out.size, length), casing)) {
       out.error = FormatError{FormatError::kMeaningChanged};
@@ -94,6 +99,8 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
     }
     in_region = region_after;
     Ended(options, buffer, length, static_cast<uint32_t>(i), false, out);
+    // The structure's faults are the front door's to report.
+    if (structure) continue;
 
     const bool is_last = i + 1 == lines.size();
     if (is_last && last_line == LastLine::kUnchecked) continue;

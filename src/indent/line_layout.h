@@ -28,7 +28,12 @@
 //                   ordinary comments        region from ' zundrel: off to
 //                                            ' zundrel: on (kept_regions.h)
 //                                            are written as they were
+//   reading         kDos: the level counted  kStructure: each line stands
+//                   from first words, in     where the program's structure
+//                   upper case               puts it; keywords in any case
 //
+// (A byte-order mark at the start of the first line is kept there and is
+// no part of its first statement, in every reading.)
 // (A line with neither code nor comment is a blank line.) A line written
 // as it was still moves the level on and has its nesting checked, so the
 // lines after a region stand where they would without it. The state after
@@ -89,6 +94,12 @@ struct LayoutOptions {
   BlankLines blank_lines = BlankLines::kIndented;
   std::string_view line_end = "\r\n";  // after every line; at most 2 bytes
   KeptRegions regions = KeptRegions::kNone;
+  // kStructure: each line stands where ClassifiedLine::stand says (the
+  // caller reads the program's structure first), the level in the state
+  // is passed through untouched and the nesting is not checked here: the
+  // structure's faults are the front door's to report. The lines must be
+  // classified with the same reading.
+  SourceReading reading = SourceReading::kDos;
   // The case of the keywords, set on each line before it is laid out (not
   // on the lines of a region kept as written).
   KeywordCase keyword_case = KeywordCase::kKeep;

@@ -16,14 +16,30 @@ struct ClassifiedLine {
   LineParts parts;                                 // views into the line
   StatementClass kind = StatementClass::kPlain;    // of the code part, when there is one
   bool flush_left = false;  // the flush-left rules take its leading blanks
+  // The bytes of a byte-order mark the first line of a file begins with
+  // (0 or 3): kept at the start of the line as they are, and no part of
+  // its first statement.
+  uint8_t lead = 0;
+  // Read for the structure (SourceReading::kStructure), the caller gives
+  // where the line stands: for a line with code, the structure's `stand`
+  // (-1 for a branch with nothing open); for one without, the blocks open
+  // there. The DOS reading counts its own level and never looks here.
+  int32_t stand = 0;
 };
-ClassifiedLine ClassifyLine(std::string_view line);
+// `first_line`: the file's first line, which may begin with a byte-order mark.
+ClassifiedLine ClassifyLine(std::string_view line, SourceReading reading = SourceReading::kDos,
+                            bool first_line = false);
+
+// The UTF-8 byte-order mark.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The flush-left rules, decided from the pieces of the line: comment lines
 // that start with an apostrophe, labels (a line ending in a colon), END
 // alone and the lines beginning with SUB, FUNCTION, END SUB, END FUNCTION,
-// DECLARE or DIM go to column 1.
-bool FlushesLeft(const LineParts& parts);
+// DECLARE or DIM go to column 1. Read as the DOS program read them, the
+// words are matches of the line's first letters in upper case (SUBTOTAL = 5
+// goes to column 1); read for the structure, whole words in any case.
+bool FlushesLeft(const LineParts& parts, SourceReading reading = SourceReading::kDos);
 
 // What the line does to the level: +1 for a block it opens, -1 for one
 // it closes, else 0.
@@ -50,6 +66,9 @@ class LineReindenter {
   // Moves the level on as laying out the line would, for a line that is
   // written as it was. Throws FormatError when the level passes 32767.
   void FollowLine(const ClassifiedLine& line);
+  // The line laid out at the level it was given (ClassifiedLine::stand),
+  // w blanks a level, at `out`; returns its length. Throws FormatError.
+  static size_t ReindentAtStandInto(const ClassifiedLine& line, int indent_width, char* out);
 
   // After a line has been put out: true when the nesting broke there, the
   // level being below 0, or blocks being open after the last line. The
@@ -72,6 +91,7 @@ class LineReindenter {
     int16_t level_after;
   };
   Placement Place(const ClassifiedLine& line) const;
+  static Placement PlaceAt(const ClassifiedLine& line, long width, long level, StatementClass kind);
   // Writes the line with `blanks` leading blanks; returns its length.
   static size_t Build(const ClassifiedLine& line, const Placement& place, size_t blanks, char* out);
 

@@ -10,8 +10,13 @@ namespace {
 
 bool IsWhitespace(char c) { return c == ' ' || c == '\t'; }
 
+bool IsRemAt(const char* s, size_t i, bool any_case) {
+  if (!any_case) return s[i + 1] == 'E' && s[i + 2] == 'M';
+  return (s[i + 1] | 0x20) == 'e' && (s[i + 2] | 0x20) == 'm';
+}
+
 // Position of the comment start, or npos.
-size_t FindCommentStart(std::string_view line) {
+size_t FindCommentStart(std::string_view line, bool any_case) {
   const char* s = line.data();
   const size_t n = line.size();
   bool in_string = false;
@@ -21,7 +26,8 @@ size_t FindCommentStart(std::string_view line) {
       const void* quote = std::memchr(s + i, '"', n - i);
       i = quote ? static_cast<size_t>(static_cast<const char*>(quote) - s) : n;
     } else {
-      i += byte_scan::FindCommentCandidate(s + i, n - i);
+      i += any_case ? byte_scan::FindCommentCandidateAnyCase(s + i, n - i)
+                    : byte_scan::FindCommentCandidate(s + i, n - i);
     }
     if (i >= n) return std::string::npos;
     char c = s[i];
@@ -29,7 +35,7 @@ size_t FindCommentStart(std::string_view line) {
       in_string = !in_string;
     } else if (c == '\'') {
       return i;
-    } else if (i + 2 < n && s[i + 1] == 'E' && s[i + 2] == 'M') {
+    } else if (i + 2 < n && IsRemAt(s, i, any_case)) {
       bool starts = i == 0 || IsWhitespace(s[i - 1]) || s[i - 1] == ':';
       bool ends = i + 3 == n || !ContinuesNameAfterRem(s[i + 3]);
       if (starts && ends) return i;
@@ -47,9 +53,9 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
-LineParts SplitCodeAndComment(std::string_view line) {
+LineParts SplitCodeAndComment(std::string_view line, SourceReading reading) {
   std::string_view all = line;
-  size_t start = FindCommentStart(line);
+  size_t start = FindCommentStart(line, reading == SourceReading::kStructure);
   LineParts parts;
   if (start == std::string::npos) {
     parts.code = Trimmed(all);

@@ -1,7 +1,20 @@
 #ifndef ZUNDREL_INDENT_LINE_SPLITTER_H_
 #define ZUNDREL_INDENT_LINE_SPLITTER_H_
 
+#include <cstdint>
 #include <string_view>
+
+// How a front door reads the keywords of a line.
+enum class SourceReading : uint8_t {
+  // As the DOS program did: REM and the flush-left words in upper case,
+  // the flush-left rules as matches of the line's first letters, the level
+  // counted from each line's first word (indent/line_reindenter.h).
+  kDos,
+  // As QuickBasic's users write it today (tool mode, the editor): every
+  // keyword in any letter case and as a whole word, the level given by the
+  // program's structure (structure/program_structure.h).
+  kStructure,
+};
 
 // The pieces of a source line, as views into it.
 struct LineParts {
@@ -18,7 +31,8 @@ struct LineParts {
 // first apostrophe or REM keyword outside strings. REM is the keyword only
 // in upper case, after nothing, a blank, a tab or a colon, and before
 // nothing or a character that cannot continue a name, so that PREMIUM,
-// REMAINDER or REM.X stay code.
-LineParts SplitCodeAndComment(std::string_view line);
+// REMAINDER or REM.X stay code. Read for the structure, REM is the keyword
+// in any letter case too (rem, Rem).
+LineParts SplitCodeAndComment(std::string_view line, SourceReading reading = SourceReading::kDos);
 
 #endif  // ZUNDREL_INDENT_LINE_SPLITTER_H_

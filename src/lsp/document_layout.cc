@@ -1,5 +1,6 @@
 #include "lsp/document_layout.h"
 
+#include <algorithm>
 #include <span>
 
 #include "indent/kept_regions.h"
@@ -13,13 +14,28 @@ namespace {
 constexpr size_t kChunk = 4096;
 constexpr size_t kFill = 1 << 18;
 
+// The result once the lines are laid out: the structure's faults (with the
+// blocks left open, at the program's end), the level it leaves.
+LayoutResult& Finished(LayoutResult& result, LayoutState state, bool ends_program) {
+  StructureReader& structure = result.structure;
+  state.level = static_cast<int>(std::min<size_t>(structure.depth(), kHighestLevel));
+  result.after = state;
+  if (ends_program) structure.End();
+  result.faults = std::move(structure.faults());
+  structure.faults().clear();
+  result.faults_not_listed = structure.faults_not_listed();
+  return result;
+}
+
 }  // namespace
 
 LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, size_t to, LayoutState start,
                                  int indent_width, bool ends_program, const LaidOutLine& row,
-                                 KeywordCase keyword_case) {
+                                 KeywordCase keyword_case, const StructureReader* structure_before) {
   LayoutResult result;
   result.after = start;
+  StructureReader& structure = result.structure;
+  structure = structure_before ? *structure_before : StructureReader(false, static_cast<uint32_t>(from));
   // A line too long for the engine ends the program before it: the nesting
   // of the one before is not checked.
   size_t stop = from;
@@ -34,6 +50,7 @@ LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, siz
   options.regions = KeptRegions::kMarked;
   options.line_end = "\n";
   options.keyword_case = keyword_case;
+  options.reading = SourceReading::kStructure;
   std::vector<char> buffer(kFill + kLayoutRoomPerLine);
   std::vector<ClassifiedLine> chunk;
   std::vector<std::string> scratch(kChunk);
@@ -44,8 +61,10 @@ LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, siz
     chunk.clear();
     for (size_t i = chunk_from; i < chunk_to; ++i) {
       const LineClass& line_class = document.ClassOf(i);
-      chunk.push_back(ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch[i - chunk_from]),
-                                   line_class));
+      ClassifiedLine& line = chunk.emplace_back(
+          ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch[i - chunk_from]), line_class));
+      const LineLevels levels = structure.Read(line.parts.code);
+      line.stand = line.parts.code.empty() ? levels.before : levels.stand;
     }
     const LastLine last = chunk_to < stop ? LastLine::kFollowed
                           : cut          ? LastLine::kUnchecked
@@ -63,44 +82,48 @@ LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, siz
             row(line, laid.text);
           } else {
             const std::string_view source = document.ProgramLine(line);
-            const std::optional<std::string> text = EditorTextOf(laid.text, source);
+            // A byte-order mark stays as it is, before the line.
+            const size_t mark = document.ClassOf(line).bom ? kByteOrderMark.size() : 0;
+            std::optional<std::string> text = EditorTextOf(laid.text.substr(mark), source.substr(mark));
+            if (text && mark) text->insert(0, source.substr(0, mark));
             // Only blanks and tabs move, so this always holds; a line that
             // broke it would be kept as it was rather than mangled.
             row(line, text ? std::string_view(*text) : source);
           }
         }
       }
-      for (NestingBreak at_break : run.breaks) {
-        at_break.line += chunk_from;
-        result.breaks.push_back(at_break);
-      }
       at = run.lines_done;
       state = run.state;
       if (run.error) {
         result.failure = LayoutFailure{chunk_from + at, FormatErrorMessage(*run.error)};
-        result.after = state;
-        return result;
+        return Finished(result, state, false);
       }
       if (run.rows.empty()) break;
     }
   }
-  result.after = state;
-  return result;
+  return Finished(result, state, !cut && ends_program);
 }
 
 std::vector<LayoutState> LineStarts(const DocumentLines& document) {
   const size_t count = document.ProgramLineCount();
   std::vector<LayoutState> starts(count);
   LayoutState state;
+  StructureReader structure;
   std::string scratch;
   for (size_t i = 0; i < count; ++i) {
+    state.level = static_cast<int>(std::min<size_t>(structure.depth(), kHighestLevel));
     starts[i] = state;
     const LineClass& line_class = document.ClassOf(i);
-    if (line_class.too_long) continue;
+    if (line_class.too_long) {
+      structure.Read(std::string_view());
+      continue;
+    }
+    const ClassifiedLine line = ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch), line_class);
+    structure.Read(line.parts.code);
+    structure.faults().clear();
     LayoutShift shift;
     // $NOPREFIX is looked for as for any case but keep: the starts serve them all.
-    shift.Add(ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch), line_class), KeptRegions::kMarked,
-              KeywordCase::kUpper);
+    shift.Add(line, KeptRegions::kMarked, KeywordCase::kUpper);
     state = shift.After(state);
   }
   return starts;

@@ -9,7 +9,7 @@ DocumentLines::DocumentLines(std::string text) : text_(std::move(text)) {
   classes_.reserve(starts_.size());
   end_mark_ = text_.find('\x1a');
   first_nul_ = text_.find('\0');
-  for (size_t i = 0; i < starts_.size(); ++i) classes_.push_back(ClassOfLine(ClassifiedText(i)));
+  for (size_t i = 0; i < starts_.size(); ++i) classes_.push_back(ClassOfLine(ClassifiedText(i), i == 0));
 }
 
 void DocumentLines::StartsIn(size_t begin, size_t end, bool to_the_end, std::vector<size_t>& out) const {
@@ -114,7 +114,7 @@ void DocumentLines::Replace(TextPosition from, TextPosition to, std::string_view
   for (size_t i = last + 1; i < starts_.size(); ++i) starts_[i] = static_cast<size_t>(static_cast<long>(starts_[i]) + delta);
   starts_.erase(starts_.begin() + static_cast<long>(first), starts_.begin() + static_cast<long>(last) + 1);
   starts_.insert(starts_.begin() + static_cast<long>(first), starts.begin(), starts.end());
-  for (size_t i = 0; i < starts.size(); ++i) classes.push_back(ClassOfLine(ClassifiedText(first + i)));
+  for (size_t i = 0; i < starts.size(); ++i) classes.push_back(ClassOfLine(ClassifiedText(first + i), first + i == 0));
   classes_.erase(classes_.begin() + static_cast<long>(first), classes_.begin() + static_cast<long>(last) + 1);
   classes_.insert(classes_.begin() + static_cast<long>(first), classes.begin(), classes.end());
 }

@@ -550,7 +550,8 @@ std::string Server::OnTypeFormatting(const Json& params) {
   LayoutResult below;
   if (carried) {
     below = LayOutDocumentLines(lines, at.line, at.line + 1, above.after, width, false,
-                                [&](size_t, std::string_view text) { carried_text = text; }, KeywordCaseOf(uri));
+                                [&](size_t, std::string_view text) { carried_text = text; }, KeywordCaseOf(uri),
+                                &above.structure);
     FailOn(below);
   }
   const long statement_blanks = static_cast<long>(width) * (above.after.level + 1);
@@ -924,6 +925,41 @@ void AppendLineDiagnostic(std::string& out, const DocumentLines& lines, size_t l
   out += '}';
 }
 
+// A fault as a diagnostic: a warning on the line where it can first be
+// known (the closer, or the last line for a block left open at the end),
+// with the opener of the block it is about as related information (and, for
+// a closer that closes an outer block, that block's opener too).
+void AppendFaultDiagnostic(std::string& out, const std::string& uri, const DocumentLines& lines,
+                           const StructureFault& fault, PositionEncoding encoding) {
+  const auto range_of = [&](size_t line) {
+    const size_t units = line < lines.LineCount() ? UnitsIn(lines.Line(line), encoding) : 0;
+    AppendRange(out, {line, 0}, {line, units});
+  };
+  out += "{\"range\":";
+  range_of(fault.line);
+  out += ",\"severity\":";
+  AppendNumber(out, static_cast<size_t>(kDiagnosticWarning));
+  out += ",\"source\":\"zundrel\",\"message\":";
+  AppendJsonString(out, "nesting error: " + FaultMessage(fault));
+  bool any = false;
+  const auto related = [&](uint32_t line, BlockKind kind, const char* what) {
+    if (line == kNoLine) return;
+    out += any ? "," : ",\"relatedInformation\":[";
+    any = true;
+    out += "{\"location\":{\"uri\":";
+    AppendJsonString(out, uri);
+    out += ",\"range\":";
+    range_of(line);
+    out += "},\"message\":";
+    AppendJsonString(out, std::string(OpenerWord(kind)) + what);
+    out += '}';
+  };
+  related(fault.open_line, fault.open_kind, fault.kind == FaultKind::kBeginsInside ? " begun here" : " opened here");
+  if (fault.kind == FaultKind::kClosesWhileOpen) related(fault.closed_line, fault.closed_kind, " opened here");
+  if (any) out += ']';
+  out += '}';
+}
+
 void Server::PublishDiagnostics(const std::string& uri, const OpenDocument& document) {
   const DocumentLines& lines = document.lines;
   std::string body = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":";
@@ -937,10 +973,17 @@ void Server::PublishDiagnostics(const std::string& uri, const OpenDocument& docu
     const LayoutResult layout =
         LayOutDocumentLines(lines, 0, lines.ProgramLineCount(), {}, kDiagnosticWidth, true, nullptr);
     bool first = true;
-    for (const NestingBreak& at : layout.breaks) {
+    for (const StructureFault& fault : layout.faults) {
       if (!first) body += ',';
       first = false;
-      AppendLineDiagnostic(body, lines, at.line, kDiagnosticWarning, NestingMessage(at), encoding_);
+      AppendFaultDiagnostic(body, uri, lines, fault, encoding_);
+    }
+    if (layout.faults_not_listed > 0) {
+      if (!first) body += ',';
+      first = false;
+      const size_t count = lines.ProgramLineCount();
+      AppendLineDiagnostic(body, lines, count > 0 ? count - 1 : 0, kDiagnosticWarning,
+                           FaultsNotListedMessage(layout.faults_not_listed), encoding_);
     }
     if (layout.failure) {
       if (!first) body += ',';

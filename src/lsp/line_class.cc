@@ -14,18 +14,27 @@ uint16_t OffsetIn(std::string_view whole, std::string_view part) {
   return part.empty() ? 0 : static_cast<uint16_t>(part.data() - whole.data());
 }
 
+// The engine's bytes of a line that begins with a byte-order mark: the
+// mark's own bytes, then the rest's.
+std::string MarkedEngineBytes(std::string_view line) {
+  return std::string(kByteOrderMark) + EngineBytesOf(line.substr(kByteOrderMark.size()));
+}
+
 }  // namespace
 
-LineClass ClassOfLine(std::string_view line) {
+LineClass ClassOfLine(std::string_view line, bool first_line) {
   LineClass result;
   result.ascii = AllAscii(line);
+  result.bom = first_line && line.starts_with(kByteOrderMark);
   std::string converted;
-  const std::string_view bytes = result.ascii ? line : std::string_view(converted = EngineBytesOf(line));
+  const std::string_view bytes = result.ascii ? line
+                                 : result.bom ? std::string_view(converted = MarkedEngineBytes(line))
+                                              : std::string_view(converted = EngineBytesOf(line));
   if (bytes.size() > LineReindenter::kLongestLine) {
     result.too_long = true;
     return result;
   }
-  const ClassifiedLine classified = ClassifyLine(bytes);
+  const ClassifiedLine classified = ClassifyLine(bytes, SourceReading::kStructure, result.bom);
   result.code_begin = OffsetIn(bytes, classified.parts.code);
   result.code_size = static_cast<uint16_t>(classified.parts.code.size());
   result.comment_begin = OffsetIn(bytes, classified.parts.comment);
@@ -38,7 +47,7 @@ LineClass ClassOfLine(std::string_view line) {
 
 std::string_view EngineLine(std::string_view line, const LineClass& line_class, std::string& scratch) {
   if (line_class.ascii) return line;
-  scratch = EngineBytesOf(line);
+  scratch = line_class.bom ? MarkedEngineBytes(line) : EngineBytesOf(line);
   return scratch;
 }
 
@@ -50,5 +59,6 @@ ClassifiedLine ClassifiedOf(std::string_view bytes, const LineClass& line_class)
   line.parts.first_word = bytes.substr(line_class.code_begin, line_class.first_word_size);
   line.kind = line_class.kind;
   line.flush_left = line_class.flush_left;
+  line.lead = line_class.bom ? static_cast<uint8_t>(kByteOrderMark.size()) : 0;
   return line;
 }

@@ -23,10 +23,15 @@ struct LineClass {
   bool ascii = true;
   // Longer than the engine lays out (kLongestLine); nothing else is set.
   bool too_long = false;
+  // The document's first line begins with a byte-order mark (U+FEFF): its
+  // three bytes stay before the line as they are, outside the program.
+  bool bom = false;
 };
 
-// The class of a line of editor text (UTF-8, without its line end).
-LineClass ClassOfLine(std::string_view line);
+// The class of a line of editor text (UTF-8, without its line end), read
+// as tool mode reads it (keywords in any letter case); `first_line`: the
+// document's first, which may begin with a byte-order mark.
+LineClass ClassOfLine(std::string_view line, bool first_line = false);
 
 // The engine's bytes of `line` (its own text when it is ASCII, else
 // converted into `scratch`) and its ClassifiedLine, with views into them.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "indent/line_layout.h"
+#include "structure/program_structure.h"
 
 // Whether a laid-out line of `length` characters, made of `parts`, is one
 // the front door can show as it is (for the DOS run: a plain row of the
@@ -67,6 +68,11 @@ struct LaidOutLines {
   std::span<const std::string_view> source_lines;
   std::span<const std::string_view> source_line_ends;
   size_t first_line = 0;                // lines of the file before the batch
+  // Read for the structure: the faults its lines show (with the program's
+  // last lines, those of the blocks left open), lines counted from the
+  // file's first; and the faults of the file so far past the listed ones.
+  std::span<const StructureFault> faults;
+  size_t faults_not_listed = 0;
 };
 
 // Lays out lines[from] on (control_free[i]: lines[i] is known to have no

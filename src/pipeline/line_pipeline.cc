@@ -76,6 +76,8 @@ void LinePipeline::Read(Batch& batch) {
   batch.shift = LayoutShift{};
   batch.leveled = false;
   batch.laid_out = false;
+  // Only the thread that reads changes read_.
+  batch.starts_file = read_ == 0;
   if (ReadChunk(batch)) {
     batch.line_end = first_end_ == '\n' ? "\n" : "\r\n";
     return;
@@ -184,6 +186,7 @@ void LinePipeline::CutChunk(Batch& batch) const {
       }
     }
     batch.lines.resize(batch.cut.lines.size());
+    if (options_.layout.reading == SourceReading::kStructure) batch.shapes.resize(batch.cut.lines.size());
   } catch (...) {
     batch.cut.lines.clear();
     batch.cut.control_free.clear();
@@ -231,6 +234,7 @@ void LinePipeline::ReadBatch(Batch& batch) {
     }
     // Sized here, so that classifying allocates nothing and cannot fail.
     batch.lines.resize(batch.cut.lines.size());
+    if (options_.layout.reading == SourceReading::kStructure) batch.shapes.resize(batch.cut.lines.size());
     batch.line_end = source_.FirstLineEnd();
   } catch (...) {
     batch.cut.lines.clear();
@@ -265,7 +269,7 @@ void LinePipeline::Work() {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       batch->classified = true;
-      GiveLevels();
+      GiveLevels(&lock);
       leveled_cv_.wait(lock, [this, batch] { return stopping_ || batch->leveled; });
       if (stopping_) return;
     }
@@ -279,18 +283,42 @@ void LinePipeline::Work() {
 }
 
 void LinePipeline::ClassifyLines(Batch& batch) const {
+  const SourceReading reading = options_.layout.reading;
   for (size_t i = 0; i < batch.cut.lines.size(); ++i) {
-    batch.lines[i] = ClassifyLine(batch.cut.lines[i]);
+    batch.lines[i] = ClassifyLine(batch.cut.lines[i], reading, batch.starts_file && i == 0);
     batch.shift.Add(batch.lines[i], options_.layout.regions, options_.layout.keyword_case);
+    if (reading == SourceReading::kStructure) batch.shapes[i] = ShapeOf(batch.lines[i].parts.code);
   }
 }
 
-// Under the mutex, or on the pass's thread alone.
-void LinePipeline::GiveLevels() {
-  bool gave = false;
+void LinePipeline::ReadStructureOf(Batch& batch) {
+  batch.faults.clear();
+  for (size_t i = 0; i < batch.lines.size(); ++i) {
+    ClassifiedLine& line = batch.lines[i];
+    const LineLevels levels = structure_.Read(batch.shapes[i], line.parts.code);
+    line.stand = line.parts.code.empty() ? levels.before : levels.stand;
+  }
+  // After the program's last line, the blocks still open; after an error
+  // in the look for the end, nothing is known of them.
+  if (batch.ends && !batch.error) structure_.End();
+  batch.faults.swap(structure_.faults());
+  structure_.faults().clear();
+  batch.faults_not_listed = structure_.faults_not_listed();
+}
+
+void LinePipeline::GiveLevels(std::unique_lock<std::mutex>* lock) {
+  if (giving_) return;  // the thread giving levels takes this batch too
+  const bool structure = options_.layout.reading == SourceReading::kStructure;
+  giving_ = true;
   while (leveled_ < read_) {
     Batch& batch = batches_[leveled_ % batches_.size()];
     if (!batch.classified) break;
+    if (structure) {
+      // No other thread touches the batch's lines until it is leveled.
+      if (lock) lock->unlock();
+      ReadStructureOf(batch);
+      if (lock) lock->lock();
+    }
     batch.state = next_state_;
     batch.first_line = next_line_;
     next_line_ += batch.cut.lines.size();
@@ -299,9 +327,9 @@ void LinePipeline::GiveLevels() {
     // never put out.
     next_state_ = batch.shift.After(next_state_);
     ++leveled_;
-    gave = true;
+    if (lock) leveled_cv_.notify_all();
   }
-  if (gave) leveled_cv_.notify_all();
+  giving_ = false;
 }
 
 void LinePipeline::LayOut(Batch& batch, size_t from, const LayoutState& state) const {
@@ -314,6 +342,9 @@ void LinePipeline::LayOut(Batch& batch, size_t from, const LayoutState& state) c
   batch.out.source_lines = batch.cut.lines;
   batch.out.source_line_ends = batch.line_ends;
   batch.out.first_line = batch.first_line;
+  // The faults go out once, with the batch's first layout.
+  batch.out.faults = from == 0 ? std::span<const StructureFault>(batch.faults) : std::span<const StructureFault>();
+  batch.out.faults_not_listed = batch.faults_not_listed;
   if (batch.out.lines_done == batch.lines.size() && !batch.out.error) {
     batch.out.error = batch.error;
     batch.out.last = batch.ends && !batch.error;
@@ -332,7 +363,7 @@ LinePipeline::Batch& LinePipeline::Current() {
       ClassifyLines(batch);
       batch.classified = true;
     }
-    GiveLevels();
+    GiveLevels(nullptr);
     if (!batch.laid_out) {
       LayOut(batch, 0, batch.state);
       batch.laid_out = true;

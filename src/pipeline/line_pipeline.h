@@ -17,6 +17,7 @@
 #include "indent/layout_state.h"
 #include "indent/line_reindenter.h"
 #include "pipeline/laid_out_lines.h"
+#include "structure/program_structure.h"
 
 // The source's lines for a front door (the DOS run's pass, tool mode),
 // laid out in batches a few ahead of the one being put out, on working
@@ -71,6 +72,14 @@
 // (then the last line's nesting is not checked). After a batch that ends,
 // nothing more is read. Lines whose layout does not fit into the batch's
 // bytes (deep nesting) are laid out by the pass when it gets there.
+//
+// Read for the structure (layout.reading kStructure), the lines are also
+// given their place by the program's structure, which takes the lines in
+// order: whoever gives a batch its level first reads its lines into the
+// structure (each line's steps were read ahead with its class), outside
+// the mutex, while `giving_` keeps every other thread from doing so; a
+// batch classified meanwhile waits, and the same thread gives it its level
+// after. The structure's faults go out with the batch that finds them.
 class LinePipeline {
  public:
   // Without `start_thread` (empty), on the caller's thread alone.
@@ -93,8 +102,12 @@ class LinePipeline {
     size_t chunk = 0;                     // bytes of `text` to cut into lines; 0: read line by line
     plain_text::Lines cut;                // the lines, as read, and which have no byte below 32
     std::vector<ClassifiedLine> lines;    // the same, classified
+    std::vector<LineShape> shapes;        // their block statements, read for the structure
+    std::vector<StructureFault> faults;   // what the structure found in them
+    size_t faults_not_listed = 0;         // of the program, after its last line
     std::vector<std::string_view> line_ends;  // each line's own
     size_t first_line = 0;                // lines read before the batch (given with the level)
+    bool starts_file = false;             // the source's first batch
     std::string_view line_end;            // the source's first, as far as read
     bool ends = false;                    // nothing follows the last line
     std::exception_ptr error;             // raised after the lines
@@ -113,7 +126,9 @@ class LinePipeline {
   void Work();
   void CutChunk(Batch& batch) const;
   void ClassifyLines(Batch& batch) const;
-  void GiveLevels();
+  // With `lock` held, or on the pass's thread alone (no lock).
+  void GiveLevels(std::unique_lock<std::mutex>* lock);
+  void ReadStructureOf(Batch& batch);
   void LayOut(Batch& batch, size_t from, const LayoutState& state) const;
   void StopThreads();
   Batch& Current();
@@ -134,6 +149,8 @@ class LinePipeline {
   size_t taken_ = 0;
   LayoutState next_state_;
   size_t next_line_ = 0;
+  bool giving_ = false;      // a thread is giving levels outside the mutex
+  StructureReader structure_;  // only by the thread giving levels
   bool reading_done_ = false;
   bool stopping_ = false;
   bool without_threads_ = false;

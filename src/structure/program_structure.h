@@ -148,8 +148,11 @@ std::string FaultsNotListedMessage(size_t count);
 // Reads a program's lines one after another.
 class StructureReader {
  public:
-  // With `keep_blocks`, every block is listed (blocks()).
-  explicit StructureReader(bool keep_blocks = false) : keep_blocks_(keep_blocks) {}
+  // With `keep_blocks`, every block is listed (blocks()). `first_line`:
+  // the number of the first line read, for a reading that starts at a
+  // line with no block open (lines before it are not read).
+  explicit StructureReader(bool keep_blocks = false, uint32_t first_line = 0)
+      : keep_blocks_(keep_blocks), line_(first_line) {}
 
   // The next line, given its code (comment taken off) and ShapeOf(code).
   LineLevels Read(const LineShape& shape, std::string_view code);

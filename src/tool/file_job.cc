@@ -9,10 +9,12 @@
 
 #include "base/run_error.h"
 #include "base/text_reader.h"
+#include "host/case_twins.h"
 #include "host/file_system.h"
 #include "host/std_streams.h"
 #include "indent/layout_messages.h"
 #include "tool/backup_name.h"
+#include "tool/file_replace.h"
 #include "tool/in_place_output.h"
 #include "tool/tool_command_line.h"
 #include "tool/tool_format.h"
@@ -97,8 +99,8 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
   FileReport nesting;
   ToolFormatResult result;
   try {
-    result = FormatForTool(text.reader, formatting, text.output, [&](const NestingBreak& at) {
-      nesting.Error(text.name + ":" + std::to_string(at.line) + ": " + NestingMessage(at) + "\n");
+    result = FormatForTool(text.reader, formatting, text.output, [&](const NestingReport& at) {
+      nesting.Error(text.name + ":" + std::to_string(at.line) + ": " + at.message + "\n");
       if (nesting.held > kHeldMessages) context.reports.PrintEarly(text.index, nesting);
     });
   } catch (const ToolFormatFailure& failure) {
@@ -188,8 +190,19 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
   HeldLock lock{files};
   OpenFile source{files};
   try {
+    // Of two names one apart from letter case where the host finds names
+    // without regard to it, the name may reach either file, and a replace
+    // through it the other: both are refused, before a byte is read.
+    const std::string twin = CaseTwinOf(files, files.AsTheHostReadsIt(name));
+    if (!twin.empty()) {
+      report.Fail(name, "another file's name, " + twin + ", differs only in letter case; left as it was");
+      return report;
+    }
+    // The name as the host reads it is the one the backup's name and the
+    // work file's are made from ("LONG~GAD.BAS" is "LongProgramName.bas").
+    target = files.AsTheHostReadsIt(name);
     // A link named here is followed: the file it leads to is replaced.
-    if (files.KindOfEntry(name) == FileSystem::Kind::kLink) target = files.ResolveLinks(name);
+    if (files.KindOfEntry(target) == FileSystem::Kind::kLink) target = files.ResolveLinks(target);
     // A device or a pipe has no end to read to, and nothing to replace.
     if (files.KindOfEntry(target) == FileSystem::Kind::kOther) {
       report.Fail(name, "not a regular file; left as it was");
@@ -212,38 +225,66 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
 
   std::string backup;
   std::optional<InPlaceOutput> output;
-  FileSystem::Identity read;
+  // What the file is, taken from the open handle before a byte is read:
+  // a save that comes during the read is seen, in place or by a new file.
+  FileSystem::Identity opened;
+  std::atomic<uint64_t> bytes_read{0};
   std::atomic<bool> has_nul{false};
   std::optional<ToolFormatResult> result;
   try {
+    opened = files.IdentityOf(source.handle);
     if (in_place) {
-      if (options.backup) backup = BackupPathOf(target);
+      if (options.backup) {
+        backup = BackupPathOf(target);
+        const std::string twin = CaseTwinOf(files, backup);
+        if (!twin.empty()) {
+          report.Fail(name, "its backup " + backup + " and " + twin + " differ only in letter case; left as it was");
+          return report;
+        }
+      }
       output.emplace(files, target, source.handle, options.backup ? &backup : nullptr, context.interruptions);
     }
     // NUL bytes are looked for as the lines are read.
-    TextReader reader(ReadingSource([read_block = ReadsFrom(files, source.handle), &has_nul](char* buffer,
-                                                                                         size_t size) {
-      const size_t n = read_block(buffer, size);
-      if (n > 0 && std::memchr(buffer, 0, n) != nullptr) has_nul = true;
-      return n;
-    }));
+    TextReader reader(ReadingSource(
+        [read_block = ReadsFrom(files, source.handle), &has_nul, &bytes_read](char* buffer, size_t size) {
+          const size_t n = read_block(buffer, size);
+          if (n > 0 && std::memchr(buffer, 0, n) != nullptr) has_nul = true;
+          bytes_read += n;
+          return n;
+        }));
     result = FormatText(context, {index, name, path.chosen, reader, output ? &*output : nullptr, &has_nul, alone},
                         report);
     if (!result) return report;
-    read = files.IdentityOf(source.handle);
+    // What follows a Ctrl-Z, when the text needed none of it, is read too,
+    // so that the whole file is seen.
+    reader.TakeRest([](const char*, size_t) {});
+    // Read whole and unchanged: as many bytes as it had when opened, and
+    // the same file, size and times after the read. Else it is the
+    // editor's: left to it, untouched, whatever was found.
+    const FileSystem::Identity after = files.IdentityOf(source.handle);
     source.Close();
+    if (bytes_read != opened.size || after != opened) {
+      // What --check or --diff would have said of a text that was not
+      // the file's is not said; the settings' and nesting messages stay.
+      std::erase_if(report.pieces, [](const auto& piece) { return piece.first; });
+      report.changed = report.unchanged = 0;
+      report.Fail(name, kChangedWhileFormatted);
+      return report;
+    }
   } catch (const RunError& error) {
     report.Fail(name, HostErrorMessage(error.number));
     return report;
   }
   if (!in_place || !result->changed) return report;  // not written at all
+  std::string warning;
   try {
-    output->Replace(read);
+    warning = output->Replace(opened);
   } catch (const ReplaceFailure& failure) {
     report.Fail(name, failure.message);
     return report;
   }
   ++report.changed;
   if (!options.quiet) report.Error("reformatted " + name + "\n");
+  if (!warning.empty()) report.Error(name + ": " + warning + "\n");
   return report;
 }

@@ -5,6 +5,7 @@
 #include "base/path_pieces.h"
 #include "base/run_error.h"
 #include "host/interruptions.h"
+#include "tool/tool_messages.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ WorkFile::~WorkFile() {
     } catch (const RunError&) {
     }
   }
-  if (!renamed_) {
+  // Once exchanged, the name holds the old file (or, where taking it back
+  // failed, another's save): only RemoveReplaced removes it.
+  if (!renamed_ && !exchanged_) {
     try {
       files_.Remove(path_);
     } catch (const RunError&) {
@@ -57,33 +60,123 @@ void WorkFile::Write(std::string_view bytes) {
   if (!bytes.empty()) files_.Write(handle_, bytes.data(), bytes.size());
 }
 
-void WorkFile::Finish(const std::string& permissions_of) {
+void WorkFile::Finish() {
   files_.Sync(handle_);
   const int handle = handle_;
   handle_ = -1;
   files_.Close(handle);
-  files_.CopyPermissions(permissions_of, path_);
 }
 
 void WorkFile::RenameOver(const std::string& target, bool keep_metadata) {
   // Where the disk has it (Windows on NTFS), the new file keeps what the
   // disk keeps of the old one: ACLs, streams, owner, creation time.
-  if (!keep_metadata || !files_.ReplaceKeepingMetadata(path_, target, "")) files_.RenameReplace(path_, target);
+  if (interruptions_) interruptions_->Forget(path_);
+  try {
+    if (!keep_metadata || !files_.ReplaceKeepingMetadata(path_, target, "")) files_.RenameReplace(path_, target);
+  } catch (const ReplaceLeftApart&) {
+    // This file may hold the only copy of the formatted text: it stays.
+    renamed_ = true;
+    throw;
+  } catch (const RunError&) {
+    if (interruptions_) interruptions_->RemoveIfEnded(path_);
+    throw;
+  }
   renamed_ = true;
 }
 
+bool WorkFile::TakeBack(const std::string& target) {
+  try {
+    files_.Exchange(path_, target);
+  } catch (const RunError&) {
+    return false;
+  }
+  exchanged_ = false;
+  if (interruptions_) interruptions_->RemoveIfEnded(path_);
+  return true;
+}
+
+bool WorkFile::PutAsBackup(const std::string& name) {
+  if (interruptions_) interruptions_->Forget(path_);
+  try {
+    if (files_.KindOfEntry(name) == FileSystem::Kind::kMissing) {
+      files_.RenameNoReplace(path_, name);
+      renamed_ = took_free_name_ = true;
+      return true;
+    }
+    if (files_.Exchange(path_, name)) {
+      exchanged_ = true;  // this name holds the older backup now
+      return true;
+    }
+    RenameOver(name);
+    return false;
+  } catch (const RunError&) {
+    if (interruptions_ && !renamed_ && !exchanged_) interruptions_->RemoveIfEnded(path_);
+    throw;
+  }
+}
+
+bool WorkFile::TakeBackBackup(const std::string& name) {
+  try {
+    if (exchanged_) {
+      files_.Exchange(path_, name);
+      exchanged_ = false;
+    } else if (took_free_name_) {
+      files_.RenameNoReplace(name, path_);
+      renamed_ = took_free_name_ = false;
+    } else {
+      return false;
+    }
+  } catch (const RunError&) {
+    return false;
+  }
+  if (interruptions_) interruptions_->RemoveIfEnded(path_);
+  return true;
+}
+
+std::string WorkFile::RemoveReplaced() {
+  try {
+    files_.Remove(path_);
+  } catch (const RunError& error) {
+    return HostErrorMessage(error.number);
+  }
+  exchanged_ = false;
+  renamed_ = true;  // nothing left under the name
+  return "";
+}
+
 void WorkFile::PutInPlaceOf(const std::string& target, const FileSystem::Identity& read) {
-  if (!files_.Exchange(path_, target)) {
+  // From the exchange on, this name may hold another's text: no signal
+  // removes it.
+  if (interruptions_) interruptions_->Forget(path_);
+  bool swapped = false;
+  try {
+    swapped = files_.Exchange(path_, target);
+  } catch (const RunError&) {
+    if (interruptions_) interruptions_->RemoveIfEnded(path_);
+    throw;
+  }
+  if (!swapped) {
+    if (interruptions_) interruptions_->RemoveIfEnded(path_);
     RenameOver(target, true);
     return;
   }
+  exchanged_ = true;
   // The exchange sets the change time as well, so the file that left is
   // checked by its size and modification time; the change time was checked
-  // just before. Its name, now this one's, goes with this work file.
-  if (!files_.IdentityOfPath(path_).SameContents(read)) {
-    files_.Exchange(path_, target);
-    throw ReplaceFailure{"changed while it was formatted"};
+  // just before. A file that cannot be looked at is not known to be the
+  // one read: taken back all the same.
+  std::string problem;
+  try {
+    if (!files_.IdentityOfPath(path_).SameContents(read)) problem = kChangedWhileFormatted;
+  } catch (const RunError& error) {
+    problem = std::string(HostErrorMessage(error.number)) + " (the replaced file could not be checked); left as it was";
   }
+  if (problem.empty()) return;
+  if (TakeBack(target)) throw ReplaceFailure{problem};
+  // Neither text may go: the file holds the formatted text, and this
+  // name what left it.
+  throw ReplaceFailure{problem.substr(0, problem.find(';')) + "; the formatted text could not be taken back: " +
+                       target + " holds it, and " + path_ + " the text it replaced"};
 }
 
 void CheckReplaceable(FileSystem& files, const std::string& target, const std::string* backup) {
@@ -94,23 +187,60 @@ void CheckReplaceable(FileSystem& files, const std::string& target, const std::s
   }
 }
 
-void ReplaceWithWorkFile(FileSystem& files, const std::string& target, WorkFile& formatted,
-                         const std::string* backup, WorkFile* kept, const FileSystem::Identity& read,
-                         Interruptions* interruptions) {
+std::string ReplaceWithWorkFile(FileSystem& files, const std::string& target, WorkFile& formatted,
+                                const std::string* backup, WorkFile* kept, const FileSystem::Identity& read,
+                                Interruptions* interruptions) {
   // A save by another program since the file was read stays: the change
   // time too, which moves with a save that puts the modification time back.
-  if (files.IdentityOfPath(target) != read) throw ReplaceFailure{"changed while it was formatted"};
+  if (files.IdentityOfPath(target) != read) throw ReplaceFailure{kChangedWhileFormatted};
+  const std::string folder = DirectoryOf(target);
+  std::string warning;
   {
     // Ctrl-C and the like wait for the renames.
     NoInterruptions none;
     HeldInterruptions held(interruptions ? *interruptions : none);
-    if (backup) kept->RenameOver(*backup);
-    formatted.PutInPlaceOf(target, read);
+    // The backup first, and on the disk before the file is replaced (a
+    // power cut, or another file's flush of this folder, never makes the
+    // replacement durable without it), but so that it can be taken back: a
+    // refused or failed replace leaves no new backup.
+    bool undoable = true;
+    if (backup) {
+      undoable = kept->PutAsBackup(*backup);
+      try {
+        files.SyncDirectory(folder);
+      } catch (const RunError&) {
+        // As durable as this disk makes it.
+      }
+    }
+    try {
+      formatted.PutInPlaceOf(target, read);
+    } catch (const ReplaceFailure& failure) {
+      if (backup && !formatted.exchanged() && (!undoable || !kept->TakeBackBackup(*backup)))
+        throw ReplaceFailure{failure.message + " (" + *backup + " holds the old text)"};
+      throw;
+    } catch (const ReplaceLeftApart&) {
+      throw;  // the message says where each text is; the backup stays
+    } catch (const RunError& error) {
+      if (backup && (!undoable || !kept->TakeBackBackup(*backup)))
+        throw ReplaceFailure{HostErrorMessage(error.number) + "; left as it was (" + *backup +
+                             " holds the old text)"};
+      throw;
+    }
+    // The old text's name goes before a signal that waited ends the run.
+    if (formatted.exchanged()) {
+      const std::string why = formatted.RemoveReplaced();
+      if (!why.empty())
+        warning = "its old text stays in " + formatted.path() + " (it could not be removed: " + why +
+                  "); the next run removes it";
+    }
+    // The older backup, which waited under the work file's name.
+    if (kept && kept->exchanged()) kept->RemoveReplaced();
   }
   try {
-    files.SyncDirectory(DirectoryOf(target));
+    files.SyncDirectory(folder);
   } catch (const RunError&) {
     // The file is replaced already; making the rename durable is the
     // best that can be done, as it is for the DOS run.
   }
+  return warning;
 }

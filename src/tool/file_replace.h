@@ -6,10 +6,14 @@
 
 #include "host/file_system.h"
 
-// A replacement that could not be made; the file is as it was.
+// A replacement that could not be made. `message` says where each text
+// is: "...; left as it was" where the file is as it was.
 struct ReplaceFailure {
   std::string message;
 };
+
+// What a file that changed while it was formatted is told.
+inline constexpr const char* kChangedWhileFormatted = "changed while being formatted; left as it was";
 
 class Interruptions;
 
@@ -30,17 +34,43 @@ class WorkFile {
   WorkFile& operator=(const WorkFile&) = delete;
 
   void Write(std::string_view bytes);
-  // Flushes what was written to stable storage, closes it and gives it the
-  // permissions of `permissions_of`.
-  void Finish(const std::string& permissions_of);
+  // Flushes what was written to stable storage and closes it. Its
+  // permission bits were given through the handle when it was made, and
+  // are never set again by its name.
+  void Finish();
   // Replaces `target` with it in one atomic rename; with `keep_metadata`,
   // where the host can, keeping what the disk keeps of the old file.
   void RenameOver(const std::string& target, bool keep_metadata = false);
   // Takes the place of `target`, which must be the file `read`: where the
   // disk can, the two names are exchanged and the file that left is checked
-  // to be that one (else they are exchanged back: ReplaceFailure), its name
-  // going with this one; else as RenameOver, keeping the metadata.
+  // to be that one (else, or where it cannot be looked at, they are
+  // exchanged back: ReplaceFailure, the file as it was); else as
+  // RenameOver, keeping the metadata. Once exchanged, this one's name holds
+  // the old file: it is then removed only by RemoveReplaced, never when
+  // this goes out of scope, so no failure takes a text with it.
   void PutInPlaceOf(const std::string& target, const FileSystem::Identity& read);
+  // Puts the file back where it was after PutInPlaceOf exchanged it (the
+  // old file under `target` again, this one under its own name); false
+  // where that failed, the names left as they are.
+  bool TakeBack(const std::string& target);
+  // After PutInPlaceOf: removes the old file's name (this one's), the old
+  // text going with it. A failure is returned as its message ("" when
+  // removed); the name then stays, for the next run to remove.
+  std::string RemoveReplaced();
+  // Puts this finished file (the old text) under the backup's name `name`
+  // so that it can be taken back: an older backup there is exchanged with
+  // it and waits under this one's name, a free name is taken by a rename
+  // that never replaces; where the disk can do neither, it is renamed over
+  // (and cannot be taken back: false).
+  bool PutAsBackup(const std::string& name);
+  // Undoes PutAsBackup: the older backup under `name` again, or the name
+  // free again. False where that failed.
+  bool TakeBackBackup(const std::string& name);
+  // Leaves the file under its name when this goes out of scope: it holds
+  // the only copy of a text.
+  void Keep() { renamed_ = true; }
+  // True once this one's name holds the old file.
+  bool exchanged() const { return exchanged_; }
   const std::string& path() const { return path_; }
 
  private:
@@ -49,6 +79,8 @@ class WorkFile {
   std::string path_;
   int handle_ = -1;
   bool renamed_ = false;
+  bool exchanged_ = false;
+  bool took_free_name_ = false;
 };
 
 // Whether `target` (and the `backup`, if any) may be replaced: a file
@@ -60,14 +92,18 @@ void CheckReplaceable(FileSystem& files, const std::string& target, const std::s
 // Replaces the file `target` (no symbolic link) with the finished
 // `formatted` so that it is at every moment either the old file or the
 // complete new one; with a `backup` path, the finished `kept` (the old
-// text) is first renamed over it, replacing an older backup. Just before
-// the renames the target must still be the file `read` (same file, size,
-// modification and change time), or nothing is replaced; the renames wait
-// for `interruptions` (none when null). Throws ReplaceFailure, or RunError
-// for a failure of the host; on any failure the work files go when they go
-// out of scope.
-void ReplaceWithWorkFile(FileSystem& files, const std::string& target, WorkFile& formatted,
-                         const std::string* backup, WorkFile* kept, const FileSystem::Identity& read,
-                         Interruptions* interruptions = nullptr);
+// text) is renamed over it once the new file is in place, replacing an
+// older backup (and if that fails the replacement is taken back: a
+// refused replace leaves no new backup). Just before the renames the target
+// must still be the file `read` (same file, size, modification and change
+// time), or nothing is replaced; the renames wait for `interruptions`
+// (none when null). Throws ReplaceFailure (the message says where each text
+// is), or RunError for a failure of the host before anything was renamed;
+// on any failure the work files that hold no other text go when they go
+// out of scope. Returns a warning for the path ("" for none): the file is
+// replaced, but the old text's name could not be removed.
+std::string ReplaceWithWorkFile(FileSystem& files, const std::string& target, WorkFile& formatted,
+                                const std::string* backup, WorkFile* kept, const FileSystem::Identity& read,
+                                Interruptions* interruptions = nullptr);
 
 #endif  // ZUNDREL_TOOL_FILE_REPLACE_H_

@@ -9,6 +9,14 @@ namespace {
 
 std::string LeftAsItWas(const RunError& error) { return HostErrorMessage(error.number) + "; left as it was"; }
 
+// A replace that stopped half way: the file's name holds neither text.
+std::string WhereTheTextsAre(const ReplaceLeftApart& apart) {
+  std::string message = HostErrorMessage(apart.number) + "; the file is not there: ";
+  message += apart.old_text_at.empty() ? "its old text is gone" : "its old text is in " + apart.old_text_at;
+  message += apart.new_text_at.empty() ? ", the formatted text is gone" : ", the formatted text in " + apart.new_text_at;
+  return message;
+}
+
 }  // namespace
 
 void InPlaceOutput::Failed(const std::string& message) {
@@ -78,22 +86,27 @@ void InPlaceOutput::Write(std::string_view bytes) {
   }
 }
 
-void InPlaceOutput::Replace(const FileSystem::Identity& read) {
+std::string InPlaceOutput::Replace(const FileSystem::Identity& read) {
   if (failure_) throw ReplaceFailure{*failure_};
   try {
-    work_->Finish(target_);
+    work_->Finish();
     std::optional<WorkFile> kept;
     if (backup_) {
       // Opened again (it was closed so that it can be replaced): lends the
-      // backup what it has, and gives it the old text.
+      // backup what it has, and gives it the old text. Checked to be the
+      // file read, so the backup holds that text and no later save. Named
+      // after the file, as every work file of its run is.
       std::optional<OpenTarget> old;
       old.emplace(files_, files_.OpenRead(target_));
-      kept.emplace(files_, *backup_, old->handle, interruptions_);
-      CopySource(*kept, std::nullopt, old->handle);
+      if (files_.IdentityOf(old->handle) != read) throw ReplaceFailure{kChangedWhileFormatted};
+      kept.emplace(files_, target_, old->handle, interruptions_);
+      CopySource(*kept, read.size, old->handle);
       old.reset();
-      kept->Finish(target_);
+      kept->Finish();
     }
-    ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read, interruptions_);
+    return ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read, interruptions_);
+  } catch (const ReplaceLeftApart& apart) {
+    throw ReplaceFailure{WhereTheTextsAre(apart)};
   } catch (const RunError& error) {
     throw ReplaceFailure{LeftAsItWas(error)};
   }

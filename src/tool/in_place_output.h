@@ -30,9 +30,10 @@ class InPlaceOutput : public FormattedOutput {
   void Write(std::string_view bytes) override;
 
   // Puts the text in place of the file, which must still be the one
-  // `read`, as ReplaceWithWorkFile does. Throws ReplaceFailure with the
-  // message for the path: the file is as it was.
-  void Replace(const FileSystem::Identity& read);
+  // `read`, as ReplaceWithWorkFile does, and returns its warning. Throws
+  // ReplaceFailure with the message for the path, which says where each
+  // text is.
+  std::string Replace(const FileSystem::Identity& read);
 
  private:
   void Failed(const std::string& message);

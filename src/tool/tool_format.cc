@@ -39,7 +39,7 @@ TextReader::ReadBytes ReadingSource(TextReader::ReadBytes read) {
 }
 
 ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatting, FormattedOutput* output,
-                               const std::function<void(const NestingBreak&)>& on_break) {
+                               const std::function<void(const NestingReport&)>& on_nesting) {
   ToolFormatResult result;
   bool comparing = true;       // no difference found yet
   bool begun = false;          // the output is being written
@@ -64,6 +64,7 @@ ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatt
     options.layout.breaks = NestingBreaks::kReported;
     options.layout.blank_lines = BlankLines::kEmpty;
     options.layout.regions = KeptRegions::kMarked;
+    options.layout.reading = SourceReading::kStructure;
     options.layout.keyword_case = formatting.keyword_case;
     options.source_line_ends = true;
     if (formatting.line_ends == LineEndChoice::kKeep)
@@ -105,8 +106,10 @@ ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatt
         }
       }
       if (begun && write_from < bytes.size()) output->Write(bytes.substr(write_from));
-      for (const NestingBreak& at_break : batch.run.breaks)
-        on_break({batch.first_line + at_break.line + 1, at_break.level});
+      for (const StructureFault& fault : batch.faults)
+        on_nesting({static_cast<size_t>(fault.line) + 1, "nesting error: " + FaultMessage(fault)});
+      if (batch.last && batch.faults_not_listed > 0)
+        on_nesting({batch.first_line + batch.lines_done, FaultsNotListedMessage(batch.faults_not_listed)});
       if (batch.error) RaiseAt(batch.error, batch.first_line + batch.lines_done + 1);
       if (batch.last) break;
     }

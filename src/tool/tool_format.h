@@ -59,11 +59,21 @@ struct ToolFormatResult {
   std::vector<bool> changed_lines;
 };
 
+// A fault in the program's nesting, as tool mode reports it: where it can
+// first be known (line `line`, from 1), in words ("nesting error: IF on
+// line 3 is not closed before END SUB on line 9"); after the first 1,000
+// of a file, one more saying how many more there are.
+struct NestingReport {
+  size_t line;
+  std::string message;
+};
+
 // Formats a file as tool mode writes it, streaming: `reader` gives its
 // lines, each compared with the line laid out through its own line end.
-// The engine's layout line for line through the pass's pipeline, with
-// no marker line at a nesting break (`on_break` is told, the level is reset
-// all the same), every line ended by the chosen line end, a line with
+// The engine's layout line for line through the pass's pipeline, each
+// line standing where the program's structure puts it (keywords in any
+// letter case), no marker line where the nesting is at fault (`on_nesting`
+// is told each fault, in the order of the lines), every line ended by the chosen line end, a line with
 // neither code nor comment left empty, the regions from ' zundrel: off to
 // ' zundrel: on written as they were, and everything from the first Ctrl-Z
 // on kept unchanged. The number of lines never changes. The
@@ -71,6 +81,6 @@ struct ToolFormatResult {
 // Memory stays the same for any size of file, apart from kept lines.
 // Throws ToolFormatFailure, SourceReadFailure, or what `output` throws.
 ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatting, FormattedOutput* output,
-                               const std::function<void(const NestingBreak&)>& on_break);
+                               const std::function<void(const NestingReport&)>& on_nesting);
 
 #endif  // ZUNDREL_TOOL_TOOL_FORMAT_H_

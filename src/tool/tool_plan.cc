@@ -39,9 +39,9 @@ void MarkBackupClashes(FileSystem& files, std::vector<PlannedFile>& planned) {
   };
   for (PlannedFile& item : planned) {
     if (item.note || !item.error.empty()) continue;
-    std::string target = item.path;
+    std::string target = files.AsTheHostReadsIt(item.path);
     try {
-      if (files.KindOfEntry(item.path) == FileSystem::Kind::kLink) target = files.ResolveLinks(item.path);
+      if (files.KindOfEntry(target) == FileSystem::Kind::kLink) target = files.ResolveLinks(target);
     } catch (const RunError&) {
       continue;  // it fails when formatted
     }

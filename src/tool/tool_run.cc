@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "host/file_system.h"
 #include "host/std_streams.h"
 #include "settings/file_settings.h"
 #include "tool/file_job.h"
+#include "tool/leftovers.h"
 #include "tool/ordered_reports.h"
 #include "tool/tool_command_line.h"
 #include "tool/tool_help.h"
@@ -29,6 +31,21 @@ constexpr int kLayoutFault = 3;  // a layout failed its own check: nothing writt
 // file or no thread to be had. A single file has the pipeline's threads
 // for itself instead; in a pool, or one file after another, each file
 // keeps to one thread.
+// The files the planned paths replace in place: a link's is where it leads.
+std::vector<std::string> FilesReplaced(FileSystem& files, const std::vector<PlannedFile>& planned) {
+  std::vector<std::string> paths;
+  for (const PlannedFile& path : planned) {
+    if (!path.formatted()) continue;
+    try {
+      paths.push_back(files.KindOfEntry(path.path) == FileSystem::Kind::kLink ? files.ResolveLinks(path.path)
+                                                                              : path.path);
+    } catch (const RunError&) {
+      // It fails when formatted, and says why.
+    }
+  }
+  return paths;
+}
+
 int Run(ToolHost& host, const ToolOptions& options) {
   FileSettings settings(host.settings, {.indent_width = options.indent_width,
                                         .indent_given = options.indent_given,
@@ -47,6 +64,9 @@ int Run(ToolHost& host, const ToolOptions& options) {
     const WalkFilter filter(host.ignored, options.excludes);
     const size_t most_workers = host.start_thread ? static_cast<size_t>(std::max(host.cores, 1)) : 1;
     std::vector<PlannedFile> planned = PlanPaths(host.files, options, filter, most_workers > 1);
+    // Work files that a run ended by SIGKILL or a power cut left beside
+    // the files of this one go first.
+    if (options.mode == ToolMode::kInPlace) RemoveLeftovers(host.files, FilesReplaced(host.files, planned));
     const size_t files = static_cast<size_t>(
         std::count_if(planned.begin(), planned.end(), [](const PlannedFile& path) { return path.formatted(); }));
     const size_t workers = std::min(most_workers, std::max<size_t>(files, 1));

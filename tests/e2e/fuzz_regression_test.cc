@@ -41,3 +41,4 @@ TEST(FuzzRegressions, TextReader) { RunAll("text_reader", FuzzTextReader); }
 TEST(FuzzRegressions, CommandTail) { RunAll("command_tail", FuzzCommandTail); }
 TEST(FuzzRegressions, FormatPass) { RunAll("format_pass", FuzzFormatPass); }
 TEST(FuzzRegressions, LspMessages) { RunAll("lsp_messages", FuzzLspMessages); }
+TEST(FuzzRegressions, FrontDoors) { RunAll("front_doors", FuzzFrontDoors); }

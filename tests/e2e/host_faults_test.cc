@@ -541,7 +541,7 @@ void ToolModeInterrupted() {
     EXPECT_EQ(Snapshot(dir), c.after) << c.name;
     Add("tool mode: " + c.name,
         c.signal_number ? "ends by the signal (status " + std::to_string(c.status) + " in a shell)"
-                        : "`PROG.BAS: changed while it was formatted`, exit 2",
+                        : "`PROG.BAS: changed while being formatted; left as it was`, exit 2",
         c.told);
   }
 }

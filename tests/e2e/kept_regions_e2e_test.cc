@@ -61,14 +61,19 @@ const std::vector<RegionCase>& Cases() {
       {"a trailing comment is no marker",
        {"PRINT 1 ' zundrel: off", "  PRINT 2"},
        {"    PRINT 1     ' zundrel: off", "    PRINT 2"}},
-      {"a nesting error inside is reported, the level starts again from 0",
+      {"a closer inside that closes nothing is reported and changes no level",
        {"' zundrel: off", "END IF", "' zundrel: on", "PRINT 1"},
        {"' zundrel: off", "END IF", "' zundrel: on", "    PRINT 1"},
-       "<stdin>:2: nesting error: a block is closed that is not open\n"},
+       "<stdin>:2: nesting error: END IF on line 2 closes no open block\n"},
       {"a block open through a region to the end",
        {"DO", "' zundrel: off", "x"},
        {"    DO", "' zundrel: off", "x"},
-       "<stdin>:3: nesting error: 1 block is still open at the end of the file\n"},
+       "<stdin>:3: nesting error: DO on line 1 is not closed before the end of the file\n"},
+      {"QB64's markers, in any letter case",
+       {"IF A THEN", "'$FORMAT:OFF", "x  =  1", "'$Format:On", "y", "rem $format:off", "  z", "REM $FORMAT:ON",
+        "END IF"},
+       {"    IF A THEN", "'$FORMAT:OFF", "x  =  1", "'$Format:On", "        y", "rem $format:off", "  z",
+        "REM $FORMAT:ON", "    END IF"}},
   };
   return cases;
 }

@@ -62,13 +62,19 @@ TEST(LspServer, DiagnosticsAppearAndClear) {
   EXPECT_EQ(open_at_end["range"], Range(1, 0, 1, 7));
   EXPECT_EQ(open_at_end["severity"], 2);
   EXPECT_EQ(open_at_end["source"], "zundrel");
-  EXPECT_EQ(open_at_end["message"], "nesting error: 1 block is still open at the end of the file");
+  EXPECT_EQ(open_at_end["message"], "nesting error: IF on line 1 is not closed before the end of the file");
+  // Pointing at the block's IF.
+  ASSERT_EQ(open_at_end["relatedInformation"].size(), 1u);
+  EXPECT_EQ(open_at_end["relatedInformation"][0]["location"]["uri"], kUri);
+  EXPECT_EQ(open_at_end["relatedInformation"][0]["location"]["range"], Range(0, 0, 0, 9));
+  EXPECT_EQ(open_at_end["relatedInformation"][0]["message"], "IF opened here");
   // Mended: an empty list.
   EXPECT_EQ(published[1]["diagnostics"], Json::array());
-  // A block closed that is not open: after that line.
+  // A closer with no block open: on its line, with nothing to point at.
   ASSERT_EQ(published[2]["diagnostics"].size(), 1u);
   EXPECT_EQ(published[2]["diagnostics"][0]["range"], Range(0, 0, 0, 6));
-  EXPECT_EQ(published[2]["diagnostics"][0]["message"], "nesting error: a block is closed that is not open");
+  EXPECT_EQ(published[2]["diagnostics"][0]["message"], "nesting error: END IF on line 1 closes no open block");
+  EXPECT_FALSE(published[2]["diagnostics"][0].contains("relatedInformation"));
   // Closed: cleared.
   EXPECT_EQ(published[3]["diagnostics"], Json::array());
   // The diagnostics name the version they are for; the cleared ones none.

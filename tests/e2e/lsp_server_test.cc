@@ -184,8 +184,15 @@ TEST(LspServer, FormattingTable) {
       {"only the final line end missing", Blanks(4) + "PRINT 1", 4, Blanks(4) + "PRINT 1\n"},
       {"empty document", "", 4, ""},
       {"a Ctrl-Z ends the program", "PRINT 1\n\x1a  PRINT 2\n", 4, Blanks(4) + "PRINT 1\n\x1a  PRINT 2\n"},
-      {"nesting break: no marker line, level from 0",
-       "END IF\nPRINT 1\n", 4, "END IF\n" + Blanks(4) + "PRINT 1\n"},
+      {"a closer with nothing open: no marker line, where a statement stands, no level changed",
+       "END IF\nPRINT 1\n", 4, Blanks(4) + "END IF\n" + Blanks(4) + "PRINT 1\n"},
+      {"keywords in any case, NEXT with two names, a closer behind a colon",
+       "Sub Go\nfor i = 1 to 2\nFor j = 1 To 2\nprint i\nNext j, i\nwhile x: x = 0: wend\nDo\nx = 1: Loop\n"
+       "rem done\nEnd Sub\n",
+       4,
+       "Sub Go\n" + Blanks(8) + "for i = 1 to 2\n" + Blanks(12) + "For j = 1 To 2\n" + Blanks(16) + "print i\n" +
+           Blanks(8) + "Next j, i\n" + Blanks(8) + "while x: x = 0: wend\n" + Blanks(8) + "Do\n" + Blanks(8) +
+           "x = 1: Loop\n" + Blanks(6) + "rem done\nEnd Sub\n"},
   };
   LspConversation talk;
   std::vector<int64_t> ids;

@@ -148,7 +148,7 @@ TEST(ProjectSettings, StandardInputTakesTheSettingsOfTheNamedFile) {
   r = RunZundrelTool(dir.path, {"--check", "--stdin-filename", "sub/x.bas", "-"}, "IF A THEN\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "sub/x.bas\n");
-  EXPECT_EQ(r.err, "sub/x.bas:1: nesting error: 1 block is still open at the end of the file\n"
+  EXPECT_EQ(r.err, "sub/x.bas:1: nesting error: IF on line 1 is not closed before the end of the file\n"
                    "1 file would be reformatted, 0 unchanged\n");
   // It is an option of standard input alone.
   dir.Write("a.bas", kSourceLf);

@@ -259,13 +259,14 @@ TEST(ToolMode, LineEndsBlankLinesAndEndMarks) {
 
 TEST(ToolMode, NestingErrorsAreReportedNotWritten) {
   const std::string source = "IF A THEN\nEND IF\nEND IF\nPRINT 1\nFOR I = 1 TO 2\nPRINT I\n";
-  // The second END IF closes a block too many: the level starts again from
-  // 0 after it. The FOR is still open after the last line.
+  // The second END IF closes no open block: it is reported, stands where
+  // any statement stands and changes no level. The FOR is still open after
+  // the last line.
   const std::string formatted =
-      "    IF A THEN\n    END IF\nEND IF\n    PRINT 1\n    FOR I = 1 TO 2\n        PRINT I\n";
+      "    IF A THEN\n    END IF\n    END IF\n    PRINT 1\n    FOR I = 1 TO 2\n        PRINT I\n";
   const std::string diagnostics =
-      "n.bas:3: nesting error: a block is closed that is not open\n"
-      "n.bas:6: nesting error: 1 block is still open at the end of the file\n";
+      "n.bas:3: nesting error: END IF on line 3 closes no open block\n"
+      "n.bas:6: nesting error: FOR on line 5 is not closed before the end of the file\n";
   TempDir dir;
   dir.Write("n.bas", source);
   ToolResult first = RunZundrelTool(dir.path, {"--", "n.bas"});
@@ -286,8 +287,8 @@ TEST(ToolMode, NestingErrorsAreReportedNotWritten) {
 
   ToolResult piped = RunZundrelTool(dir.path, {"-"}, source);
   EXPECT_EQ(piped.out, formatted);
-  EXPECT_EQ(piped.err, "<stdin>:3: nesting error: a block is closed that is not open\n"
-                       "<stdin>:6: nesting error: 1 block is still open at the end of the file\n");
+  EXPECT_EQ(piped.err, "<stdin>:3: nesting error: END IF on line 3 closes no open block\n"
+                       "<stdin>:6: nesting error: FOR on line 5 is not closed before the end of the file\n");
 }
 
 TEST(ToolMode, FailuresLeaveTheFileAsItWasAndOthersAreDone) {

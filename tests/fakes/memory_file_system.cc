@@ -223,6 +223,22 @@ int MemoryFileSystem::CreateNewLike(const std::string& path, int like_handle) {
   return handle;
 }
 
+bool MemoryFileSystem::RemoveLeftover(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Check("leftover", path);
+  const std::string p = Normalize(path);
+  auto it = files.find(p);
+  if (links.count(p) || it == files.end() || it->second.foreign) return false;
+  int names = 0;
+  for (const auto& [other, file] : files) names += file.id == it->second.id;
+  if (names != 1) return false;
+  for (const auto& [handle, id] : locks_)
+    if (id == it->second.id) return false;
+  removed[p] = it->second.data;
+  files.erase(it);
+  return true;
+}
+
 bool MemoryFileSystem::IsOwnPlainFile(const std::string& path, int like_handle) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const std::string p = Normalize(path);

@@ -87,6 +87,7 @@ class MemoryFileSystem : public FileSystem {
   int CreateNew(const std::string& path) override;
   int CreateNewLike(const std::string& path, int like_handle) override;
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
+  bool RemoveLeftover(const std::string& path) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
   void Sync(int handle) override;

@@ -12,10 +12,12 @@
 #include "driver/command_line.h"
 #include "driver/run.h"
 #include "fakes/fake_machine.h"
+#include "fakes/memory_file_system.h"
 #include "fakes/memory_std_streams.h"
 #include "lsp/language_server.h"
 #include "lsp/message_reader.h"
 #include "support/text_kept.h"
+#include "tool/tool_run.h"
 
 std::string FuzzTextReader(const uint8_t* data, size_t size) {
   MemoryFileSystem files;
@@ -171,6 +173,126 @@ std::string FuzzLspMessages(const uint8_t* data, size_t size) {
     if (message.is_discarded() || !message.is_object() || message.value("jsonrpc", "") != "2.0")
       return "output message that is not JSON-RPC";
     at = end + 4 + length;
+  }
+  return "";
+}
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// `cased` has the lines of `kept` (ended by LF), each with the same bytes
+// apart from blanks and the case of ASCII letters: upper case may send a
+// line to column 1 (sub becomes SUB), as the flush-left rules read only
+// upper case.
+bool OnlyLetterCase(const std::string& kept, const std::string& cased) {
+  size_t i = 0, j = 0;
+  for (;;) {
+    while (i < kept.size() && (kept[i] == ' ' || kept[i] == '\t')) ++i;
+    while (j < cased.size() && (cased[j] == ' ' || cased[j] == '\t')) ++j;
+    if (i == kept.size() || j == cased.size()) return i == kept.size() && j == cased.size();
+    const char a = kept[i++], b = cased[j++];
+    if (a != b && (!IsAsciiLetter(a) || (a | 0x20) != (b | 0x20))) return false;
+  }
+}
+
+struct ToolRunOf {
+  int status = -1;
+  std::string text;     // the file after the run
+  std::string errors;
+};
+
+ToolRunOf RunToolOn(const std::string& text, const std::vector<std::string>& options) {
+  MemoryFileSystem files;
+  MemoryStdStreams streams;
+  files.Put("f.bas", text);
+  ToolHost host{files, streams};
+  std::vector<std::string> words = options;
+  words.push_back("--");
+  words.push_back("f.bas");
+  ToolRunOf run;
+  run.status = RunTool(host, words);
+  run.text = files.Data("f.bas");
+  run.errors = streams.error;
+  return run;
+}
+
+}  // namespace
+
+std::string FuzzFrontDoors(const uint8_t* data, size_t size) {
+  if (size == 0) return "";
+  // The first byte picks the keyword case and the width, the rest is the program.
+  static const char* const kCases[] = {"keep", "upper", "lower", "camel"};
+  const std::string keyword_case = kCases[data[0] % 4];
+  const std::string width = std::to_string(1 + (data[0] >> 2) % 8);
+  const std::string source(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::vector<std::string> options = {"--indent", width, "--keyword-case", keyword_case};
+
+  // The DOS run: never a layout fault (status 3).
+  {
+    FakeMachine fake;
+    fake.files.Put("PROG.BAS", source);
+    fake.arguments = "PROG " + width;
+    Dos dos(fake.machine());
+    const int status = RunProgram(dos);
+    if (status == 3) return "the DOS run found a layout fault";
+    if (status != 0 && fake.files.Data("PROG.BAS") != source) return "a failed DOS run changed the source";
+  }
+
+  // Tool mode in place: no layout fault; a failed file is as it was; the
+  // case changes only letters of the text kept as it is; a second run with
+  // the same options changes nothing.
+  const ToolRunOf kept = RunToolOn(source, {"--indent", width});
+  const ToolRunOf cased = RunToolOn(source, options);
+  for (const ToolRunOf* run : {&kept, &cased}) {
+    if (run->status == 3 || run->errors.find("internal error") != std::string::npos)
+      return "tool mode found a layout fault: " + run->errors.substr(0, 200);
+    if (run->status != 0 && run->text != source) return "a failed tool run changed the file";
+  }
+  if (kept.status != cased.status) return "the keyword case changed the status";
+  if (kept.status != 0) return "";
+  if (!OnlyLetterCase(kept.text, cased.text)) return "the keyword case changed more than letter case";
+  int markers = 0;
+  if (std::string problem = text_kept::CompareTexts(source.substr(0, source.find('\x1a')),
+                                                    kept.text.substr(0, kept.text.find('\x1a')), markers);
+      !problem.empty())
+    return "tool mode: " + problem;
+  const ToolRunOf again = RunToolOn(cased.text, options);
+  if (again.status != 0 || again.text != cased.text) return "a second tool run changed the text";
+
+  // Standard input gives what the file became.
+  {
+    MemoryFileSystem files;
+    MemoryStdStreams streams;
+    streams.input = source;
+    ToolHost host{files, streams};
+    std::vector<std::string> words = options;
+    words.push_back("-");
+    if (RunTool(host, words) != 0) return "standard input failed where the file did not";
+    if (streams.output != cased.text) return "standard input gave another text than the file";
+  }
+
+  // The language server: no layout fault in its answer.
+  {
+    const auto frame = [](const std::string& body) {
+      return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    nlohmann::json open = {{"jsonrpc", "2.0"},
+                           {"method", "textDocument/didOpen"},
+                           {"params",
+                            {{"textDocument",
+                              {{"uri", "untitled:f"}, {"languageId", "qb"}, {"version", 1},
+                               {"text", source}}}}}};
+    MemoryStdStreams streams;
+    streams.input =
+        frame(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{},"initializationOptions":{"zundrel_keyword_case":")" +
+              keyword_case + R"("}}})") +
+        frame(open.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) +
+        frame(R"({"jsonrpc":"2.0","id":2,"method":"textDocument/formatting","params":{"textDocument":{"uri":"untitled:f"},"options":{"tabSize":)" +
+              width + R"(}}})") +
+        frame(R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})") + frame(R"({"jsonrpc":"2.0","method":"exit"})");
+    RunLanguageServer(streams);
+    if (streams.output.find("internal error") != std::string::npos) return "the language server found a layout fault";
   }
   return "";
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "host/windows/windows_date.h"
 #include "host/windows/windows_file_system.h"
 #include "support/scratch_folder.h"
+#include "support/wine_unix_side.h"
 
 namespace {
 
@@ -27,12 +29,6 @@ int ErrorOf(Operation operation) {
     return error.number;
   }
   return 0;
-}
-
-// Wine says so through ntdll.
-bool UnderWine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 }  // namespace
@@ -151,6 +147,138 @@ TEST(WindowsFileSystem, ReplaceKeepsTheOldFileAsTheBackupWithItsAttributes) {
   EXPECT_EQ(GetFileAttributesW(source.c_str()) & kept, kept);
   SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
   SetFileAttributesW(backup.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Two names one apart from letter case, as a case-sensitive folder holds
+// them (made here through Wine's Unix side): the replacing file cannot take
+// a name that another answers to, and ReplaceFileW stops half way, the old
+// file gone from its name (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 with a
+// backup; without one the old file is given a name of the program's, where
+// Windows would have removed it: ERROR_UNABLE_TO_MOVE_REPLACEMENT). Neither
+// text is lost: the failure says where each is, and every file of the
+// folder is what it was or holds one of the texts.
+TEST(WindowsFileSystem, AReplaceStoppedHalfWaySaysWhereEachTextIs) {
+  if (!UnderWine()) GTEST_SKIP() << "the twin is made through Wine's Unix side";
+  for (const bool with_backup : {true, false}) {
+    SCOPED_TRACE(with_backup ? "with a backup" : "without a backup");
+    ScratchFolder dir;
+    WindowsFileSystem fs;
+    dir.Write("game.bas", "lower");
+    dir.Write("game.bas.zundrel-new", "formatted");
+    ASSERT_TRUE(WriteThroughUnixSide(dir.PathOf("GAME.BAS"), "upper"));
+    const std::string backup = with_backup ? dir.PathOf("game.bak") : "";
+    ReplaceLeftApart apart;
+    bool thrown = false;
+    try {
+      fs.ReplaceKeepingMetadata(dir.PathOf("game.bas.zundrel-new"), dir.PathOf("game.bas"), backup);
+    } catch (const ReplaceLeftApart& caught) {
+      apart = caught;
+      thrown = true;
+    }
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(apart.number, kPathFileAccessError);
+    EXPECT_EQ(apart.new_text_at, dir.PathOf("game.bas.zundrel-new"));
+    const std::string old_name = apart.old_text_at.substr(apart.old_text_at.find_last_of('/') + 1);
+    if (with_backup)
+      EXPECT_EQ(old_name, "game.bak");
+    else
+      EXPECT_TRUE(old_name.starts_with("game.bas.zundrel-old-")) << old_name;
+    std::vector<std::string> names = {"GAME.BAS", old_name, "game.bas.zundrel-new"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(dir.List(), names);
+    EXPECT_EQ(ReadThroughUnixSide(dir.PathOf("GAME.BAS")), "upper");
+    EXPECT_EQ(ReadThroughUnixSide(dir.PathOf(old_name)), "lower");
+    EXPECT_EQ(ReadThroughUnixSide(dir.PathOf("game.bas.zundrel-new")), "formatted");
+    EXPECT_TRUE(RemoveThroughUnixSide(dir.path));
+  }
+}
+
+// A name removed while a handle has its file open stays, and stays taken,
+// until that handle is closed: a second name of a file a run still holds,
+// or one another program holds with delete sharing. It is free at once.
+TEST(WindowsFileSystem, ANameRemovedWhileItsFileIsOpenIsFreeAtOnce) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("X.BAS", "old");
+  ASSERT_TRUE(fs.Link(dir.PathOf("X.BAS"), dir.PathOf("X.BAK")));
+  HANDLE held = CreateFileW(WideFromUtf8(dir.PathOf("X.BAS")).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  fs.Remove(dir.PathOf("X.BAK"));
+  EXPECT_EQ(fs.KindOfEntry(dir.PathOf("X.BAK")), FileSystem::Kind::kMissing);
+  const int made = fs.CreateNew(dir.PathOf("X.BAK"));
+  fs.Write(made, "new", 3);
+  fs.Close(made);
+  CloseHandle(held);
+  EXPECT_EQ(dir.Read("X.BAS"), "old");
+  EXPECT_EQ(dir.Read("X.BAK"), "new");
+  // The name it was moved to went with the last handle.
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"X.BAK", "X.BAS"}));
+}
+
+// What Windows opens as a device whatever folder it is named in, and what
+// it does not: the kind says so before anything is opened for reading.
+TEST(WindowsFileSystem, DevicesAreNoFiles) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  for (const char* name : {"COM10.bas", "CONSOLE.BAS", "auxiliary.bas", "NULL", "LPT.TXT", "PRN1"})
+    dir.Write(name, "plain");
+  struct Case {
+    std::string path;
+    FileSystem::Kind kind;
+  } cases[] = {
+      {"CON", FileSystem::Kind::kOther},
+      {"con", FileSystem::Kind::kOther},
+      {dir.PathOf("aux.bas"), FileSystem::Kind::kOther},
+      {dir.PathOf("COM1.bas"), FileSystem::Kind::kOther},
+      {dir.PathOf("com9"), FileSystem::Kind::kOther},
+      {dir.PathOf("LPT1.txt"), FileSystem::Kind::kOther},
+      {dir.PathOf("nul"), FileSystem::Kind::kOther},
+      {dir.PathOf("Prn.Bas"), FileSystem::Kind::kOther},
+      {dir.PathOf("CON .bas"), FileSystem::Kind::kOther},
+      {dir.PathOf("CONOUT$"), FileSystem::Kind::kOther},
+      {dir.PathOf("COM10.bas"), FileSystem::Kind::kFile},
+      {dir.PathOf("CONSOLE.BAS"), FileSystem::Kind::kFile},
+      {dir.PathOf("auxiliary.bas"), FileSystem::Kind::kFile},
+      {dir.PathOf("NULL"), FileSystem::Kind::kFile},
+      {dir.PathOf("LPT.TXT"), FileSystem::Kind::kFile},
+      {dir.PathOf("PRN1"), FileSystem::Kind::kFile},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs.KindOfEntry(c.path), c.kind) << c.path;
+    EXPECT_EQ(fs.KindOf(c.path), c.kind) << c.path;
+  }
+}
+
+// A name as Windows reads it: "\\" and "/" alike, the blanks and dots that
+// end a name dropped, and a short name as the long name Windows itself
+// gives for it (GetShortPathNameW is the model); a "\\?\" path exactly.
+TEST(WindowsFileSystem, NamesAreReadAsWindowsReadsThem) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("LongProgramName.bas", "long");
+  struct Case {
+    std::string given, read;
+  } cases[] = {
+      {"F.BAS.", "F.BAS"},
+      {"F.BAS. . ", "F.BAS"},
+      {"src\\sub\\a.bas", "src/sub/a.bas"},
+      {"src\\sub. /a.bas.", "src/sub/a.bas"},
+      {"../up/./a.bas", "../up/./a.bas"},
+      {"//?/C:/x/F.BAS.", "//?/C:/x/F.BAS."},
+      {"plain.bas", "plain.bas"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fs.AsTheHostReadsIt(c.given), c.read) << c.given;
+
+  wchar_t short_name[MAX_PATH] = {};
+  const std::wstring long_path = WideFromUtf8(dir.PathOf("LongProgramName.bas"));
+  ASSERT_NE(GetShortPathNameW(long_path.c_str(), short_name, MAX_PATH), 0u);
+  std::string given = Utf8FromWide(short_name);
+  for (char& c : given) c = c == '\\' ? '/' : c;
+  const std::string read = fs.AsTheHostReadsIt(given);
+  EXPECT_EQ(read.substr(read.find_last_of('/') + 1), "LongProgramName.bas") << given;
+  EXPECT_EQ(ReadWholeFile(read), "long");
 }
 
 TEST(WindowsFileSystem, FailuresAreTheRunErrorsDosGave) {

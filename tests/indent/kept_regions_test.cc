@@ -42,6 +42,35 @@ TEST(KeptRegions, MarkerLines) {
   for (const Case& c : cases) EXPECT_EQ(RegionMarkerOf(ClassifyLine(c.line)), c.marker) << c.line;
 }
 
+// Read as tool mode and the editor read a line: REM in any case, and
+// QB64's own markers beside ZUNDREL's.
+TEST(KeptRegions, MarkerLinesReadForTheStructure) {
+  struct Case {
+    std::string line;
+    RegionMarker marker;
+  };
+  const std::vector<Case> cases = {
+      {"rem zundrel: off", RegionMarker::kOff},
+      {"Rem zundrel: on", RegionMarker::kOn},
+      {"'$FORMAT:OFF", RegionMarker::kOff},
+      {"'$FORMAT:ON", RegionMarker::kOn},
+      {"'$Format:Off", RegionMarker::kOff},
+      {"  '$format:on  ", RegionMarker::kOn},
+      {"REM $FORMAT:OFF", RegionMarker::kOff},
+      {"rem $format:on", RegionMarker::kOn},
+      {"' $FORMAT: OFF", RegionMarker::kOff},
+      // Not markers: another word after, code before, no $, no colon.
+      {"'$FORMAT:OFFSET", RegionMarker::kNone},
+      {"'$FORMAT:OFF now", RegionMarker::kNone},
+      {"X = 1 '$FORMAT:OFF", RegionMarker::kNone},
+      {"'FORMAT:OFF", RegionMarker::kNone},
+      {"'$FORMAT OFF", RegionMarker::kNone},
+      {"'$DYNAMIC", RegionMarker::kNone},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RegionMarkerOf(ClassifyLine(c.line, SourceReading::kStructure)), c.marker) << c.line;
+}
+
 std::vector<ClassifiedLine> Classified(const std::vector<std::string>& lines) {
   std::vector<ClassifiedLine> out;
   for (const std::string& line : lines) out.push_back(ClassifyLine(line));

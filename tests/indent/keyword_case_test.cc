@@ -83,6 +83,8 @@ const std::vector<Case> kCases = {
      "data next, \"a:b\": read x", "Data next, \"a:b\": Read x"},
     {"data after a line number", "20 data goto", "20 DATA goto", "20 data goto", "20 Data goto"},
     {"data after a label", "Table: data print", "Table: DATA print", "Table: data print", "Table: Data print"},
+    {"an element of a TYPE", "player(i).color = 0: if p.x then", "player(i).color = 0: IF p.x THEN",
+     "player(i).color = 0: if p.x then", "player(i).color = 0: If p.x Then"},
     {"data as the word of a name", "x = data1 + print.x", "x = data1 + print.x", "x = data1 + print.x",
      "x = data1 + print.x"},
     // Comments.

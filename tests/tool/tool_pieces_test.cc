@@ -67,6 +67,7 @@ TEST(ToolPieces, EveryFailedStepOfAnInPlaceWriteLeavesTheFileAsItWas) {
     bool backup;
     std::vector<std::string> names_after;
     bool exchange = true;  // a disk that can exchange two names
+    std::string why = "no space left on device";
   };
   const std::vector<Case> cases = {
       {"create", 0, false, {"d/a.bas"}},
@@ -80,11 +81,11 @@ TEST(ToolPieces, EveryFailedStepOfAnInPlaceWriteLeavesTheFileAsItWas) {
       {"replace", 0, false, {"d/a.bas"}, false},
       {"create", 1, true, {"d/a.bas"}},
       {"sync", 1, true, {"d/a.bas"}},
-      {"replace", 0, true, {"d/a.bas"}},
-      // The backup is in place when the last step fails: it holds the old
-      // text too.
-      {"exchange", 0, true, {"d/a.bak", "d/a.bas"}},
-      {"replace", 1, true, {"d/a.bak", "d/a.bas"}, false},
+      // The backup is put in place ahead of the file, so that it can be
+      // taken back: when the replace fails, no backup is left.
+      {"exchange", 0, true, {"d/a.bas"}},
+      {"rename", 0, true, {"d/a.bas"}},
+      {"replace", 0, true, {"d/a.bas"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op + " after " + std::to_string(c.pass) + (c.backup ? " with backup" : "") +
@@ -101,7 +102,7 @@ TEST(ToolPieces, EveryFailedStepOfAnInPlaceWriteLeavesTheFileAsItWas) {
     if (host.files.Has("d/a.bak")) {
       EXPECT_EQ(host.files.Data("d/a.bak"), kMessy);
     }
-    EXPECT_EQ(host.streams.error, "d/a.bas: no space left on device; left as it was\n");
+    EXPECT_EQ(host.streams.error, "d/a.bas: " + c.why + "; left as it was\n");
   }
 }
 
@@ -123,7 +124,8 @@ TEST(ToolPieces, EachFileIsOpenedOnceAndReadOnce) {
       {{"--check", "--", "a.bas"}, neat, 1, 2},  {{"--check", "--", "a.bas"}, kMessy, 1, 2},
       {{"--diff", "--", "a.bas"}, kMessy, 1, 2}, {{"--", "a.bas"}, neat, 1, 2},
       {{"--", "a.bas"}, kMessy, 1, 2},           {{"--", "a.bas"}, late, 2, 3},
-      {{"--backup", "--", "a.bas"}, kMessy, 2, 4},
+      // The backup's copy reads just the size the file had.
+      {{"--backup", "--", "a.bas"}, kMessy, 2, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words[0] + " " + c.text);
@@ -171,7 +173,7 @@ TEST(ToolPieces, ALockedOrChangedFileIsLeftToTheOtherRun) {
         host.files.Put("a.bas", "PRINT 2\n");
     };
     EXPECT_EQ(host.Run({"--quiet", "--", "a.bas", "b.bas"}), 2) << in_place;
-    EXPECT_EQ(host.streams.error, "a.bas: changed while it was formatted\n") << in_place;
+    EXPECT_EQ(host.streams.error, "a.bas: changed while being formatted; left as it was\n") << in_place;
     EXPECT_EQ(host.files.Data("a.bas"), "PRINT 2\n") << in_place;
     EXPECT_EQ(host.files.Data("b.bas"), formatted) << in_place;
     EXPECT_EQ(host.Names(), (std::vector<std::string>{"a.bas", "b.bas"})) << in_place;

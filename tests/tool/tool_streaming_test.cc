@@ -5,9 +5,13 @@
 // level of their block, a comment line (REM) 2 blanks further in than the
 // level's blanks, an apostrophe comment line and a label at column 1, a
 // trailing comment on the 16-column grid, a line with neither code nor
-// comment empty; where a block is closed that is not open, or blocks are
-// open after the last line, no marker line, a message, and the level
-// starting again from 0; every line ended by the file's first line end;
+// comment empty; blocks matched by kind: a closer closes the innermost
+// open block of its kind and, with a message for each, the blocks left
+// open inside it, a closer with none of its kind open or an ELSE with no IF
+// open is reported and changes nothing, the blocks open after the last
+// line are reported on it, innermost first, no marker line anywhere, and
+// at most 1,000 messages, then one with the count of the rest; every line
+// ended by the file's first line end;
 // the Ctrl-Z and all after it kept. (A text with NUL bytes is refused: no
 // NULs here.)
 #include <gtest/gtest.h>
@@ -49,26 +53,59 @@ Model MakeModel(size_t size, int w) {
     m.expected += laid_out + "\n";
     ++m.lines;
   };
-  const auto closed = [&] {
-    --level;
-    if (level < 0) {
-      m.messages += "f.bas:" + std::to_string(m.lines) + ": nesting error: a block is closed that is not open\n";
-      level = 0;
+  // The open blocks, innermost last: their opening words and lines (from 1).
+  std::vector<std::pair<std::string, size_t>> open;
+  size_t faults = 0;
+  const auto fault = [&](size_t line, const std::string& message) {
+    if (++faults <= 1000) m.messages += "f.bas:" + std::to_string(line) + ": nesting error: " + message + "\n";
+  };
+  const auto on_line = [](const std::string& word, size_t line) { return word + " on line " + std::to_string(line); };
+  const auto opened = [&](const std::string& word) {
+    open.push_back({word, m.lines + 1});
+    ++level;
+  };
+  // The statement `closer` of line `here` closes the innermost `word`
+  // block; false when none is open.
+  const auto close = [&](const std::string& word, const std::string& closer, size_t here, bool branch) {
+    size_t at = open.size();
+    while (at > 0 && open[at - 1].first != word) --at;
+    if (at == 0) return false;
+    while (open.size() > at) {
+      if (branch)
+        fault(here, on_line(open.back().first, open.back().second) + " is not closed before " + on_line(closer, here));
+      else
+        fault(here, on_line(closer, here) + " closes " + on_line(word, open[at - 1].second) + " while the " +
+                        on_line(open.back().first, open.back().second) + " is still open");
+      open.pop_back();
     }
+    if (!branch) open.pop_back();
+    level = static_cast<long>(open.size());
+    return true;
   };
   while (m.source.size() < size) {
     const std::string lead = pick() % 3 == 0 ? "   " : "";  // leading blanks, which go
     switch (pick() % 14) {
-      case 0: emit(lead + "FOR i = 1 TO 3", blanks(level + 1) + "FOR i = 1 TO 3"), ++level; break;
-      case 1: emit(lead + "DO", blanks(level + 1) + "DO"), ++level; break;
-      case 2: emit(lead + "IF a THEN", blanks(level + 1) + "IF a THEN"), ++level; break;
+      case 0: opened("FOR"), emit(lead + "FOR i = 1 TO 3", blanks(level) + "FOR i = 1 TO 3"); break;
+      case 1: opened("DO"), emit(lead + "DO", blanks(level) + "DO"); break;
+      case 2: opened("IF"), emit(lead + "IF a THEN", blanks(level) + "IF a THEN"); break;
       case 3: emit(lead + "PRINT x", blanks(level + 1) + "PRINT x"); break;
-      case 4: emit(lead + "ELSE", blanks(level) + "ELSE"); break;
+      case 4: {
+        // With its IF, or with nothing if none is open.
+        const size_t here = m.lines + 1;
+        if (!close("IF", "ELSE", here, true)) fault(here, "ELSE outside IF");
+        emit(lead + "ELSE", blanks(level) + "ELSE");
+        break;
+      }
       case 5:
       case 6: {
-        const char* closer = pick() % 2 ? "LOOP" : "NEXT i";
-        emit(lead + closer, blanks(level) + closer);
-        closed();
+        const bool loop = pick() % 2;
+        const std::string closer = loop ? "LOOP" : "NEXT i";
+        const size_t here = m.lines + 1;
+        // Where the statements around its block stand; with nothing to
+        // close, where any statement stands.
+        if (!close(loop ? "DO" : "FOR", loop ? "LOOP" : "NEXT", here, false))
+          fault(here, on_line(loop ? "LOOP" : "NEXT", here) + " closes no open block");
+        emit(lead + closer, blanks(level + 1) + closer);
         break;
       }
       case 7: emit(lead + "REM note", blanks(level) + "  REM note"); break;
@@ -89,9 +126,11 @@ Model MakeModel(size_t size, int w) {
       }
     }
   }
-  if (level > 0)
-    m.messages += "f.bas:" + std::to_string(m.lines) + ": nesting error: " + std::to_string(level) +
-                  (level == 1 ? " block is" : " blocks are") + " still open at the end of the file\n";
+  for (; !open.empty(); open.pop_back())
+    fault(m.lines, on_line(open.back().first, open.back().second) + " is not closed before the end of the file");
+  if (faults > 1000)
+    m.messages += "f.bas:" + std::to_string(m.lines) + ": " + std::to_string(faults - 1000) +
+                  " more nesting faults not listed\n";
   m.source += pending_end + "\x1a  kept\r\n\x1a";
   m.expected += "\x1a  kept\r\n\x1a";
   return m;
@@ -118,6 +157,8 @@ struct Host {
 TEST(ToolStreaming, ManyBatchesComeOutAsTheRulesSay) {
   const Model m = MakeModel(1500000, 3);
   ASSERT_NE(m.messages, "");
+  // The source has more faults than a file lists: the count of the rest is checked too.
+  ASSERT_NE(m.messages.find(" more nesting faults not listed\n"), std::string::npos);
   for (bool threads : {false, true}) {
     SCOPED_TRACE(threads ? "on the pipeline's threads" : "on one thread");
     Host host;

@@ -88,7 +88,7 @@ TEST(ToolWalk, APoolLeavesWhatOneAtATimeLeaves) {
     EXPECT_NE(alone.error.find("tree/a/p0.bas:2: line longer than 32767 characters\n"), std::string::npos);
     if (words[0] == "--" || words[0] == "--backup") {
       EXPECT_NE(alone.error.find("tree/b/readonly.bas: file is read-only; left as it was\n"), std::string::npos);
-      EXPECT_NE(alone.error.find("tree/c/saved.bas: changed while it was formatted\n"), std::string::npos);
+      EXPECT_NE(alone.error.find("tree/c/saved.bas: changed while being formatted; left as it was\n"), std::string::npos);
       EXPECT_NE(alone.error.find("tree/d/nospace.bas: no space left on device; left as it was\n"),
                 std::string::npos);
       EXPECT_EQ(alone.files.at("tree/c/saved.bas"), "PRINT 2\n");
@@ -112,28 +112,35 @@ TEST(ToolWalk, APoolLeavesWhatOneAtATimeLeaves) {
 
 // A file with more nesting errors than a file may hold back prints them
 // ahead of being done, still after every file before it and before every
-// file after it.
+// file after it. A file lists at most 1,000 faults, then the count of the
+// rest; a path of 1,300 characters makes those more than may be held back.
 TEST(ToolWalk, ManyNestingMessagesStayInTheirPlace) {
   std::string many;
   for (int i = 0; i < 30000; ++i) many += "  NEXT\n";
+  std::string deep = "d";
+  for (int i = 0; i < 6; ++i) deep += "/" + std::string(200, static_cast<char>('p' + i));
+  const std::string b = deep + "/b.bas";
   std::string expected_many;
-  for (int i = 1; i <= 30000; ++i)
-    expected_many += "d/b.bas:" + std::to_string(i) + ": nesting error: a block is closed that is not open\n";
+  for (int i = 1; i <= 1000; ++i)
+    expected_many += b + ":" + std::to_string(i) + ": nesting error: NEXT on line " + std::to_string(i) +
+                     " closes no open block\n";
+  expected_many += b + ":30000: 29000 more nesting faults not listed\n";
   for (int cores : {1, 4}) {
     MemoryFileSystem files;
     MemoryStdStreams streams;
-    files.Put("d/a.bas", kMessy + "LOOP\n");
-    files.Put("d/b.bas", many);
-    files.Put("d/c.bas", kMessy + "WEND\n");
+    files.Put(deep + "/a.bas", kMessy + "LOOP\n");
+    files.Put(b, many);
+    files.Put(deep + "/c.bas", kMessy + "WEND\n");
     ToolHost host{files, streams};
     if (cores > 1) {
       host.start_thread = [](std::function<void()> body) { return std::thread(std::move(body)); };
       host.cores = cores;
     }
     EXPECT_EQ(RunTool(host, {"--check", "d"}), 1);
-    EXPECT_EQ(streams.output, "d/a.bas\nd/b.bas\nd/c.bas\n");
-    EXPECT_TRUE(streams.error == "d/a.bas:4: nesting error: a block is closed that is not open\n" + expected_many +
-                                     "d/c.bas:4: nesting error: a block is closed that is not open\n"
+    EXPECT_EQ(streams.output, deep + "/a.bas\n" + b + "\n" + deep + "/c.bas\n");
+    EXPECT_TRUE(streams.error == deep + "/a.bas:4: nesting error: LOOP on line 4 closes no open block\n" +
+                                     expected_many + deep +
+                                     "/c.bas:4: nesting error: WEND on line 4 closes no open block\n"
                                      "3 files would be reformatted, 0 unchanged\n")
         << cores;
   }

@@ -192,9 +192,23 @@ int PosixFileSystem::Create(const std::string& path) {
   return fd;
 }
 
+namespace {
+
+// A file this run made is held by it while it is open: the lock tells a
+// later run that the file is no leftover. Where the file system has no
+// locks, the lock of the file it is made for (which every run takes) is
+// what keeps the others away.
+void HoldMade(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
 int PosixFileSystem::CreateNew(const std::string& path) {
   int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) FailMissing(path, errno);
+  HoldMade(fd);
   return fd;
 }
 
@@ -247,12 +261,35 @@ int PosixFileSystem::CreateNewLike(const std::string& path, int like_handle) {
   const mode_t born = like.st_mode & 0700;
   int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, born);
   if (fd < 0) FailMissing(path, errno);
+  HoldMade(fd);
   if (int error = CarryOver(fd, like_handle, like)) {
     close(fd);
     unlink(HostPath(path));
     Fail(error);
   }
   return fd;
+}
+
+bool PosixFileSystem::RemoveLeftover(const std::string& path) {
+  // Looked at through a handle of its own, never through a link, without
+  // waiting on a pipe: the file removed is the file checked.
+  const int fd = open(HostPath(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st, now;
+  bool removed = false;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid()) {
+    int locked;
+    while ((locked = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    // Held by a living run: its own. A file system without locks says
+    // nothing either way: the caller holds the lock of the file the
+    // leftover was made for.
+    const bool free = locked == 0 || errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL;
+    if (free && lstat(HostPath(path), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+      removed = unlink(HostPath(path)) == 0;
+  }
+  close(fd);
+  return removed;
 }
 
 bool PosixFileSystem::IsOwnPlainFile(const std::string& path, int like_handle) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "base/run_error.h"
@@ -86,12 +88,57 @@ bool IsLinkEntry(const std::wstring& path, DWORD attributes) {
          entry.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT;
 }
 
+// A name Windows takes for a device wherever it stands: CON, PRN, AUX,
+// NUL, COM1 to COM9 and LPT1 to LPT9 (and with the superscript digits),
+// CONIN$ and CONOUT$, in any letter case, also with an extension or
+// trailing blanks and dots ("aux.bas", "COM1 .txt").
+bool IsReservedDeviceName(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  std::wstring name = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
+  const size_t colon = name.find(L':');
+  if (colon != std::wstring::npos && !(colon == 1 && slash == std::wstring::npos)) name.resize(colon);
+  if (slash == std::wstring::npos && name.size() >= 2 && name[1] == L':') name.erase(0, 2);
+  name = name.substr(0, name.find(L'.'));
+  while (!name.empty() && name.back() == L' ') name.pop_back();
+  for (wchar_t& c : name) c = (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+  if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL" || name == L"CONIN$" ||
+      name == L"CONOUT$")
+    return true;
+  if (name.size() != 4 || (name.compare(0, 3, L"COM") != 0 && name.compare(0, 3, L"LPT") != 0))
+    return false;
+  const wchar_t digit = name[3];
+  return (digit >= L'1' && digit <= L'9') || digit == L'\u00b9' || digit == L'\u00b2' ||
+         digit == L'\u00b3';
+}
+
+// "\\.\NAME": the device namespace (pipes, consoles, ports), unless it
+// names a drive's file ("\\.\C:\...").
+bool IsDeviceNamespacePath(const std::wstring& path) {
+  if (path.size() < 4 || !IsSeparator(path[0]) || !IsSeparator(path[1]) || path[2] != L'.' ||
+      !IsSeparator(path[3]))
+    return false;
+  return !(path.size() >= 6 && path[5] == L':');
+}
+
 // Opened for its attributes only: folders too, and without getting in the
 // way of anyone who reads, writes, renames or deletes it.
 HANDLE OpenForAttributes(const std::wstring& path) {
   return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// A file on a disk, not a device or a pipe: by its name first, which
+// Windows turns into a device before any disk is asked, and then by the
+// type of what opening it for its attributes reaches (which reads
+// nothing).
+bool IsDiskFile(const std::wstring& path) {
+  if (IsReservedDeviceName(path) || IsDeviceNamespacePath(path)) return false;
+  HANDLE file = OpenForAttributes(path);
+  if (file == INVALID_HANDLE_VALUE) return true;  // a file that cannot be opened says so when read
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  return type == FILE_TYPE_DISK;
 }
 
 // The lock's byte: far beyond the end of any file, where nobody reads or
@@ -146,6 +193,59 @@ bool ReplacesKeepingMetadata(const std::wstring& path) {
   return CompareStringOrdinal(name, -1, L"NTFS", -1, TRUE) == CSTR_EQUAL ||
          CompareStringOrdinal(name, -1, L"ReFS", -1, TRUE) == CSTR_EQUAL;
 }
+
+// Which file a name stands for: its volume and file index.
+using FileKey = std::pair<uint64_t, uint64_t>;
+std::optional<FileKey> KeyOf(const std::wstring& path) {
+  HANDLE file = OpenForAttributes(path);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return FileKey{info.dwVolumeSerialNumber,
+                 (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// A name beside `path` that nothing has: `path`, `infix` and six letters.
+std::string FreeNameBeside(const std::string& path, const char* infix) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device seed;
+  std::mt19937 pick(seed());
+  std::string name;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = path + infix;
+    for (int i = 0; i < 6; ++i) name += kLetters[pick() % (sizeof kLetters - 1)];
+    if (GetFileAttributesW(HostPath(name).c_str()) == INVALID_FILE_ATTRIBUTES) break;
+  }
+  return name;
+}
+
+// As unlink does, a read-only file goes too (DeleteFileW refuses it): the
+// DOS run honours the attribute itself before it deletes a user's file,
+// and what goes this way is the program's own. False, with the last error
+// set and the attribute as it was, where it cannot go.
+bool DeleteEvenReadOnly(const std::wstring& path) {
+  if (DeleteFileW(path.c_str())) return true;
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != FILE_ATTRIBUTE_READONLY) {
+    SetLastError(error);
+    return false;
+  }
+  if (SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) &&
+      DeleteFileW(path.c_str()))
+    return true;
+  const DWORD again = GetLastError();
+  SetFileAttributesW(path.c_str(), attributes);
+  SetLastError(again);
+  return false;
+}
+
+// The old text kept under the program's own name through a replace that
+// succeeded: removed, the read-only attribute too.
+void RemoveOldCopy(const std::wstring& path) { DeleteEvenReadOnly(path); }
 
 void AddReadOnly(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -242,9 +342,11 @@ std::vector<std::string> WindowsFileSystem::ListDirectory(const std::string& dir
 }
 
 FileSystem::Kind WindowsFileSystem::KindOf(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(HostPath(path).c_str());
+  const std::wstring wide = HostPath(path);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::kMissing;
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::kDirectory : Kind::kFile;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::kDirectory;
+  return IsDiskFile(wide) ? Kind::kFile : Kind::kOther;
 }
 
 FileSystem::Kind WindowsFileSystem::KindOfEntry(const std::string& path) {
@@ -252,7 +354,8 @@ FileSystem::Kind WindowsFileSystem::KindOfEntry(const std::string& path) {
   DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::kMissing;
   if (IsLinkEntry(wide, attributes)) return Kind::kLink;
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::kDirectory : Kind::kFile;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::kDirectory;
+  return IsDiskFile(wide) ? Kind::kFile : Kind::kOther;
 }
 
 std::string WindowsFileSystem::ResolveLinks(const std::string& path) {
@@ -505,22 +608,22 @@ bool WindowsFileSystem::ReleaseLocksOn(const std::string& path) {
 }
 
 void WindowsFileSystem::Remove(const std::string& path) {
-  // As unlink does, a read-only file goes too (DeleteFileW refuses it): the
-  // DOS run honours the attribute itself before it deletes a user's file,
-  // and what goes this way is the program's own.
   const std::wstring host = HostPath(path);
-  if (DeleteFileW(host.c_str())) return;
-  const DWORD error = GetLastError();
   const DWORD attributes = GetFileAttributesW(host.c_str());
-  if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
-      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != FILE_ATTRIBUTE_READONLY)
-    Fail(error);
-  if (SetFileAttributesW(host.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) &&
-      DeleteFileW(host.c_str()))
-    return;
-  const DWORD again = GetLastError();
-  SetFileAttributesW(host.c_str(), attributes);
-  Fail(again);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    // A name deleted while a handle has its file open stays, and stays
+    // taken, until that handle is closed: another program's, or this
+    // run's own on a file of which it is a second name. Moved away first,
+    // the name is free at once; the file goes when the last handle does.
+    const std::wstring away = HostPath(FreeNameBeside(path, ".zundrel-gone-"));
+    if (MoveFileExW(host.c_str(), away.c_str(), 0)) {
+      if (DeleteEvenReadOnly(away)) return;
+      const DWORD error = GetLastError();
+      MoveFileExW(away.c_str(), host.c_str(), 0);
+      Fail(error);
+    }
+  }
+  if (!DeleteEvenReadOnly(host)) FailLast();
 }
 
 void WindowsFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
@@ -571,35 +674,67 @@ bool WindowsFileSystem::ReplaceKeepingMetadata(const std::string& replacement,
                                                const std::string& target,
                                                const std::string& backup) {
   const std::wstring from = FullPath(HostPath(replacement)), to = FullPath(HostPath(target));
-  const std::wstring kept = backup.empty() ? std::wstring() : FullPath(HostPath(backup));
   if (!ReplacesKeepingMetadata(to)) return false;
+  // Without a backup of the caller's, the old file is given one of ours
+  // for the call: should the new file then fail to move
+  // (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), the old text is under that name
+  // and can be put back, where Windows would have removed it
+  // (ERROR_UNABLE_TO_MOVE_REPLACEMENT).
+  const std::string old_name = backup.empty() ? FreeNameBeside(target, ".zundrel-old-") : backup;
+  const std::wstring kept = FullPath(HostPath(old_name));
   const DWORD attributes = GetFileAttributesW(to.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) FailLast();
+  const std::optional<FileKey> old_file = KeyOf(to), new_file = KeyOf(from);
+  if (!old_file || !new_file) FailLast();
   // Windows replaces no read-only file: the attribute is off for the call
   // only, and then on what stands at both names, as the old file had it.
   const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   if (read_only && !SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
     FailLast();
   auto replace = [&] {
-    return ReplaceFileW(to.c_str(), from.c_str(), kept.empty() ? nullptr : kept.c_str(), 0,
-                        nullptr, nullptr) != 0;
+    return ReplaceFileW(to.c_str(), from.c_str(), kept.c_str(), 0, nullptr, nullptr) != 0;
   };
   bool replaced = replace();
   DWORD error = replaced ? ERROR_SUCCESS : GetLastError();
   // The run's own lock on the old file is given back, as for a rename.
   if (!replaced && (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) &&
-      ReleaseLocksOn(target)) {
+      KeyOf(to) == old_file && ReleaseLocksOn(target)) {
     replaced = replace();
     error = replaced ? ERROR_SUCCESS : GetLastError();
+  }
+  // What stands at each name now, by which file it is: Windows documents
+  // where its failures leave each file, and the file index shows it.
+  const bool old_at_target = !replaced && KeyOf(to) == old_file;
+  if (!replaced && !old_at_target) {
+    const bool new_at_its_name = KeyOf(from) == new_file;
+    const bool old_kept = KeyOf(kept) == old_file;
+    // The old file left the target's name: the new one is put there, or
+    // else the old one back.
+    if (new_at_its_name && MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      replaced = true;
+    } else if (old_kept && MoveFileExW(kept.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      if (read_only) AddReadOnly(to);
+      Fail(error);
+    } else {
+      if (read_only && old_kept) AddReadOnly(kept);
+      ReplaceLeftApart apart;
+      apart.number = RunErrorForWin32(error);
+      if (old_kept) apart.old_text_at = old_name;
+      if (new_at_its_name) apart.new_text_at = replacement;
+      throw apart;
+    }
   }
   if (read_only) {
     // The formatted file, or the old one where nothing moved.
     AddReadOnly(to);
-    // The old file under its new name, also where only it moved.
-    if (!kept.empty() && (replaced || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2))
-      AddReadOnly(kept);
+    if (replaced && !backup.empty()) AddReadOnly(kept);
   }
-  if (replaced) return true;
+  if (replaced) {
+    // The old text under our own name goes; where it cannot, it stays
+    // there, a copy of a text that is replaced.
+    if (backup.empty()) RemoveOldCopy(kept);
+    return true;
+  }
   // Nothing moved, since another program holds the old file: the renames
   // are taken, which replace it all the same where the system can.
   if (error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_SHARING_VIOLATION) return false;
@@ -621,6 +756,45 @@ void WindowsFileSystem::CopyPermissions(const std::string& from, const std::stri
   if (source == INVALID_FILE_ATTRIBUTES || target == INVALID_FILE_ATTRIBUTES) return;
   DWORD wanted = (target & ~kCopiedAttributes) | (source & kCopiedAttributes);
   if (wanted != target) SetFileAttributesW(HostPath(to).c_str(), wanted);
+}
+
+bool WindowsFileSystem::IgnoresCase() { return true; }
+
+std::string WindowsFileSystem::AsTheHostReadsIt(const std::string& path) {
+  std::wstring wide = WideFromUtf8(path);
+  // A "\\?\" path is taken exactly, and a device's name is no file's.
+  if (HasExactPrefix(wide) || IsDeviceNamespacePath(wide) || path.find('\0') != std::string::npos)
+    return path;
+  std::replace(wide.begin(), wide.end(), L'\\', L'/');
+  // Windows drops the blanks and dots that end a name ("F.BAS." is F.BAS),
+  // but not from "." and "..".
+  std::wstring cleaned;
+  size_t start = 0;
+  while (start <= wide.size()) {
+    size_t end = wide.find(L'/', start);
+    if (end == std::wstring::npos) end = wide.size();
+    std::wstring part = wide.substr(start, end - start);
+    const size_t kept = part.find_last_not_of(L". ");
+    if (kept != std::wstring::npos) part.resize(kept + 1);
+    cleaned += part;
+    if (end < wide.size()) cleaned += L'/';
+    start = end + 1;
+  }
+  // Short names as their long names, where the file is there to ask; only
+  // where a name may be a short one, so that the spelling given stays.
+  if (cleaned.find(L'~') != std::wstring::npos) {
+    const DWORD size = GetLongPathNameW(cleaned.c_str(), nullptr, 0);
+    if (size != 0) {
+      std::wstring longer(size, L'\0');
+      const DWORD length = GetLongPathNameW(cleaned.c_str(), longer.data(), size);
+      if (length != 0 && length < size) {
+        longer.resize(length);
+        std::replace(longer.begin(), longer.end(), L'\\', L'/');
+        cleaned = longer;
+      }
+    }
+  }
+  return Utf8FromWide(cleaned);
 }
 
 bool WindowsFileSystem::SameNameIgnoringCase(const std::string& a, const std::string& b) {

@@ -51,6 +51,8 @@ class WindowsFileSystem : public FileSystem {
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
   bool SameNameIgnoringCase(const std::string& a, const std::string& b) override;
+  bool IgnoresCase() override;
+  std::string AsTheHostReadsIt(const std::string& path) override;
 
  private:
   // Win32 handles (HANDLE) by the numbers handed out.

@@ -108,7 +108,11 @@ bool TakesRawDocuments(HANDLE printer, std::string& why) {
   Spool().EnumPrintProcessorDatatypesW(nullptr, settings->pPrintProcessor, 1, nullptr, 0, &needed,
                                        &count);
   std::vector<BYTE> types(needed);
-  bool raw = false;
+  // A print processor that lists no datatypes at all (Wine's, for a
+  // printer of the Unix print server: "insufficient buffer" for a list of
+  // no bytes) takes the printer's default one, which must be RAW.
+  bool raw = needed == 0 && (settings->pDatatype == nullptr || settings->pDatatype[0] == L'\0' ||
+                             CompareStringOrdinal(settings->pDatatype, -1, L"RAW", -1, TRUE) == CSTR_EQUAL);
   if (needed > 0 && Spool().EnumPrintProcessorDatatypesW(nullptr, settings->pPrintProcessor, 1,
                                                          types.data(), needed, &needed, &count)) {
     const auto* names = reinterpret_cast<const DATATYPES_INFO_1W*>(types.data());

@@ -2,7 +2,8 @@
 ;; Run in batch: opens prog.bas of the current folder with a major mode
 ;; for .bas files, starts eglot on `zundrel --lsp', waits for the nesting
 ;; error's diagnostic, formats the buffer with a width of 3 and saves it,
-;; then types END IF and Enter at its end (on-type formatting).
+;; then types END IF and Enter at its end (on-type formatting); then, in
+;; a SUB, deletes an END IF: the warning at END SUB, pointing at the IF.
 ;; What it saw goes to report.txt; a failure ends Emacs with status 1.
 (require 'eglot)
 (require 'flymake)
@@ -54,6 +55,31 @@
       (zundrel-say "typed %s" (replace-regexp-in-string
                                "\n" "|" (buffer-substring-no-properties
                                          (line-beginning-position -1) (point-max))))
+      ;; A SUB holding an IF, then its END IF deleted.
+      (erase-buffer)
+      (insert "SUB Greet\nIF X THEN\nPRINT X\nEND IF\nEND SUB\nPRINT 1\n")
+      (goto-char (point-min))
+      (forward-line 3)
+      (delete-region (line-beginning-position) (line-beginning-position 2))
+      ;; eglot sends changes on an idle timer, which a batch Emacs never
+      ;; runs: sent at once.
+      (eglot--signal-textDocument/didChange)
+      (zundrel-wait-for (lambda ()
+                          (seq-find (lambda (d) (string-match-p "END SUB" (flymake-diagnostic-text d)))
+                                    (flymake-diagnostics)))
+                        "diagnostic after END IF was deleted")
+      (dolist (d (flymake-diagnostics))
+        (let* ((lsp (cdr (assoc 'eglot-lsp-diag (flymake-diagnostic-data d))))
+               (related (and lsp (seq-first (plist-get lsp :relatedInformation)))))
+          (zundrel-say "deleted %d %s; related %s"
+                       (1- (line-number-at-pos (flymake-diagnostic-beg d)))
+                       (flymake-diagnostic-text d)
+                       (if related
+                           (format "%d %s"
+                                   (plist-get (plist-get (plist-get (plist-get related :location) :range) :start)
+                                              :line)
+                                   (plist-get related :message))
+                         "none"))))
       (eglot-shutdown (eglot-current-server))
       (zundrel-say "stopped")
       (kill-emacs 0))

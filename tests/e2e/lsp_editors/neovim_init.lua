@@ -38,6 +38,20 @@ vim.api.nvim_create_autocmd("VimEnter", { callback = function()
     say("cleared")
     vim.lsp.buf.formatting_sync(nil, 60000)
     say("last line " .. vim.api.nvim_buf_get_lines(buffer, -2, -1, false)[1])
+    -- A SUB holding an IF, then its END IF deleted: the warning comes where
+    -- the block was left open.
+    vim.api.nvim_buf_set_lines(buffer, 0, -1, false,
+      { "SUB Greet", "IF X THEN", "PRINT X", "END IF", "END SUB", "PRINT 1" })
+    vim.api.nvim_buf_set_lines(buffer, 3, 4, false, {})
+    if not vim.wait(60000, function() return #vim.diagnostic.get(buffer) > 0 end, 10) then
+      return fail("no diagnostic after END IF was deleted")
+    end
+    for _, d in ipairs(vim.diagnostic.get(buffer)) do
+      local lsp = (d.user_data and d.user_data.lsp) or {}
+      local related = lsp.relatedInformation and lsp.relatedInformation[1]
+      say(string.format("deleted %d %s; related %s", d.lnum, d.message,
+        related and (related.location.range.start.line .. " " .. related.message) or "none"))
+    end
     vim.lsp.stop_client(client)
     vim.wait(60000, function() return vim.lsp.client_is_stopped(client) end, 10)
     say("stopped")

@@ -2,7 +2,8 @@
 # Neovim (headless) as the language server's client: attach, the nesting
 # error's diagnostic, formatting_sync with a width of 3, write, compare;
 # then END IF added (an incremental change): the diagnostic clears and
-# formatting puts END IF under its IF.
+# formatting puts END IF under its IF; then, in a SUB, an END IF deleted:
+# the warning at END SUB, pointing at the IF.
 # Skipped (status 77) where Neovim is not installed.
 set -euo pipefail
 binary=$1
@@ -19,10 +20,14 @@ status=0
 timeout 300 nvim --headless -n -i NONE -u "$here/neovim_init.lua" prog.bas </dev/null >"$work/nvim.out" 2>&1 || status=$?
 cat "$work/report.txt" 2>/dev/null || true
 [[ $status -eq 0 ]] || { echo "nvim ended with status $status"; cat "$work/nvim.out"; exit 1; }
-grep -qx "diagnostic 5 2 zundrel nesting error: 1 block is still open at the end of the file" report.txt ||
+grep -qx "diagnostic 5 2 zundrel nesting error: IF on line 2 is not closed before the end of the file" report.txt ||
   { echo "the diagnostic is not the one expected"; exit 1; }
 grep -qx "written" report.txt || { echo "the buffer was not written"; exit 1; }
 diff -u "$here/expected-width-3.bas" prog.bas
 grep -qx "cleared" report.txt || { echo "the diagnostic did not clear"; exit 1; }
 grep -qx "last line    END IF" report.txt || { echo "END IF was not laid out under its IF"; exit 1; }
+# An END IF deleted inside a SUB: the warning where the IF was left open,
+# at END SUB (line 3 from 0), pointing at the IF (line 1).
+grep -qx "deleted 3 nesting error: IF on line 2 is not closed before END SUB on line 4; related 1 IF opened here" report.txt ||
+  { echo "the warning for the deleted END IF is not the one expected"; exit 1; }
 echo "Neovim: attached, diagnostic, formatted, written, diagnostic cleared after a change, as expected"
