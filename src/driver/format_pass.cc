@@ -76,12 +76,13 @@ void PutOut(Console& console, DosFiles& files, int work_file, const LaidOutLines
 }  // namespace
 
 void FormatPass(Console& console, DosFiles& files, const ThreadStarter& start_thread,
-                int indent_width, int source, int work_file) {
+                int indent_width, int source, int work_file, int cores) {
   {
     // The DOS run's layout: marker lines, blank lines indented, CR LF.
     BatchOptions options;
     options.layout.indent_width = indent_width;
     options.row_check = IsPlainRow;
+    options.cores = cores;
     LinePipeline pipeline(files.Reader(source), options, start_thread);
     for (;;) {
       const LaidOutLines& lines = pipeline.Next();

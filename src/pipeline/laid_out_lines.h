@@ -26,6 +26,7 @@ struct BatchOptions {
   // CR LF when it has none), not layout.line_end.
   bool line_end_of_source = false;
   RowCheck row_check = nullptr;  // none: no window rows are made
+  int cores = 0;                 // the program may run on; 0: not told
   bool source_line_ends = false;  // tell LaidOutLines::source_line_ends
 };
 

@@ -27,8 +27,11 @@ constexpr size_t kBatchRoom =
     std::max(kBatchText + TextReader::kLongestLine + 1, kLongestCut + kChunkText + TextReader::kBlock);
 constexpr size_t kBatches = 6;
 // Each reads a chunk in turn, then cuts, classifies and lays out its
-// lines at the same time as the others.
-constexpr int kWorkers = 4;
+// lines at the same time as the others: one fewer than the cores, leaving
+// one for the pass's thread and the writing thread, and at least two, so
+// that reading and cutting overlap; more than eight gain nothing, as the
+// pass's thread and the reads then set the pace. Four when not told.
+int WorkersFor(int cores) { return cores <= 0 ? 4 : std::clamp(cores - 1, 2, 8); }
 
 }  // namespace
 
@@ -41,7 +44,7 @@ LinePipeline::LinePipeline(LineSource& source, const BatchOptions& options, cons
     return;
   }
   try {
-    for (int i = 0; i < kWorkers; ++i) threads_.push_back(start_thread([this] { Work(); }));
+    for (int i = WorkersFor(options_.cores); i > 0; --i) threads_.push_back(start_thread([this] { Work(); }));
   } catch (const std::system_error&) {
     // A limit on processes: what the threads that did start have read,
     // classified or laid out is used, the rest is done on the pass's thread.
