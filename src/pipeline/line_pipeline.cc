@@ -29,9 +29,10 @@ constexpr size_t kBatches = 6;
 // Each reads a chunk in turn, then cuts, classifies and lays out its
 // lines at the same time as the others: one fewer than the cores, leaving
 // one for the pass's thread and the writing thread, and at least two, so
-// that reading and cutting overlap; more than eight gain nothing, as the
-// pass's thread and the reads then set the pace. Four when not told.
-int WorkersFor(int cores) { return cores <= 0 ? 4 : std::clamp(cores - 1, 2, 8); }
+// that reading and cutting overlap; no more than there are batches besides
+// the pass's, as each works on one (more only cost memory). Four when not
+// told.
+int WorkersFor(int cores) { return cores <= 0 ? 4 : std::clamp(cores - 1, 2, static_cast<int>(kBatches) - 1); }
 
 }  // namespace
 
