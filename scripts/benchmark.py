@@ -19,6 +19,7 @@ zundrel also runs with its output on a real terminal (an 80x25 tmux pane).
     scripts/benchmark.py --terminal      # also with output to a terminal
     scripts/benchmark.py --profile       # callgrind instruction counts by thread, 1 MB of each
     scripts/benchmark.py --figures tool folder   # tool mode's figures only
+    scripts/benchmark.py --figures playground    # the playground's paste to result
 
 Beside the DOS pass's table (`dos`), two more sets of figures, each a ratio
 measured side by side in alternating rounds of one run:
@@ -28,7 +29,12 @@ pass (`zundrel FILE`), 100 MB of the corpus, and the peak memory of
 `folder`: the corpus copied ten times over into one folder (about 3,950
 files): `zundrel --check` on it against `cat` of the same files, and in place
 against a serial loop that reads each file, writes it beside, fsyncs and
-renames it over (each round on a fresh copy of the folder).
+renames it over (each round on a fresh copy of the folder);
+`playground`: a program of 60,000 lines (whole corpus programs, else the
+generated source) pasted into the playground's page in headless Chromium
+(bench/playground_paste.py), the time from the paste to the result and to
+the next frame drawn, for each front door, beside the native program's
+time on the same bytes (`zundrel PROG` and `zundrel -`).
 
 Nothing here is a test: it prints figures, it does not pass or fail.
 """
@@ -316,6 +322,61 @@ def measure_folder(rounds, work):
           f"ratio {place / loop:.2f} (target <= 0.5)", flush=True)
 
 
+def measure_playground(rounds, work, programs, lines=60000):
+    """The page's paste to result against the native program, same bytes."""
+    page = os.path.join(BUILD, "web")
+    built = subprocess.run([os.path.join(ROOT, "scripts", "build-web.sh"), page], stdout=subprocess.DEVNULL)
+    if built.returncode != 0:
+        print("the playground cannot be built here (scripts/build-web.sh): no playground figures")
+        return
+    source = os.path.join(work, "PASTE.BAS")
+    if programs:
+        chosen, count = [], 0
+        while count < lines:
+            for text in programs:
+                chosen.append(text)
+                count += text.count(b"\n")
+                if count >= lines:
+                    break
+        text = b"".join(chosen)
+    else:
+        make_source(source, "generated", lines * 45, programs)
+        with open(source, "rb") as f:
+            text = f.read()
+    text = b"".join(text.splitlines(keepends=True)[:lines])
+    with open(source, "wb") as f:
+        f.write(text)
+    dos_runs, tool_runs = [], []
+    for _ in range(rounds):
+        if os.path.exists(os.path.join(work, "P.BAK")):
+            os.remove(os.path.join(work, "P.BAK"))
+        fresh_copy(source, os.path.join(work, "P.BAS"))
+        dos_runs.append(timed([ZUNDREL, "P"], work)[0])
+        start = time.perf_counter()
+        with open(source, "rb") as stdin:
+            subprocess.run([ZUNDREL, "-"], stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        tool_runs.append(time.perf_counter() - start)
+    for name in ("P.BAK", "P.BAS"):
+        if os.path.exists(os.path.join(work, name)):
+            os.remove(os.path.join(work, name))
+    native = {"dos": statistics.median(dos_runs), "tool": statistics.median(tool_runs)}
+    paste = subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "bench", "playground_paste.py"),
+                            os.path.join(page, "playground"), source, str(rounds)],
+                           capture_output=True, text=True)
+    if paste.returncode != 0:
+        print(f"the page could not be timed: {paste.stderr.strip()[-400:]}")
+        return
+    print(f"playground, {lines:,} lines ({len(text) / 1e6:.1f} MB), medians of {rounds}:")
+    for line in paste.stdout.split("\n"):
+        if not line.startswith("paste "):
+            continue
+        _, mode, done, frame = line.split()
+        what = "DOS run (zundrel PROG)" if mode == "dos" else "tool mode (zundrel -)"
+        print(f"  {what}: paste to result {float(done):.3f} s, to the next frame {float(frame):.3f} s; "
+              f"the native program {native[mode]:.3f} s", flush=True)
+    os.remove(source)
+
+
 def profile(work, kind, programs):
     source = os.path.join(work, "P.BAS")
     make_source(source, kind, 1000 * 1000, programs)
@@ -352,8 +413,8 @@ def main():
     parser.add_argument("--terminal", action="store_true", help="also time with output to a tmux pane")
     parser.add_argument("--profile", action="store_true", help="callgrind instruction counts instead, 1 MB of each source")
     parser.add_argument("--dir", default=None, help="work folder (default: one under build-bench/)")
-    parser.add_argument("--figures", nargs="+", choices=["dos", "tool", "folder"],
-                        default=["dos", "tool", "folder"], help="which figures (default: all)")
+    parser.add_argument("--figures", nargs="+", choices=["dos", "tool", "folder", "playground"],
+                        default=["dos", "tool", "folder", "playground"], help="which figures (default: all)")
     parser.add_argument("--memory-sizes", type=int, nargs="+", default=[100, 2000],
                         help="sizes in MB for tool mode's peak memory")
     args = parser.parse_args()
@@ -388,6 +449,8 @@ def main():
                 measure_folder(args.rounds, work)
             else:
                 print(f"no corpus at {CORPUS}: no folder figures")
+        if "playground" in args.figures:
+            measure_playground(args.rounds, work, programs)
         if "dos" not in args.figures:
             return
         print(header)

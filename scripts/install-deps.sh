@@ -14,10 +14,24 @@
 #                                      run the result, GoogleTest's sources
 #   scripts/install-deps.sh --package  what scripts/package.sh needs: the
 #                                      build's, dpkg's tools, lintian, the
-#                                      MinGW-w64 cross compiler, Python
+#                                      MinGW-w64 cross compiler, Python, and
+#                                      the playground's (--web)
+#   scripts/install-deps.sh --web      what the playground's page needs:
+#                                      emscripten, Node and npm; Chromium and
+#                                      its driver with Selenium for its tests
 set -euo pipefail
 
 need=()
+# The playground: the engine built to WebAssembly, the page bundled with npm's
+# packages, and a real browser for its tests.
+web_packages() {
+  command -v emcc >/dev/null || need+=(emscripten)
+  command -v node >/dev/null || need+=(nodejs)
+  command -v npm >/dev/null || need+=(npm)
+  command -v chromium >/dev/null || need+=(chromium)
+  command -v chromedriver >/dev/null || need+=(chromium-driver)
+  /usr/bin/python3 -c 'import selenium' 2>/dev/null || need+=(python3-selenium)
+}
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 command -v pkg-config >/dev/null || need+=(pkg-config)
@@ -35,7 +49,10 @@ if [[ "${1:-}" == "--windows" ]]; then
   command -v wine >/dev/null || need+=(wine)
   [[ -e /usr/src/googletest/CMakeLists.txt ]] || need+=(googletest)
   command -v tmux >/dev/null || need+=(tmux)
+elif [[ "${1:-}" == "--web" ]]; then
+  web_packages
 elif [[ "${1:-}" == "--package" ]]; then
+  web_packages
   command -v git >/dev/null || need+=(git)
   command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
   command -v python3 >/dev/null || need+=(python3)
@@ -71,6 +88,7 @@ elif [[ "${1:-}" != "--build" ]]; then
   done
   compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a' >/dev/null ||
     need+=(libclang-rt-dev)
+  web_packages
 fi
 [[ ${#need[@]} -eq 0 ]] && exit 0
 

@@ -3,6 +3,7 @@
 # committed are left out) into dist/, without the tests:
 #   dist/zundrel_VERSION_ARCH.deb                 the Debian package
 #   dist/zundrel-VERSION-windows-x86_64.zip       zundrel.exe (static), README.md, LICENSE
+#   dist/zundrel-playground-VERSION.zip           the playground's page and its files
 #   dist/SHA256SUMS
 # The sources are taken with git archive into a private temporary folder and
 # built there, so that the result depends on the commit alone: with
@@ -73,10 +74,35 @@ with zipfile.ZipFile(sys.argv[1], "w") as archive:
             archive.writestr(info, f.read(), compresslevel=9)
 EOF
 
+# The playground: the page with the engine in WebAssembly, built by
+# scripts/build-web.sh from the same sources, in a folder of its name.
+package_playground() {
+  local name=zundrel-playground-$version
+  scripts/build-web.sh "$src/build-web" >/dev/null
+  python3 - "build-web/$name.zip" "$name" build-web/playground \
+    index.html playground.css playground.js zundrel-engine.js <<'EOF'
+# A zip whose bytes depend only on its files: fixed order, the time of
+# SOURCE_DATE_EPOCH, fixed permissions, no extra fields.
+import os, sys, time, zipfile
+zip_path, folder, page = sys.argv[1:4]
+stamp = time.gmtime(max(int(os.environ["SOURCE_DATE_EPOCH"]), 315532800))[:6]
+with zipfile.ZipFile(zip_path, "w") as archive:
+    for name in sys.argv[4:]:
+        info = zipfile.ZipInfo(folder + "/" + name, date_time=stamp)
+        info.compress_type = zipfile.ZIP_DEFLATED
+        info.create_system = 3
+        info.external_attr = 0o100644 << 16
+        with open(os.path.join(page, name), "rb") as f:
+            archive.writestr(info, f.read(), compresslevel=9)
+EOF
+  playground_zip=$name.zip
+}
+package_playground
+
 mkdir -p "$root/dist"
-cp "build-deb/$deb" "build-windows/$zip" "$root/dist/"
+cp "build-deb/$deb" "build-windows/$zip" "build-web/$playground_zip" "$root/dist/"
 cd "$root/dist"
-sha256sum "$deb" "$zip" >SHA256SUMS
+sha256sum "$deb" "$zip" "$playground_zip" >SHA256SUMS
 cat SHA256SUMS
 
 if ((run_lintian)); then

@@ -14,8 +14,8 @@ class LineSource {
   virtual std::string_view NextLine() = 0;
   // True when no line is left.
   virtual bool AtEnd() = 0;
-  // The first line end met so far: "\n" when it is a bare LF, else (CR
-  // LF, a CR alone, or none met yet) "\r\n".
+  // The first line end met so far, as the file has it ("\r\n", "\r" or
+  // "\n"; NULs between CR and LF left out), "\r\n" when none was met yet.
   virtual std::string_view FirstLineEnd() const = 0;
 
   // For a reader that cuts lines itself, a block at a time. Hands over up

@@ -64,12 +64,12 @@ void TextReader::ReadLine(std::string& line) {
     }
     if (c == 26) return;  // the end mark stays, so AtEnd() sees it
     ++position_;
-    if (first_end_ == 0) first_end_ = static_cast<char>(c);
     last_end_ = {static_cast<unsigned char>(c == 13 ? 0 : 1), 1};
     if (c == 13 && Peek() == 10) {
       ++position_;
       last_end_.size = 2;
     }
+    if (first_end_.size == 0) first_end_ = last_end_;
     return;
   }
 }
@@ -85,12 +85,12 @@ std::string_view TextReader::NextLine() {
     if (i < length_ && i - start <= kLongestLine &&
         (data[i] == '\n' || (data[i] == '\r' && i + 1 < length_ && data[i + 1] != '\0'))) {
       position_ = i + 1;
-      if (first_end_ == 0) first_end_ = data[i];
       last_end_ = {static_cast<unsigned char>(data[i] == '\r' ? 0 : 1), 1};
       if (data[i] == '\r' && data[i + 1] == '\n') {
         ++position_;
         last_end_.size = 2;
       }
+      if (first_end_.size == 0) first_end_ = last_end_;
       return std::string_view(data + start, i - start);
     }
   }

@@ -30,7 +30,9 @@ class TextReader final : public LineSource {
   // How many bytes were taken so far (lines, their ends and the NULs
   // passed over).
   uint64_t Taken() const { return before_ + position_; }
-  std::string_view FirstLineEnd() const override { return first_end_ == '\n' ? "\n" : "\r\n"; }
+  std::string_view FirstLineEnd() const override {
+    return first_end_.size == 0 ? "\r\n" : std::string_view("\r\n").substr(first_end_.first, first_end_.size);
+  }
   std::string_view LastLineEnd() const override { return std::string_view("\r\n").substr(last_end_.first, last_end_.size); }
 
   size_t TakeBytes(char* buffer, size_t size) override;
@@ -65,10 +67,11 @@ class TextReader final : public LineSource {
   size_t position_ = 0;
   size_t length_ = 0;
   uint64_t before_ = 0;  // the bytes of the blocks before the one in buffer_
-  char first_end_ = 0;   // CR or LF, once a line has ended at one
-  struct {
+  struct LineEnd {
     unsigned char first = 0, size = 0;  // in "\r\n"
-  } last_end_;
+  };
+  LineEnd first_end_;  // the first line's, once a line has ended
+  LineEnd last_end_;
   bool physical_end_ = false;
   std::string held_;  // a line that did not lie whole in one block
   std::exception_ptr failed_read_;  // given back: thrown by the next read

@@ -17,7 +17,7 @@ struct DosFiles::OpenFile {
 };
 
 DosFiles::DosFiles(FileSystem& files, Interruptions* interruptions)
-    : files_(files), interruptions_(interruptions) {}
+    : host_files_(files), files_(host_files_), interruptions_(interruptions) {}
 
 DosFiles::~DosFiles() {
   CloseAll();
@@ -43,6 +43,19 @@ DosFiles::OpenFile& DosFiles::FillSlot(int file_number, const std::string& host_
   file.host_path = host_path;
   file.handle = handle;
   return file;
+}
+
+void DosFiles::FollowLinkedSource(const std::string& name) {
+  const std::string path = ResolveDosName(files_, name, spelling_);
+  if (files_.KindOfEntry(path) != FileSystem::Kind::kLink) return;
+  link_target_ = files_.ResolveLinks(path);
+  link_path_ = path;
+}
+
+std::string DosFiles::Resolve(const std::string& name) {
+  std::string path = ResolveDosName(files_, name, spelling_);
+  if (!link_path_.empty() && path == link_path_) return link_target_;
+  return path;
 }
 
 void DosFiles::Watch(const std::string& host_path) {
@@ -135,12 +148,6 @@ TextReader& DosFiles::Reader(int file_number) {
   OpenFile& file = Slot(file_number);
   if (!file.reader) throw RunError{kInputPastEndOfFile};
   return *file.reader;
-}
-
-void DosFiles::Write(int file_number, std::string_view text) {
-  OpenFile& file = Slot(file_number);
-  if (!file.writer) throw RunError{kBadFileMode};
-  file.writer->Write(text);
 }
 
 void DosFiles::WriteLine(int file_number, std::string_view text) {
@@ -270,10 +277,10 @@ void DosFiles::Rename(const std::string& old_name, const std::string& new_name) 
 
 bool DosFiles::Link(const std::string& old_name, const std::string& new_name) {
   if (HasWildcards(old_name) || HasWildcards(new_name)) throw RunError{kBadFileName};
-  const std::string from = ResolveDosName(files_, old_name, spelling_);
+  const std::string from = Resolve(old_name);
   if (files_.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
   const std::string to = ResolveDosName(files_, new_name, spelling_);
-  if (files_.KindOf(to) != FileSystem::Kind::kMissing) throw RunError{kFileAlreadyExists};
+  if (files_.KindOfEntry(to) != FileSystem::Kind::kMissing) throw RunError{kFileAlreadyExists};
   if (!files_.Link(from, to)) return false;
   files_.SyncDirectory(DirectoryOf(to));
   return true;
@@ -284,7 +291,7 @@ void DosFiles::Replace(const std::string& old_name, const std::string& new_name)
   const std::string from = ResolveDosName(files_, old_name, spelling_);
   if (files_.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
   if (IsOpen(from)) throw RunError{kFileAlreadyOpen};
-  const std::string to = ResolveDosName(files_, new_name, spelling_);
+  const std::string to = Resolve(new_name);
   Unwatch(from);
   try {
     files_.RenameReplace(from, to);
@@ -321,7 +328,7 @@ void DosFiles::CopyPermissions(const std::string& from, const std::string& to) {
 
 bool DosFiles::ExchangeWithLocked(const std::string& work_name, const std::string& locked_name) {
   const std::string work = ResolveDosName(files_, work_name, spelling_);
-  const std::string source = ResolveDosName(files_, locked_name, spelling_);
+  const std::string source = Resolve(locked_name);
   // The backup's new name moved the change time; what the file holds
   // must not have moved.
   if (!files_.IdentityOfPath(source).SameContents(locked_)) throw RunError{kPathFileAccessError};
@@ -366,11 +373,12 @@ bool DosFiles::ExchangeWithLocked(const std::string& work_name, const std::strin
     throw RunError{refused};
   }
   files_.SyncDirectory(DirectoryOf(source));
+  if (DirectoryOf(work) != DirectoryOf(source)) files_.SyncDirectory(DirectoryOf(work));
   // The source is formatted and its old text is NAME.BAK: the old text's
   // second name going is no part of that, and the next run removes it.
   try {
     files_.Remove(work);
-    files_.SyncDirectory(DirectoryOf(source));
+    files_.SyncDirectory(DirectoryOf(work));
   } catch (const RunError& error) {
     warnings_.push_back(LastComponent(work) + " could not be removed (" + RunErrorMessage(error.number) +
                         "); it is a second name of the backup, which the next run removes");
@@ -381,7 +389,7 @@ bool DosFiles::ExchangeWithLocked(const std::string& work_name, const std::strin
 void DosFiles::RemoveSecondName(const std::string& name, const std::string& of) {
   try {
     const std::string path = ResolveDosName(files_, name, spelling_);
-    const std::string other = ResolveDosName(files_, of, spelling_);
+    const std::string other = Resolve(of);
     if (path == other || files_.KindOfEntry(path) != FileSystem::Kind::kFile ||
         files_.KindOfEntry(other) != FileSystem::Kind::kFile)
       return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/dos_names.h"
+#include "dos/dos_host_error.h"
 #include "host/file_system.h"
 
 class Interruptions;
@@ -52,7 +53,6 @@ class DosFiles {
   // The reader of a file open for reading, for a caller that reads it a
   // line at a time itself; it stays this table's.
   TextReader& Reader(int file_number);
-  void Write(int file_number, std::string_view text);
   void WriteLine(int file_number, std::string_view text);
   // Lines, each ending in CR LF, as WriteLine would write them one by one;
   // `before_block` is told, before each block goes to the file, how many
@@ -97,6 +97,12 @@ class DosFiles {
   // under that name (never a file put there since, by a swap or by another
   // program); a failure is ignored.
   void RemoveMade(const std::string& name);
+  // When `name` (the source) is a symbolic link, the swap works through it
+  // from now on: the file it leads to is the one linked as the backup and
+  // replaced, and the link stays a link. The file it leads to must be on
+  // the same disk as the link's folder (else RunError 74 at the swap,
+  // nothing changed).
+  void FollowLinkedSource(const std::string& name);
   // What went wrong without failing the run, for the user to know.
   std::vector<std::string> TakeWarnings() { return std::move(warnings_); }
   // Removes the name `name` when it is a second name of the file `of`
@@ -118,12 +124,18 @@ class DosFiles {
   // The name `host_path` no longer holds a file this table made (it was
   // renamed or swapped away): the interruptions leave it alone.
   void Unwatch(const std::string& host_path);
+  // The host path of a DOS name, the linked source's target for its link.
+  std::string Resolve(const std::string& name);
   void Watch(const std::string& host_path);
   void CloseOpenFile(OpenFile& file);
 
+  // The host's files with their failures as DOS's run errors.
+  DosHostFiles host_files_;
   FileSystem& files_;
   Interruptions* interruptions_;
   std::vector<std::string> warnings_;
+  // The linked source's link and the file it leads to (FollowLinkedSource).
+  std::string link_path_, link_target_;
   int lock_ = -1;
   FileSystem::Identity locked_;
   // The files this table made, by host path: which file each is.

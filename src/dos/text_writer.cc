@@ -25,11 +25,6 @@ void TextWriter::FlushIfFull() {
   if (stream_.out.size() >= kBlock) Flush();
 }
 
-void TextWriter::Write(std::string_view text) {
-  stream_.Write(text);
-  FlushIfFull();
-}
-
 void TextWriter::WriteLine(std::string_view text) {
   stream_.WriteLine(text);
   FlushIfFull();

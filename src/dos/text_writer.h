@@ -15,7 +15,6 @@ class TextWriter {
  public:
   TextWriter(FileSystem& files, int handle);
 
-  void Write(std::string_view text);
   void WriteLine(std::string_view text);
   // Whole lines, each ending in CR LF, written as WriteLine writes them one
   // by one: a block goes to the file after the same line. Before each

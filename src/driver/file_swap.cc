@@ -9,6 +9,9 @@ void SwapFiles(Dos& dos, const std::string& name) {
   // The file that was read is the file that is replaced: a file saved
   // over the source meanwhile stays, and so does the formatted text.
   dos.files.CheckLockedFileUnchanged(name + ".BAS");
+  // A linked source keeps its link: the file it leads to is replaced, and
+  // the backup is a file of its own holding the old text.
+  dos.files.FollowLinkedSource(name + ".BAS");
   // Once begun, the swap is completed before a Ctrl-C or a kill ends the
   // run. The work file was born with the source's permissions.
   HeldInterruptions held(dos.interruptions);

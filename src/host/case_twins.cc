@@ -12,7 +12,9 @@ std::string CaseTwinOf(FileSystem& files, const std::string& path) {
   std::vector<std::string> entries;
   try {
     entries = files.ListDirectory(dir);
-  } catch (const RunError&) {
+  } catch (const HostError&) {
+    return "";
+  } catch (const RunError&) {  // the host as the DOS runtime sees it
     return "";
   }
   std::vector<std::string> alike;

@@ -8,6 +8,7 @@
 #include "base/ascii_case.h"
 #include "base/run_error.h"
 #include "host/file_system.h"
+#include "host/host_error.h"
 
 namespace {
 
@@ -403,14 +404,14 @@ ProjectFileSettings EditorConfigFiles::SettingsOf(const std::string& path) {
       try {
         char block[4096];
         while (size_t n = files_.Read(handle, block, sizeof block)) found.bytes.append(block, n);
-      } catch (const RunError&) {
+      } catch (const HostError&) {
         files_.Close(handle);
         return SettingsFileBytes{};
       }
       files_.Close(handle);
       found.state = SettingsFileBytes::kText;
       return found;
-    } catch (const RunError&) {
+    } catch (const HostError&) {
       return SettingsFileBytes{};
     }
   });

@@ -8,16 +8,18 @@
 
 #include "base/ascii_case.h"
 #include "base/run_error.h"
+#include "host/host_error.h"
 
 // The host's files, addressed by host paths ("dir/sub/name"). Every failure
-// is thrown as a RunError carrying the number that DOS would have given.
+// is thrown as a HostError (host/host_error.h): what happened, the host's
+// own code, the operation and the path.
 // A real implementation works on the disk; an in-memory one lets tests
 // inject faults into any operation. Like the kernel, an implementation
 // takes calls on different handles from different threads at once.
 // A replace that failed part way with neither text at the target's name:
 // where each text is now (a path, or "" where that text is gone). Nothing
 // may remove either name: each may hold the only copy of its text.
-struct ReplaceLeftApart : RunError {
+struct ReplaceLeftApart : HostError {
   std::string old_text_at;
   std::string new_text_at;
 };
@@ -28,6 +30,9 @@ class FileSystem {
   // device, a pipe or a socket: always from KindOfEntry; from KindOf where
   // the host tells it by the name (Windows: "CON", "aux.bas", "\\.\pipe\x"),
   // which on POSIX calls all that is no folder a file.
+  // kMissing only where no entry has the name (or a name on the way is no
+  // folder): a look that fails otherwise, such as in a folder that may not
+  // be searched, throws HostError.
   enum class Kind { kMissing, kFile, kDirectory, kLink, kOther };
 
   // Which file a name or handle stands for, and in which state: two
@@ -58,7 +63,7 @@ class FileSystem {
   // The entry itself: kLink for a symbolic link, which is not followed.
   virtual Kind KindOfEntry(const std::string& path) = 0;
   // The path of the file that `path` leads to through symbolic links
-  // (`path` itself when it is no link). RunError when a link leads nowhere.
+  // (`path` itself when it is no link). HostError when a link leads nowhere.
   virtual std::string ResolveLinks(const std::string& path) = 0;
   // False for a file without write permission: the read-only attribute.
   virtual bool IsWritable(const std::string& path) = 0;
@@ -66,14 +71,14 @@ class FileSystem {
   virtual int OpenRead(const std::string& path) = 0;
   // Creates the file, or empties an existing one.
   virtual int Create(const std::string& path) = 0;
-  // Creates a file that did not exist: run error 58 when the name is taken,
+  // Creates a file that did not exist: HostErrorKind::kExists when the name is taken,
   // by a symbolic link too (never followed).
   virtual int CreateNew(const std::string& path) = 0;
   // As CreateNew, and the new file is born with what the open file
   // `like_handle` has, before a byte is written: its permission bits (never
   // wider at any moment), its owner and group where the user may set them
   // (root; the source's owner its group), its extended attributes and ACLs.
-  // A RunError when any of them cannot be carried over; the new file is
+  // A HostError when any of them cannot be carried over; the new file is
   // removed then.
   virtual int CreateNewLike(const std::string& path, int like_handle) = 0;
   // True for a regular file of one name (no symbolic link, no second hard
@@ -89,6 +94,9 @@ class FileSystem {
     (void)path;
     return false;
   }
+  // A folder for the program's private temporary files (the system's:
+  // TMPDIR, else /tmp); "" where the host offers none.
+  virtual std::string TemporaryFolder() { return ""; }
   // Returns 0 at the end of the file.
   virtual size_t Read(int handle, char* buffer, size_t size) = 0;
   virtual void Write(int handle, const char* data, size_t size) = 0;

@@ -7,7 +7,7 @@
 
 // The program's standard input, output and error as bytes, for a driver
 // that talks to scripts and editors rather than drawing a screen. Failures
-// are thrown as a RunError, as the file system does.
+// are thrown as a HostError, as the file system does.
 class StdStreams {
  public:
   virtual ~StdStreams() = default;

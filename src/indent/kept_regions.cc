@@ -39,7 +39,7 @@ RegionMarker RegionMarkerOf(const ClassifiedLine& line) {
     return RegionMarker::kNone;
   }
   SkipBlanks(s);
-  while (!s.empty() && (s.back() == '\r' || IsBlank(s.back()))) s.remove_suffix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s.empty() ? marker : RegionMarker::kNone;
 }
 

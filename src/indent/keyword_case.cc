@@ -78,8 +78,9 @@ size_t SkipBlanks(const char* s, size_t n, size_t i) {
 void CaseCommentMeta(char* s, size_t n, size_t i, KeywordCase keyword_case) {
   i = SkipBlanks(s, n, i);
   if (i >= n || s[i] != '$') return;
+  // A metacommand's word is a name after its $ ($INCLUDE2 is none).
   size_t end = i + 1;
-  while (end < n && IsLetter(s[end])) ++end;
+  while (end < n && IsNameCharacter(s[end])) ++end;
   const Keyword* keyword = Find(std::string_view(s + i, end - i));
   if (keyword && keyword->kind == KeywordKind::kCommentMeta) Respell(s + i, *keyword, keyword_case);
 }
@@ -126,7 +127,7 @@ void SetKeywordCase(char* s, size_t n, KeywordCase keyword_case, KeywordContext&
     }
     if (c == '$' && statement_start) {
       size_t end = i + 1;
-      while (end < n && IsLetter(s[end])) ++end;
+      while (end < n && IsNameCharacter(s[end])) ++end;
       const Keyword* keyword = Find(std::string_view(s + i, end - i));
       if (!keyword || (keyword->kind != KeywordKind::kMeta && keyword->kind != KeywordKind::kCommentMeta))
         return;  // a metacommand this table does not know: the line as typed

@@ -155,14 +155,6 @@ void LineReindenter::FollowLine(const ClassifiedLine& line) {
   level_ = static_cast<int16_t>(after);
 }
 
-std::string_view LineReindenter::ReindentLine(const ClassifiedLine& line) {
-  const Placement place = Place(line);
-  out_.resize(line.lead + place.blanks + line.parts.code.size() + place.gap + line.parts.comment.size());
-  const size_t length = Build(line, place, line.flush_left ? 0 : place.blanks, out_.data());
-  level_ = place.level_after;
-  return std::string_view(out_).substr(0, length);
-}
-
 size_t LineReindenter::ReindentAtStandInto(const ClassifiedLine& line, int indent_width, char* out) {
   // Every code line stands like a plain statement at its level; a branch
   // with nothing open is given -1, and so stands at column 1.

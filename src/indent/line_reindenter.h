@@ -56,11 +56,9 @@ class LineReindenter {
   explicit LineReindenter(int indent_width, int level = 0)
       : width_(indent_width), level_(static_cast<int16_t>(level)) {}
 
-  // The line laid out at the current level, which it then moves on. The
-  // text stays valid until the next call. Throws FormatError.
-  std::string_view ReindentLine(const ClassifiedLine& line);
-  // The same, written at `out`, which has room for kLongestLine
-  // characters; returns its length.
+  // The line laid out at the current level, which it then moves on,
+  // written at `out`, which has room for kLongestLine characters; returns
+  // its length. Throws FormatError.
   static constexpr size_t kLongestLine = 32767;
   size_t ReindentLineInto(const ClassifiedLine& line, char* out);
   // Moves the level on as laying out the line would, for a line that is
@@ -97,7 +95,6 @@ class LineReindenter {
 
   long width_;
   int16_t level_ = 0;
-  std::string out_;
 };
 
 #endif  // ZUNDREL_INDENT_LINE_REINDENTER_H_

@@ -2,7 +2,10 @@
 #define ZUNDREL_INDENT_MEANING_CHECK_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#include "base/byte_scan.h"
 
 // The promise every layout keeps, checked on each line before it is put
 // out: the laid-out line holds the source line's bytes other than blanks
@@ -11,8 +14,84 @@
 // the keyword table (indent/keyword_case.h), outside strings, and after an
 // apostrophe only in a metacommand ($INCLUDE). It looks at the two lines
 // alone, not at how the layout cut them, so a fault of the layout cannot
-// hide from it. One pass over the bytes, eight at a time where they agree.
-bool KeepsMeaning(std::string_view source, std::string_view laid_out, bool keyword_case_asked);
+// hide from it. One pass over the bytes, eight at a time, inline here as
+// it runs on every line of every front door.
+inline bool KeepsMeaning(std::string_view source, std::string_view laid_out, bool keyword_case_asked);
+
+// With a keyword case asked: the slower rule, which reads the words.
+bool KeepsMeaningCased(std::string_view source, std::string_view laid_out);
+
+namespace meaning_check {
+
+// The first byte from p[i] on that is no blank or tab, or n. Eight bytes
+// at a time, spaces only (the layout writes no tabs); the last eight of
+// p[0..n) once more for what is left, the bytes before i shifted out, so
+// that nothing past n is read.
+inline size_t SkipBlanks(const char* p, size_t i, size_t n) {
+  constexpr uint64_t kSpaces = byte_scan::kOnes * ' ';
+  for (;;) {
+    for (; i + 8 <= n; i += 8) {
+      if (const uint64_t x = byte_scan::Load(p + i) ^ kSpaces) {
+        i += byte_scan::FirstFlagged(x);
+        goto other;
+      }
+    }
+    if (i >= n) return n;
+    if (n >= 8) {
+      const uint64_t x = (byte_scan::Load(p + n - 8) ^ kSpaces) >> (8 * (i - (n - 8)));
+      if (!x) return n;
+      i += byte_scan::FirstFlagged(x);
+    } else {
+      while (i < n && p[i] == ' ') ++i;
+      if (i == n) return n;
+    }
+  other:
+    if (p[i] != '\t') return i;
+    ++i;
+  }
+}
+
+// How many bytes from a and b on are the same, up to n; the tail as the
+// last eight bytes once more, whose first ones are known to agree.
+inline size_t Agreeing(const char* a, const char* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t x = byte_scan::Load(a + i) ^ byte_scan::Load(b + i);
+    if (x) return i + byte_scan::FirstFlagged(x);
+  }
+  if (i < n && n >= 8) {
+    const uint64_t x = byte_scan::Load(a + n - 8) ^ byte_scan::Load(b + n - 8);
+    return x ? n - 8 + byte_scan::FirstFlagged(x) : n;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// The non-blank bytes agree, in order. Most lines differ only in their
+// leading blanks: the rest is compared at once; the others (a comment
+// moved to the grid) piece by piece, blanks passed over where they differ.
+inline bool SameBeyondBlanks(const char* s, size_t n, const char* o, size_t m) {
+  size_t i = SkipBlanks(s, 0, n), j = SkipBlanks(o, 0, m);
+  for (;;) {
+    const size_t left = n - i < m - j ? n - i : m - j;
+    const size_t same = Agreeing(s + i, o + j, left);
+    if (same == left && n - i == m - j) return true;
+    i += same;
+    j += same;
+    const size_t i0 = i, j0 = j;
+    i = SkipBlanks(s, i, n);
+    j = SkipBlanks(o, j, m);
+    if (i == n || j == m) return i == n && j == m;
+    if (i == i0 && j == j0) return false;  // two bytes differ, neither a blank
+  }
+}
+
+}  // namespace meaning_check
+
+inline bool KeepsMeaning(std::string_view source, std::string_view laid_out, bool keyword_case_asked) {
+  if (keyword_case_asked) return KeepsMeaningCased(source, laid_out);
+  return meaning_check::SameBeyondBlanks(source.data(), source.size(), laid_out.data(), laid_out.size());
+}
 
 // A seam for the tests, to make the layout wrong on purpose and see that
 // the check stops it: when set, each laid-out line (not a marker line) is

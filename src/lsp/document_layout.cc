@@ -104,34 +104,78 @@ LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, siz
   return Finished(result, state, !cut && ends_program);
 }
 
-std::vector<LayoutState> LineStarts(const DocumentLines& document) {
-  const size_t count = document.ProgramLineCount();
-  std::vector<LayoutState> starts(count);
-  LayoutState state;
-  StructureReader structure;
+std::optional<LayoutResult> FaultsWithoutLayout(const DocumentLines& document, int indent_width) {
+  LayoutResult result;
+  StructureReader& structure = result.structure;
   std::string scratch;
+  const size_t count = document.ProgramLineCount();
+  // Room for a trailing comment's gap and a comment line's 2 blanks.
+  constexpr long kSlack = 16 + 2;
   for (size_t i = 0; i < count; ++i) {
+    const LineClass& line_class = document.ClassOf(i);
+    if (line_class.too_long) return std::nullopt;
+    const std::string_view bytes = EngineLine(document.ProgramLine(i), line_class, scratch);
+    const ClassifiedLine line = ClassifiedOf(bytes, line_class);
+    const LineLevels levels = structure.Read(line.parts.code);
+    // A line laid out has at most w x (its level + 1) blanks, then its text
+    // and a gap: when that fits, it cannot fail.
+    const long deepest = std::max(levels.before, levels.after) + 1;
+    if (deepest > kHighestLevel ||
+        static_cast<long>(indent_width) * deepest + kSlack + static_cast<long>(bytes.size()) > 32767)
+      return std::nullopt;
+  }
+  return Finished(result, LayoutState{}, true);
+}
+
+void KeptLineStarts::Changed(size_t first_changed) {
+  if (first_changed < valid_) valid_ = first_changed;
+}
+
+void KeptLineStarts::ReadUpTo(const DocumentLines& document, size_t line) {
+  const size_t count = document.ProgramLineCount();
+  if (line >= count) line = count == 0 ? 0 : count - 1;
+  if (valid_ > count) valid_ = count;
+  if (valid_ > line) return;
+  // From the last known line at level 0: there no block is open, so the
+  // structure starts afresh as at the top.
+  size_t from = 0;
+  LayoutState state;
+  for (size_t k = valid_; k > 0; --k)
+    if (starts_[k - 1].level == 0) {
+      from = k - 1;
+      state = starts_[from];
+      break;
+    }
+  starts_.resize(count);
+  StructureReader structure(false, static_cast<uint32_t>(from));
+  std::string scratch;
+  // Read on past `line` a little, so that typing down a page reads each
+  // line once.
+  const size_t to = std::min(count, line + 1 + 4096);
+  for (size_t i = from; i < to; ++i) {
     state.level = static_cast<int>(std::min<size_t>(structure.depth(), kHighestLevel));
-    starts[i] = state;
+    starts_[i] = state;
     const LineClass& line_class = document.ClassOf(i);
     if (line_class.too_long) {
       structure.Read(std::string_view());
       continue;
     }
-    const ClassifiedLine line = ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch), line_class);
-    structure.Read(line.parts.code);
+    const ClassifiedLine classified =
+        ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch), line_class);
+    structure.Read(classified.parts.code);
     structure.faults().clear();
     LayoutShift shift;
     // $NOPREFIX is looked for as for any case but keep: the starts serve them all.
-    shift.Add(line, KeptRegions::kMarked, KeywordCase::kUpper);
+    shift.Add(classified, KeptRegions::kMarked, KeywordCase::kUpper);
     state = shift.After(state);
   }
-  return starts;
+  valid_ = to;
 }
 
-size_t NearestLevelZeroLine(const std::vector<LayoutState>& starts, size_t line) {
-  if (starts.empty()) return 0;
-  if (line >= starts.size()) line = starts.size() - 1;
-  while (line > 0 && starts[line].level != 0) --line;
+size_t KeptLineStarts::NearestLevelZeroLine(const DocumentLines& document, size_t line) {
+  ReadUpTo(document, line);
+  if (starts_.empty()) return 0;
+  if (line >= valid_) line = valid_ - 1;
+  while (line > 0 && starts_[line].level != 0) --line;
   return line;
 }

@@ -60,14 +60,31 @@ LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, siz
                                  KeywordCase keyword_case = KeywordCase::kKeep,
                                  const StructureReader* structure_before = nullptr);
 
-// Where each program line starts, as the structure (the blocks open) and
-// the regions of the lines before it leave it, found from the classes
-// alone (no layout), with whether a $NOPREFIX came before it, for any
-// keyword case.
-std::vector<LayoutState> LineStarts(const DocumentLines& document);
+// The faults of the whole program's structure, as LayOutDocumentLines of
+// all its lines (ending the program) finds them, when no line can fail to
+// be laid out with `indent_width` blanks a level: then nothing needs to be
+// laid out to know them. Nothing when a line might fail (a line too long,
+// or one that stands so deep that it might pass 32767 characters).
+std::optional<LayoutResult> FaultsWithoutLayout(const DocumentLines& document, int indent_width);
 
-// The nearest line at or before `line` that starts at level 0: a layout
-// from there gives the lines after it as the whole document's layout does.
-size_t NearestLevelZeroLine(const std::vector<LayoutState>& starts, size_t line);
+// Where each program line starts (the level and the regions the lines
+// before it leave), kept for an open document: read only as far as asked,
+// and after a change kept for the lines before it, so that a request near
+// the top of a large document reads nothing below it.
+class KeptLineStarts {
+ public:
+  // The document's lines from `first_changed` on are no longer known.
+  void Changed(size_t first_changed);
+  // The nearest line at or before `line` that starts at level 0: a layout
+  // from there gives the lines after it as the whole document's layout does.
+  size_t NearestLevelZeroLine(const DocumentLines& document, size_t line);
+  // Where that line starts (after NearestLevelZeroLine gave it).
+  const LayoutState& At(size_t line) const { return starts_[line]; }
+
+ private:
+  void ReadUpTo(const DocumentLines& document, size_t line);
+  std::vector<LayoutState> starts_;
+  size_t valid_ = 0;  // starts_[0, valid_) are known
+};
 
 #endif  // ZUNDREL_LSP_DOCUMENT_LAYOUT_H_

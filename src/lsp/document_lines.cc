@@ -80,8 +80,8 @@ size_t DocumentLines::OffsetOf(TextPosition at, PositionEncoding encoding) const
   return starts_[at.line] + ByteOffsetAt(line, at.character, encoding);
 }
 
-void DocumentLines::Replace(TextPosition from, TextPosition to, std::string_view replacement,
-                            PositionEncoding encoding) {
+size_t DocumentLines::Replace(TextPosition from, TextPosition to, std::string_view replacement,
+                              PositionEncoding encoding) {
   size_t begin = OffsetOf(from, encoding);
   size_t end = OffsetOf(to, encoding);
   if (end < begin) std::swap(begin, end);
@@ -117,4 +117,5 @@ void DocumentLines::Replace(TextPosition from, TextPosition to, std::string_view
   for (size_t i = 0; i < starts.size(); ++i) classes.push_back(ClassOfLine(ClassifiedText(first + i), first + i == 0));
   classes_.erase(classes_.begin() + static_cast<long>(first), classes_.begin() + static_cast<long>(last) + 1);
   classes_.insert(classes_.begin() + static_cast<long>(first), classes.begin(), classes.end());
+  return first;
 }

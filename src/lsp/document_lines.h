@@ -44,8 +44,9 @@ class DocumentLines {
   // The byte offset of a position, as OffsetOf (document_text.h) gives it.
   size_t OffsetOf(TextPosition at, PositionEncoding encoding) const;
   // Replaces the text between two positions (taken the other way round
-  // when the end is before the start).
-  void Replace(TextPosition from, TextPosition to, std::string_view replacement, PositionEncoding encoding);
+  // when the end is before the start). The first line whose text changed
+  // (the lines before it are as they were).
+  size_t Replace(TextPosition from, TextPosition to, std::string_view replacement, PositionEncoding encoding);
 
  private:
   // The line's text as the program sees it: cut at a Ctrl-Z on it.

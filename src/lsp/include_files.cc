@@ -19,7 +19,7 @@ FileSystem::Kind EntryKind(FileSystem& files, const std::string& path) {
     FileSystem::Kind kind = files.KindOfEntry(path);
     if (kind == FileSystem::Kind::kLink) kind = files.KindOfEntry(files.ResolveLinks(path));
     return kind;
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     return FileSystem::Kind::kMissing;
   }
 }
@@ -39,7 +39,7 @@ std::string IncludePath(FileSystem& files, const std::string& document_path, con
   try {
     for (const std::string& entry : files.ListDirectory(folder.empty() ? "" : folder.substr(0, folder.size() - 1)))
       if (files.SameNameIgnoringCase(entry, last)) return folder + entry;
-  } catch (const RunError&) {
+  } catch (const HostError&) {
   }
   return path;
 }
@@ -74,7 +74,7 @@ IncludedFile ReadInclude(FileSystem& files, const std::string& path, bool read_t
       size_t got;
       try {
         got = files.Read(handle, block, sizeof block);
-      } catch (const RunError&) {
+      } catch (const HostError&) {
         files.Close(handle);
         throw;
       }
@@ -90,7 +90,7 @@ IncludedFile ReadInclude(FileSystem& files, const std::string& path, bool read_t
     }
     files.Close(handle);
     file.state = IncludedFile::kRead;
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     file.text.clear();
     file.state = IncludedFile::kUnreadable;
   }

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/run_error.h"
+#include "host/host_error.h"
 #include "host/std_streams.h"
 #include "indent/layout_messages.h"
 #include "lsp/client_settings.h"
@@ -60,8 +60,8 @@ constexpr size_t kLinesBetweenLooks = 16384;
 struct OpenDocument {
   DocumentLines lines;
   Json version;
-  // Where each program line starts; found when first needed after a change.
-  std::optional<std::vector<LayoutState>> starts;
+  // Where each program line starts, as far as it is known.
+  KeptLineStarts starts;
 };
 
 // A message as it was read: its JSON, or nothing when it is no JSON.
@@ -146,7 +146,7 @@ class Server {
 
   // The open document a request names, formattable; throws ResponseError.
   OpenDocument& DocumentFor(const Json& params, std::string& uri);
-  const std::vector<LayoutState>& StartsOf(OpenDocument& document);
+  KeptLineStarts& StartsOf(OpenDocument& document);
   int WidthFor(const std::string& uri, const Json& params);
   KeywordCase KeywordCaseOf(const std::string& uri);
   void PublishDiagnostics(const std::string& uri, const OpenDocument& document);
@@ -196,8 +196,8 @@ int Server::Run() {
     }
   } catch (const FramingError& error) {
     streams_.WriteError("zundrel: " + error.message + "\n");
-  } catch (const RunError& error) {
-    streams_.WriteError(std::string("zundrel: standard input or output: ") + RunErrorMessage(error.number) + "\n");
+  } catch (const HostError& error) {
+    streams_.WriteError(std::string("zundrel: standard input or output: ") + ReasonOf(error) + "\n");
   }
   return 1;
 }
@@ -253,12 +253,12 @@ void Server::SendBody(const std::string& body) {
 void Server::ReplyRaw(const Json& id, const std::string& result) {
   unanswered_.erase(IdKey(id));
   cancelled_.erase(IdKey(id));
-  std::string body = "{\"jsonrpc\":\"2.0\",\"id\":" + id.dump(-1, ' ', false, Json::error_handler_t::replace) +
-                     ",\"result\":";
-  body.reserve(body.size() + result.size() + 1);
-  body += result;
-  body += '}';
-  SendBody(body);
+  // In three pieces, so that a large result is not copied.
+  const std::string head =
+      "{\"jsonrpc\":\"2.0\",\"id\":" + id.dump(-1, ' ', false, Json::error_handler_t::replace) + ",\"result\":";
+  streams_.WriteOutput("Content-Length: " + std::to_string(head.size() + result.size() + 1) + "\r\n\r\n" + head);
+  streams_.WriteOutput(result);
+  streams_.WriteOutput("}");
 }
 
 void Server::ReplyError(const Json& id, int code, const std::string& message) {
@@ -414,9 +414,8 @@ OpenDocument& Server::DocumentFor(const Json& params, std::string& uri) {
   return found->second;
 }
 
-const std::vector<LayoutState>& Server::StartsOf(OpenDocument& document) {
-  if (!document.starts) document.starts = LineStarts(document.lines);
-  return *document.starts;
+KeptLineStarts& Server::StartsOf(OpenDocument& document) {
+  return document.starts;
 }
 
 int Server::WidthFor(const std::string& uri, const Json& params) {
@@ -485,14 +484,16 @@ std::string Server::RangeFormatting(const Json& params, const Json& id) {
   if (last >= count) last = count - 1;
   // Laid out from the nearest line at level 0 before the range: the lines
   // after it stand as in the whole document's layout.
-  const std::vector<LayoutState>& starts = StartsOf(document);
-  const size_t begin = NearestLevelZeroLine(starts, from.line);
+  KeptLineStarts& starts = StartsOf(document);
+  const size_t begin = starts.NearestLevelZeroLine(lines, from.line);
+  // A copy for the lambda: clang before 16 captures no structured binding.
+  const size_t first = from.line;
   std::string out;
   LineEditWriter edits(lines, encoding_, WantsFinalLineEnd(params), out);
   size_t done = 0;
-  const LayoutResult layout = LayOutDocumentLines(lines, begin, last + 1, starts[begin], width, last + 1 == count,
+  const LayoutResult layout = LayOutDocumentLines(lines, begin, last + 1, starts.At(begin), width, last + 1 == count,
                                                   [&](size_t line, std::string_view text) {
-                                                    if (line >= from.line) edits.Line(line, text);
+                                                    if (line >= first) edits.Line(line, text);
                                                     if (++done % kLinesBetweenLooks == 0) ThrowIfCancelled(id);
                                                   },
                                                   KeywordCaseOf(uri));
@@ -537,11 +538,11 @@ std::string Server::OnTypeFormatting(const Json& params) {
   const size_t ended = at.line - 1;
   if (ended >= count) return "[]";
   const bool carried = at.line < count && !IsBlankText(lines.ProgramLine(at.line));
-  const std::vector<LayoutState>& starts = StartsOf(document);
-  const size_t begin = NearestLevelZeroLine(starts, ended);
+  KeptLineStarts& starts = StartsOf(document);
+  const size_t begin = starts.NearestLevelZeroLine(lines, ended);
 
   std::string ended_text, carried_text;
-  const LayoutResult above = LayOutDocumentLines(lines, begin, ended + 1, starts[begin], width, false,
+  const LayoutResult above = LayOutDocumentLines(lines, begin, ended + 1, starts.At(begin), width, false,
                                                  [&](size_t line, std::string_view text) {
                                                    if (line == ended) ended_text = text;
                                                  },
@@ -865,7 +866,7 @@ void Server::DidOpen(const Json& params) {
   OpenDocument& opened = documents_[uri];
   opened.lines = DocumentLines(std::move(moved));
   opened.version = std::move(version);
-  opened.starts.reset();
+  opened.starts = KeptLineStarts();
   changed_.insert(uri);
 }
 
@@ -893,13 +894,15 @@ void Server::DidChange(const Json& params) {
   if (found == documents_.end()) throw ParamsError{"the document is not open: " + uri};
   OpenDocument& document = found->second;
   for (const Change& change : read) {
-    if (change.range)
-      document.lines.Replace(change.range->first, change.range->second, *change.text, encoding_);
-    else
+    if (change.range) {
+      document.starts.Changed(
+          document.lines.Replace(change.range->first, change.range->second, *change.text, encoding_));
+    } else {
       document.lines = DocumentLines(*change.text);
+      document.starts.Changed(0);
+    }
   }
   if (item.contains("version")) document.version = item["version"];
-  document.starts.reset();
   changed_.insert(uri);
 }
 
@@ -970,8 +973,11 @@ void Server::PublishDiagnostics(const std::string& uri, const OpenDocument& docu
     AppendLineDiagnostic(body, lines, lines.LineAt(nul), kDiagnosticError,
                          "not a text file (NUL bytes); formatting leaves it as it is", encoding_);
   } else {
-    const LayoutResult layout =
-        LayOutDocumentLines(lines, 0, lines.ProgramLineCount(), {}, kDiagnosticWidth, true, nullptr);
+    // Only the structure is read, unless a line might not be laid out.
+    std::optional<LayoutResult> found = FaultsWithoutLayout(lines, kDiagnosticWidth);
+    const LayoutResult layout = found ? std::move(*found)
+                                      : LayOutDocumentLines(lines, 0, lines.ProgramLineCount(), {}, kDiagnosticWidth,
+                                                            true, nullptr);
     bool first = true;
     for (const StructureFault& fault : layout.faults) {
       if (!first) body += ',';

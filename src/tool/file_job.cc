@@ -15,6 +15,7 @@
 #include "indent/layout_messages.h"
 #include "tool/backup_name.h"
 #include "tool/file_replace.h"
+#include "tool/spill_buffer.h"
 #include "tool/in_place_output.h"
 #include "tool/tool_command_line.h"
 #include "tool/tool_format.h"
@@ -24,7 +25,6 @@
 namespace {
 
 const char* const kStandardInputName = "<stdin>";
-const char* const kNotText = "not a text file (NUL bytes); left as it was";
 
 // Nesting messages a text may hold back before they are printed ahead of
 // its turn: a file of nothing but nesting errors would else hold a
@@ -54,7 +54,7 @@ struct OpenFile {
     if (handle < 0) return;
     try {
       files.Close(handle);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
     }
   }
 };
@@ -69,6 +69,30 @@ class TextOutput : public FormattedOutput {
 
  private:
   std::string_view source_;
+};
+
+// Standard input's text could not be kept: its temporary file failed.
+struct SpillFailure {
+  HostError error;
+};
+
+// The formatted text of standard input: the bytes the same as the input's
+// (counted, not kept: they are the input's own) and, from the first
+// difference on, what is laid out.
+class SpillFormatted : public FormattedOutput {
+ public:
+  SpillFormatted(FileSystem& files, const std::string& folder, Interruptions* interruptions)
+      : bytes(files, folder, interruptions) {}
+  void Begin(uint64_t same_bytes) override { same = same_bytes; }
+  void Write(std::string_view text) override {
+    try {
+      bytes.Append(text);
+    } catch (const HostError& error) {
+      throw SpillFailure{error};
+    }
+  }
+  uint64_t same = 0;
+  SpillBuffer bytes;
 };
 
 // One text to format: standard input or a file.
@@ -115,10 +139,10 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
       report.Fail(text.name + ":" + std::to_string(failure.line), failure.message);
     return std::nullopt;
   } catch (const SourceReadFailure& failure) {
-    report.Fail(text.name, HostErrorMessage(failure.run_error));
+    report.Fail(text.name, HostErrorMessage(failure.error));
     return std::nullopt;
-  } catch (const RunError& error) {
-    report.Fail(text.name, HostErrorMessage(error.number));
+  } catch (const HostError& error) {
+    report.Fail(text.name, HostErrorMessage(error));
     return std::nullopt;
   }
   // Refused whatever it would have become: nothing written, no backup.
@@ -133,7 +157,7 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
     ++report.unchanged;
   } else {
     ++report.changed;
-    if (options.mode == ToolMode::kCheck) report.Output(text.name + "\n");
+    if (options.mode == ToolMode::kCheck) report.Output(text.name + (options.null_separated ? '\0' : '\n'));
     if (options.mode == ToolMode::kDiff)
       report.Output(UnifiedDiff(text.name, result.old_lines, result.new_lines, result.changed_lines));
   }
@@ -150,28 +174,65 @@ FileReport FormatStandardInput(const JobContext& context, FileSettings& settings
   const std::string& path = options.stdin_filename;
   const std::string name = path.empty() ? kStandardInputName : path;
   const bool in_place = options.mode == ToolMode::kInPlace;
-  std::string bytes;
-  try {
-    bytes = context.streams.ReadAllInput();
-  } catch (const RunError& error) {
-    report.Fail(name, HostErrorMessage(error.number));
-    return report;
-  }
-  // A text with NUL bytes is no program text (QuickBASIC's fast-load
-  // files are binary): refused, and an editor gets its bytes back.
-  if (bytes.find('\0') != std::string::npos) {
-    report.Fail(name, kNotText);
-    if (in_place) report.Output(bytes);
-    return report;
-  }
   FileSettings::Chosen chosen{
       .indent_width = options.indent_width, .line_ends = options.line_ends, .keyword_case = options.keyword_case};
   if (!path.empty()) chosen = settings.For(path, name);
-  TextReader reader(bytes);
-  TextOutput output(bytes);
-  const std::optional<ToolFormatResult> result =
-      FormatText(context, {0, name, chosen, reader, in_place ? &output : nullptr, nullptr, true}, report);
-  if (in_place) report.Output(result && result->changed ? std::move(output.text) : std::move(bytes));
+  // Streamed: read a block at a time through the pipeline, as a file is.
+  // In place the text read is kept (an editor gets it back unchanged where
+  // it cannot be formatted or is formatted already) and so is the formatted
+  // text after its first difference, each in memory up to a bound and
+  // beyond it in a private temporary file, until the end shows which goes
+  // out.
+  const std::string folder = in_place ? context.files.TemporaryFolder() : "";
+  SpillBuffer original(context.files, folder, context.interruptions);
+  SpillFormatted formatted(context.files, folder, context.interruptions);
+  std::atomic<bool> has_nul{false};
+  bool read_failed = false;
+  const auto read_input = [&](char* buffer, size_t size) -> size_t {
+    size_t n;
+    try {
+      n = context.streams.ReadInput(buffer, size);
+    } catch (const HostError& error) {
+      read_failed = true;
+      throw SourceReadFailure{error};
+    }
+    if (n > 0 && std::memchr(buffer, 0, n) != nullptr) has_nul = true;
+    if (in_place) {
+      try {
+        original.Append(std::string_view(buffer, n));
+      } catch (const HostError& error) {
+        throw SpillFailure{error};
+      }
+    }
+    return n;
+  };
+  TextReader reader(read_input);
+  try {
+    const std::optional<ToolFormatResult> result = FormatText(
+        context, {0, name, chosen, reader, in_place ? &formatted : nullptr, &has_nul, true}, report);
+    if (!in_place || read_failed) return report;
+    // The rest of the input, whatever the text needed of it (what the
+    // reader took is kept already): an editor gets all of it back.
+    try {
+      char block[1 << 16];
+      while (read_input(block, sizeof block) > 0) {
+      }
+    } catch (const SourceReadFailure& failure) {
+      if (!report.failed) report.Fail(name, HostErrorMessage(failure.error));
+      return report;
+    }
+    const auto out = [&](std::string_view bytes) { context.reports.WriteOutputNow(bytes); };
+    if (result && result->changed) {
+      original.ReadBack(formatted.same, out);
+      formatted.bytes.ReadBack(formatted.bytes.size(), out);
+    } else {
+      original.ReadBack(original.size(), out);
+    }
+  } catch (const SpillFailure& failure) {
+    report.Fail(name, HostErrorMessage(failure.error) + " (its temporary file)");
+  } catch (const HostError& error) {
+    report.Fail(name, HostErrorMessage(error) + " (its temporary file)");
+  }
   return report;
 }
 
@@ -221,8 +282,8 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
       }
     }
     source.handle = files.OpenRead(target);
-  } catch (const RunError& error) {
-    report.Fail(name, HostErrorMessage(error.number));
+  } catch (const HostError& error) {
+    report.Fail(name, HostErrorMessage(error));
     return report;
   }
 
@@ -267,15 +328,16 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
     const FileSystem::Identity after = files.IdentityOf(source.handle);
     source.Close();
     if (bytes_read != opened.size || after != opened) {
-      // What --check or --diff would have said of a text that was not
-      // the file's is not said; the settings' and nesting messages stay.
-      std::erase_if(report.pieces, [](const auto& piece) { return piece.first; });
+      // What was found in a text that was not the file's (nesting errors,
+      // what --check or --diff would say) is not said; the settings'
+      // messages, said first, stay.
+      report.pieces.resize(std::min(report.pieces.size(), path.chosen.messages.size()));
       report.changed = report.unchanged = 0;
       report.Fail(name, kChangedWhileFormatted);
       return report;
     }
-  } catch (const RunError& error) {
-    report.Fail(name, HostErrorMessage(error.number));
+  } catch (const HostError& error) {
+    report.Fail(name, HostErrorMessage(error));
     return report;
   }
   if (!in_place || !result->changed) return report;  // not written at all

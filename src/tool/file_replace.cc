@@ -3,7 +3,7 @@
 #include <random>
 
 #include "base/path_pieces.h"
-#include "base/run_error.h"
+#include "host/host_error.h"
 #include "host/interruptions.h"
 #include "tool/tool_messages.h"
 
@@ -21,8 +21,8 @@ std::string CreateWorkFile(FileSystem& files, const std::string& path, int like,
     try {
       handle = like >= 0 ? files.CreateNewLike(name, like) : files.CreateNew(name);
       return name;
-    } catch (const RunError& error) {
-      if (error.number != kFileAlreadyExists || attempt >= 100) throw;
+    } catch (const HostError& error) {
+      if (error.kind != HostErrorKind::kExists || attempt >= 100) throw;
     }
   }
 }
@@ -42,7 +42,7 @@ WorkFile::~WorkFile() {
   if (handle_ >= 0) {
     try {
       files_.Close(handle_);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
     }
   }
   // Once exchanged, the name holds the old file (or, where taking it back
@@ -50,7 +50,7 @@ WorkFile::~WorkFile() {
   if (!renamed_ && !exchanged_) {
     try {
       files_.Remove(path_);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
     }
   }
   if (interruptions_) interruptions_->Forget(path_);
@@ -58,6 +58,12 @@ WorkFile::~WorkFile() {
 
 void WorkFile::Write(std::string_view bytes) {
   if (!bytes.empty()) files_.Write(handle_, bytes.data(), bytes.size());
+}
+
+void WorkFile::Close() {
+  const int handle = handle_;
+  handle_ = -1;
+  files_.Close(handle);
 }
 
 void WorkFile::Finish() {
@@ -77,7 +83,7 @@ void WorkFile::RenameOver(const std::string& target, bool keep_metadata) {
     // This file may hold the only copy of the formatted text: it stays.
     renamed_ = true;
     throw;
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     if (interruptions_) interruptions_->RemoveIfEnded(path_);
     throw;
   }
@@ -87,7 +93,7 @@ void WorkFile::RenameOver(const std::string& target, bool keep_metadata) {
 bool WorkFile::TakeBack(const std::string& target) {
   try {
     files_.Exchange(path_, target);
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     return false;
   }
   exchanged_ = false;
@@ -109,7 +115,7 @@ bool WorkFile::PutAsBackup(const std::string& name) {
     }
     RenameOver(name);
     return false;
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     if (interruptions_ && !renamed_ && !exchanged_) interruptions_->RemoveIfEnded(path_);
     throw;
   }
@@ -126,7 +132,7 @@ bool WorkFile::TakeBackBackup(const std::string& name) {
     } else {
       return false;
     }
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     return false;
   }
   if (interruptions_) interruptions_->RemoveIfEnded(path_);
@@ -136,8 +142,8 @@ bool WorkFile::TakeBackBackup(const std::string& name) {
 std::string WorkFile::RemoveReplaced() {
   try {
     files_.Remove(path_);
-  } catch (const RunError& error) {
-    return HostErrorMessage(error.number);
+  } catch (const HostError& error) {
+    return HostErrorMessage(error);
   }
   exchanged_ = false;
   renamed_ = true;  // nothing left under the name
@@ -151,7 +157,7 @@ void WorkFile::PutInPlaceOf(const std::string& target, const FileSystem::Identit
   bool swapped = false;
   try {
     swapped = files_.Exchange(path_, target);
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     if (interruptions_) interruptions_->RemoveIfEnded(path_);
     throw;
   }
@@ -168,8 +174,8 @@ void WorkFile::PutInPlaceOf(const std::string& target, const FileSystem::Identit
   std::string problem;
   try {
     if (!files_.IdentityOfPath(path_).SameContents(read)) problem = kChangedWhileFormatted;
-  } catch (const RunError& error) {
-    problem = std::string(HostErrorMessage(error.number)) + " (the replaced file could not be checked); left as it was";
+  } catch (const HostError& error) {
+    problem = std::string(HostErrorMessage(error)) + " (the replaced file could not be checked); left as it was";
   }
   if (problem.empty()) return;
   if (TakeBack(target)) throw ReplaceFailure{problem};
@@ -208,7 +214,7 @@ std::string ReplaceWithWorkFile(FileSystem& files, const std::string& target, Wo
       undoable = kept->PutAsBackup(*backup);
       try {
         files.SyncDirectory(folder);
-      } catch (const RunError&) {
+      } catch (const HostError&) {
         // As durable as this disk makes it.
       }
     }
@@ -220,9 +226,9 @@ std::string ReplaceWithWorkFile(FileSystem& files, const std::string& target, Wo
       throw;
     } catch (const ReplaceLeftApart&) {
       throw;  // the message says where each text is; the backup stays
-    } catch (const RunError& error) {
+    } catch (const HostError& error) {
       if (backup && (!undoable || !kept->TakeBackBackup(*backup)))
-        throw ReplaceFailure{HostErrorMessage(error.number) + "; left as it was (" + *backup +
+        throw ReplaceFailure{HostErrorMessage(error) + "; left as it was (" + *backup +
                              " holds the old text)"};
       throw;
     }
@@ -238,7 +244,7 @@ std::string ReplaceWithWorkFile(FileSystem& files, const std::string& target, Wo
   }
   try {
     files.SyncDirectory(folder);
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     // The file is replaced already; making the rename durable is the
     // best that can be done, as it is for the DOS run.
   }

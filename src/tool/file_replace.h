@@ -24,7 +24,7 @@ class Interruptions;
 // private where `like` is -1. It is removed when it goes out of scope,
 // unless it was put in place of its target, and by `interruptions` (none
 // when null) should the program be ended before. Failures of the host are
-// thrown as RunError.
+// thrown as HostError.
 class WorkFile {
  public:
   WorkFile(FileSystem& files, const std::string& near, int like = -1,
@@ -34,6 +34,9 @@ class WorkFile {
   WorkFile& operator=(const WorkFile&) = delete;
 
   void Write(std::string_view bytes);
+  // Closes it, what was written given to the host, without a flush to
+  // stable storage: for a file that is only read back.
+  void Close();
   // Flushes what was written to stable storage and closes it. Its
   // permission bits were given through the handle when it was made, and
   // are never set again by its name.
@@ -98,7 +101,7 @@ void CheckReplaceable(FileSystem& files, const std::string& target, const std::s
 // must still be the file `read` (same file, size, modification and change
 // time), or nothing is replaced; the renames wait for `interruptions`
 // (none when null). Throws ReplaceFailure (the message says where each text
-// is), or RunError for a failure of the host before anything was renamed;
+// is), or HostError for a failure of the host before anything was renamed;
 // on any failure the work files that hold no other text go when they go
 // out of scope. Returns a warning for the path ("" for none): the file is
 // replaced, but the old text's name could not be removed.

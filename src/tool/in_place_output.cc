@@ -2,16 +2,15 @@
 
 #include <memory>
 
-#include "base/run_error.h"
 #include "tool/tool_messages.h"
 
 namespace {
 
-std::string LeftAsItWas(const RunError& error) { return HostErrorMessage(error.number) + "; left as it was"; }
+std::string LeftAsItWas(const HostError& error) { return HostErrorMessage(error) + "; left as it was"; }
 
 // A replace that stopped half way: the file's name holds neither text.
 std::string WhereTheTextsAre(const ReplaceLeftApart& apart) {
-  std::string message = HostErrorMessage(apart.number) + "; the file is not there: ";
+  std::string message = HostErrorMessage(apart) + "; the file is not there: ";
   message += apart.old_text_at.empty() ? "its old text is gone" : "its old text is in " + apart.old_text_at;
   message += apart.new_text_at.empty() ? ", the formatted text is gone" : ", the formatted text in " + apart.new_text_at;
   return message;
@@ -37,11 +36,11 @@ void InPlaceOutput::CopySource(WorkFile& to, std::optional<uint64_t> size, int h
       to.Write(std::string_view(block.get(), n));
       left -= n;
     }
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     if (own) {
       try {
         files_.Close(handle);
-      } catch (const RunError&) {
+      } catch (const HostError&) {
       }
     }
     throw;
@@ -59,7 +58,7 @@ struct InPlaceOutput::OpenTarget {
   ~OpenTarget() {
     try {
       files.Close(handle);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
     }
   }
 };
@@ -72,7 +71,7 @@ void InPlaceOutput::Begin(uint64_t same) {
     if (same > 0) CopySource(*work_, same, -1);
   } catch (const ReplaceFailure& failure) {
     Failed(failure.message);
-  } catch (const RunError& error) {
+  } catch (const HostError& error) {
     Failed(LeftAsItWas(error));
   }
 }
@@ -81,7 +80,7 @@ void InPlaceOutput::Write(std::string_view bytes) {
   if (!work_) return;
   try {
     work_->Write(bytes);
-  } catch (const RunError& error) {
+  } catch (const HostError& error) {
     Failed(LeftAsItWas(error));
   }
 }
@@ -107,7 +106,7 @@ std::string InPlaceOutput::Replace(const FileSystem::Identity& read) {
     return ReplaceWithWorkFile(files_, target_, *work_, backup_, kept ? &*kept : nullptr, read, interruptions_);
   } catch (const ReplaceLeftApart& apart) {
     throw ReplaceFailure{WhereTheTextsAre(apart)};
-  } catch (const RunError& error) {
+  } catch (const HostError& error) {
     throw ReplaceFailure{LeftAsItWas(error)};
   }
 }

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "base/path_pieces.h"
-#include "base/run_error.h"
+#include "host/host_error.h"
 #include "host/file_system.h"
 
 namespace {
@@ -27,19 +27,21 @@ std::string WorkFileTarget(const std::string& path) {
 }
 
 void RemoveLeftovers(FileSystem& files, const std::vector<std::string>& paths) {
-  std::set<std::string> folders;
+  std::set<std::string> folders, targets(paths.begin(), paths.end());
   for (const std::string& path : paths) folders.insert(DirectoryOf(path));
   for (const std::string& folder : folders) {
     std::vector<std::string> names;
     try {
       names = files.ListDirectory(folder);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
       continue;  // its files fail, and say why, when they are formatted
     }
     for (const std::string& name : names) {
       const std::string path = JoinPath(folder, name);
+      // Only the work files of this run's own files: a name alone does not
+      // make a file another's leftover.
       const std::string target = WorkFileTarget(path);
-      if (target.empty()) continue;
+      if (target.empty() || !targets.count(target)) continue;
       // A run on the file it was made for holds that file's lock from
       // before it makes a work file until after the work file is gone.
       int lock = -1;
@@ -48,7 +50,7 @@ void RemoveLeftovers(FileSystem& files, const std::vector<std::string>& paths) {
           lock = files.Lock(target);
           if (lock < 0) continue;
         }
-      } catch (const RunError&) {
+      } catch (const HostError&) {
         continue;
       }
       files.RemoveLeftover(path);

@@ -11,6 +11,7 @@ constexpr ToolOptionEntry kOptions[] = {
     {"--line-endings", "", "WHAT", "keep (the first line end decides), crlf or lf"},
     {"--keyword-case", "", "CASE", "keep (default), upper, lower or camel: keywords' case"},
     {"--quiet", "", "", "no \"reformatted PATH\" lines, no --check summary"},
+    {"--null", "-z", "", "--check: each path listed ends in a NUL"},
     {"--stdin-filename", "", "PATH", "with -: the settings and the name of PATH"},
     {"--exclude", "", "PATTERN", "walks pass over what matches (as in .gitignore)"},
     {"--", "", "", "ends the options: every later word is a path"},

@@ -1,19 +1,18 @@
 #include "tool/ordered_reports.h"
 
-#include "base/run_error.h"
 #include "host/std_streams.h"
 
 void OrderedReports::Print(FileReport& report) {
   for (auto& [out, text] : report.pieces) {
-    if (output_failure_ != 0) break;
+    if (output_failure_) break;
     if (!out) {
       streams_.WriteError(text);
       continue;
     }
     try {
       streams_.WriteOutput(text);
-    } catch (const RunError& error) {
-      output_failure_ = error.number;
+    } catch (const HostError& error) {
+      output_failure_ = error;
     }
   }
   report.pieces.clear();
@@ -56,7 +55,17 @@ void OrderedReports::PrintEarly(size_t index, FileReport& report) {
   Print(report);
 }
 
+void OrderedReports::WriteOutputNow(std::string_view bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (output_failure_ || bytes.empty()) return;
+  try {
+    streams_.WriteOutput(bytes);
+  } catch (const HostError& error) {
+    output_failure_ = error;
+  }
+}
+
 bool OrderedReports::stopped() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return output_failure_ != 0;
+  return output_failure_.has_value();
 }

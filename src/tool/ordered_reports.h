@@ -4,10 +4,13 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "host/host_error.h"
 
 class StdStreams;
 
@@ -57,14 +60,19 @@ class OrderedReports {
   // Waits until path `index` is done.
   void WaitDone(size_t index);
 
+  // Writes `bytes` to standard output at once, for the one report of
+  // standard input, which is printed before it is done; a failure is kept
+  // as output_failure(), and nothing more is written after it.
+  void WriteOutputNow(std::string_view bytes);
+
   bool stopped();
-  // After all are done: the totals, and the run error of the failed write to
-  // standard output (0: none).
+  // After all are done: the totals, and the failed write to standard output
+  // (none when all went out).
   int changed() const { return changed_; }
   int unchanged() const { return unchanged_; }
   bool failed() const { return failed_; }
   bool layout_fault() const { return layout_fault_; }
-  int output_failure() const { return output_failure_; }
+  const std::optional<HostError>& output_failure() const { return output_failure_; }
 
  private:
   // Under the mutex, with `index` the next to print.
@@ -80,7 +88,7 @@ class OrderedReports {
   int unchanged_ = 0;
   bool failed_ = false;
   bool layout_fault_ = false;
-  int output_failure_ = 0;
+  std::optional<HostError> output_failure_;
 };
 
 #endif  // ZUNDREL_TOOL_ORDERED_REPORTS_H_

@@ -4,15 +4,20 @@
 
 #include "base/ascii_case.h"
 #include "base/path_pieces.h"
-#include "base/run_error.h"
 #include "host/file_system.h"
 #include "tool/tool_messages.h"
 #include "tool/walk_filter.h"
 
 namespace {
 
+// The files QuickBasic programs are made of: the programs (.bas) and the
+// files they include (.bi, .bm), in any letter case.
 bool IsBasicSource(const std::string& name) {
-  return name.size() > 4 && SameIgnoringCase(std::string_view(name).substr(name.size() - 4), ".bas");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  const std::string_view extension = std::string_view(name).substr(dot);
+  return SameIgnoringCase(extension, ".bas") || SameIgnoringCase(extension, ".bi") ||
+         SameIgnoringCase(extension, ".bm");
 }
 
 // A folder or a program met in a walk.
@@ -38,26 +43,32 @@ void Walk(FileSystem& files, const std::string& root, const WalkFilter* filter, 
       std::vector<std::string> names;
       try {
         names = files.ListDirectory(nodes[n].path);
-      } catch (const RunError& error) {
-        nodes[n].error = HostErrorMessage(error.number);
+      } catch (const HostError& error) {
+        nodes[n].error = HostErrorMessage(error);
         continue;
       }
       std::sort(names.begin(), names.end());
       // What the walk would take by its own rules: folders to enter, programs.
       WalkFilter::Folder folder{nodes[n].path, nodes[n].below, {}};
-      for (const std::string& name : names) {
-        switch (files.KindOfEntry(JoinPath(nodes[n].path, name))) {
-          case FileSystem::Kind::kDirectory:
-            if (!name.starts_with(".")) folder.entries.push_back({name, true});
-            break;
-          case FileSystem::Kind::kFile:
-            if (IsBasicSource(name)) folder.entries.push_back({name, false});
-            break;
-          case FileSystem::Kind::kLink:
-          case FileSystem::Kind::kOther:  // a device or a pipe would be read without end
-          case FileSystem::Kind::kMissing:
-            break;
+      try {
+        for (const std::string& name : names) {
+          switch (files.KindOfEntry(JoinPath(nodes[n].path, name))) {
+            case FileSystem::Kind::kDirectory:
+              if (!name.starts_with(".")) folder.entries.push_back({name, true});
+              break;
+            case FileSystem::Kind::kFile:
+              if (IsBasicSource(name)) folder.entries.push_back({name, false});
+              break;
+            case FileSystem::Kind::kLink:
+            case FileSystem::Kind::kOther:  // a device or a pipe would be read without end
+            case FileSystem::Kind::kMissing:
+              break;
+          }
         }
+      } catch (const HostError& error) {
+        // A folder that may be listed but not searched.
+        nodes[n].error = HostErrorMessage(error);
+        continue;
       }
       listed.push_back(std::move(folder));
       listed_nodes.push_back(n);
@@ -101,7 +112,16 @@ void Walk(FileSystem& files, const std::string& root, const WalkFilter* filter, 
 
 std::vector<SourceEntry> CollectSources(FileSystem& files, const std::string& path, const WalkFilter* filter) {
   std::vector<SourceEntry> out;
-  switch (files.KindOf(path)) {
+  FileSystem::Kind kind;
+  try {
+    kind = files.KindOf(path);
+  } catch (const HostError& error) {
+    // A failed look, such as in a folder that may not be searched, is not
+    // a missing file.
+    out.push_back({path, HostErrorMessage(error)});
+    return out;
+  }
+  switch (kind) {
     case FileSystem::Kind::kDirectory:
       if (filter) {
         const WalkFilter for_this_walk = filter->ForWalkOf(path);
@@ -111,7 +131,7 @@ std::vector<SourceEntry> CollectSources(FileSystem& files, const std::string& pa
       }
       break;
     case FileSystem::Kind::kMissing:
-      out.push_back({path, HostErrorMessage(kFileNotFound)});
+      out.push_back({path, ReasonOf(HostErrorKind::kNotFound)});
       break;
     default:
       out.push_back({path, ""});

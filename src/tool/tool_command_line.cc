@@ -85,6 +85,8 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
       options.backup = true;
     } else if (name == "--quiet") {
       options.quiet = true;
+    } else if (name == "--null") {
+      options.null_separated = true;
     } else if (name == "--help") {
       options.help = true;
     } else if (name == "--version") {

@@ -22,6 +22,8 @@ struct ToolOptions {
   ToolMode mode = ToolMode::kInPlace;
   bool backup = false;
   bool quiet = false;
+  // -z, --null: the paths --check lists each end with a NUL.
+  bool null_separated = false;
   bool help = false;
   bool version = false;
   LineEndChoice line_ends = LineEndChoice::kKeep;

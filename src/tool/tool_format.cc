@@ -32,8 +32,8 @@ TextReader::ReadBytes ReadingSource(TextReader::ReadBytes read) {
   return [read = std::move(read)](char* buffer, size_t size) {
     try {
       return read(buffer, size);
-    } catch (const RunError& error) {
-      throw SourceReadFailure{error.number};
+    } catch (const HostError& error) {
+      throw SourceReadFailure{error};
     }
   };
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/text_reader.h"
+#include "host/host_error.h"
 #include "host/thread_starter.h"
 #include "indent/line_layout.h"
 #include "settings/line_ends.h"
@@ -22,7 +23,7 @@ struct ToolFormatFailure {
 
 // A read of the source that failed on the host: reported without a line.
 struct SourceReadFailure {
-  int run_error;
+  HostError error;
 };
 
 // The bytes of an open file, block by block, with a failure of the host

@@ -12,7 +12,7 @@ constexpr const char* kDosScreensVersion = "2.0";
 
 const char* const kSynopsis =
     "Usage: zundrel [--indent N] [--check | --diff] [--backup]\n"
-    "               [--line-endings keep|crlf|lf] [--quiet]\n"
+    "               [--line-endings keep|crlf|lf] [--quiet] [-z]\n"
     "               [--exclude PATTERN]... [--] PATH...\n"
     "       zundrel [--indent N] [--line-endings keep|crlf|lf]\n"
     "               [--stdin-filename PATH] -\n"
@@ -28,8 +28,8 @@ const char* const kSynopsis =
     "backup and its printed listing (zundrel /H shows its help).\n"
     "\n"
     "PATH is a file, formatted whatever its name, or a folder, searched for\n"
-    "files ending in .bas in any letter case (folders starting with . and\n"
-    "symbolic links inside it are skipped, and what git ignores).\n"
+    "files ending in .bas, .bi or .bm in any letter case (folders starting\n"
+    "with . and symbolic links inside it are skipped, and what git ignores).\n"
     "\n"
     "Options:\n";
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "base/run_error.h"
+#include "host/host_error.h"
 #include "host/file_system.h"
 #include "tool/backup_name.h"
 #include "tool/source_walk.h"
@@ -17,7 +17,7 @@ void Collect(FileSystem& files, const ToolOptions& options, const WalkFilter& fi
              std::vector<PlannedFile>& planned) {
   std::vector<SourceEntry> entries = CollectSources(files, path, &filter);
   if (entries.empty() && !options.quiet)
-    planned.push_back({.path = path, .error = path + ": no .bas files in this folder\n", .note = true});
+    planned.push_back({.path = path, .error = path + ": no .bas, .bi or .bm files in this folder\n", .note = true});
   for (SourceEntry& entry : entries) planned.push_back({.path = std::move(entry.path), .error = std::move(entry.error)});
 }
 
@@ -30,7 +30,7 @@ void MarkBackupClashes(FileSystem& files, std::vector<PlannedFile>& planned) {
   auto identity = [&files](const std::string& path) -> std::optional<FileSystem::Identity> {
     try {
       if (files.KindOf(path) == FileSystem::Kind::kFile) return files.IdentityOfPath(path);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
     }
     return std::nullopt;
   };
@@ -42,7 +42,7 @@ void MarkBackupClashes(FileSystem& files, std::vector<PlannedFile>& planned) {
     std::string target = files.AsTheHostReadsIt(item.path);
     try {
       if (files.KindOfEntry(target) == FileSystem::Kind::kLink) target = files.ResolveLinks(target);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
       continue;  // it fails when formatted
     }
     const std::string backup = BackupPathOf(target);
@@ -75,7 +75,7 @@ void MarkSameFiles(FileSystem& files, std::vector<PlannedFile>& planned) {
         planned[i].after = it->second;
         it->second = i;
       }
-    } catch (const RunError&) {
+    } catch (const HostError&) {
       // It fails when formatted, as it would alone.
     }
   }

@@ -39,7 +39,7 @@ std::vector<std::string> FilesReplaced(FileSystem& files, const std::vector<Plan
     try {
       paths.push_back(files.KindOfEntry(path.path) == FileSystem::Kind::kLink ? files.ResolveLinks(path.path)
                                                                               : path.path);
-    } catch (const RunError&) {
+    } catch (const HostError&) {
       // It fails when formatted, and says why.
     }
   }
@@ -81,13 +81,17 @@ int Run(ToolHost& host, const ToolOptions& options) {
         },
         *reports);
   }
-  if (reports->output_failure() != 0) {
-    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(reports->output_failure()) +
+  // Standard output closed by its reader (`zundrel --diff . | head -1`)
+  // is no failure: the run ends quietly, with the status it would have
+  // had for what it did.
+  const bool closed = reports->output_failure() && reports->output_failure()->kind == HostErrorKind::kClosed;
+  if (reports->output_failure() && !closed) {
+    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(*reports->output_failure()) +
                             "\n");
     return kFailed;
   }
   const int changed = reports->changed();
-  if (options.mode == ToolMode::kCheck && !options.quiet) {
+  if (options.mode == ToolMode::kCheck && !options.quiet && !closed) {
     const int unchanged = reports->unchanged();
     host.streams.WriteError(std::to_string(changed) + (changed == 1 ? " file" : " files") +
                             " would be reformatted, " + std::to_string(unchanged) + " unchanged\n");
@@ -117,8 +121,8 @@ int RunTool(ToolHost& host, const std::vector<std::string>& words) {
       host.streams.WriteOutput(ToolVersionText());
       return kAllWell;
     }
-  } catch (const RunError& error) {
-    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(error.number) + "\n");
+  } catch (const HostError& error) {
+    host.streams.WriteError(std::string("zundrel: standard output: ") + HostErrorMessage(error) + "\n");
     return kFailed;
   }
   return Run(host, options);

@@ -21,7 +21,7 @@ PATH=$PATH:/usr/sbin
 
 skip() { echo "SKIP: $*"; exit 77; }
 for tool in cupsd lpadmin lp lpstat lpoptions ippeveprinter ipptool avahi-daemon dbus-daemon \
-            pdfinfo pdftotext python3 runuser; do
+            pdfinfo pdftotext python3 runuser unshare; do
   command -v "$tool" >/dev/null ||
     skip "$tool is missing; scripts/install-deps.sh installs it"
 done
@@ -208,7 +208,14 @@ dbus-daemon --config-file="$work/dbus.conf" --nofork --nopidfile >"$work/log/dbu
 pids+=($!)
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/dbus.sock
 await test -S "$work/dbus.sock" || fail "dbus did not start"
-avahi-daemon -f "$work/avahi.conf" --no-drop-root --no-chroot --no-rlimits >"$work/log/avahi" 2>&1 &
+# avahi keeps its pid file and socket under /run/avahi-daemon, one for the
+# whole machine: it gets a /run of its own (a private mount namespace), so
+# that another suite's avahi, or the machine's, is no clash. Its clients
+# find it through the private bus above.
+unshare --mount --propagation private true 2>/dev/null ||
+  fail "no private mount namespace for avahi (unshare --mount)"
+unshare --mount --propagation private sh -c 'mount -t tmpfs zundrel-run /run && exec avahi-daemon "$@"' \
+  avahi -f "$work/avahi.conf" --no-drop-root --no-chroot --no-rlimits >"$work/log/avahi" 2>&1 &
 pids+=($!)
 await grep -q "Server startup complete" "$work/log/avahi" ||
   fail "avahi did not start: $(tail -3 "$work/log/avahi")"

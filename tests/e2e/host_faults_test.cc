@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -611,20 +612,40 @@ void DirectoryInPlaceOfTheBackup() {
       "PROG.BAS unchanged, the directory untouched; no PROG.@$@");
 }
 
+// A source that is a symbolic link, to a file in another folder: the link
+// stays a link, the file it leads to is formatted, and the backup is a file
+// of its own (one name) holding the old text, which a later change of the
+// target does not change. Then the same for tool mode with --backup.
 void SourceThatIsASymbolicLink() {
-  TempDir dir;
-  dir.Write("real/target.bas", kSource);
-  fs::create_symlink("real/target.bas", dir.path + "/PROG.BAS");
-  BinaryResult r = RunZundrel(dir.path, {"PROG"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(fs::is_symlink(dir.path + "/PROG.BAK"));
-  EXPECT_EQ(fs::read_symlink(dir.path + "/PROG.BAK"), "real/target.bas");
-  EXPECT_FALSE(fs::is_symlink(dir.path + "/PROG.BAS"));
-  EXPECT_EQ(dir.Read("PROG.BAS"), kFormatted);
-  EXPECT_EQ(dir.Read("real/target.bas"), kSource);
-  Add("PROG.BAS is a symbolic link", "formatted, exit 0",
-      "the link itself becomes PROG.BAK (still pointing at its file, which is unchanged); "
-      "PROG.BAS is a new regular file with the formatted text");
+  {
+    TempDir dir;
+    dir.Write("real/target.bas", kSource);
+    fs::create_symlink("real/target.bas", dir.path + "/PROG.BAS");
+    BinaryResult r = RunZundrel(dir.path, {"PROG"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAK", kSource}, {"PROG.BAS", "-> real/target.bas"}, {"real", "<folder>"}}));
+    EXPECT_EQ(dir.List("real"), std::vector<std::string>{"target.bas"});
+    EXPECT_EQ(dir.Read("real/target.bas"), kFormatted);
+    WriteFileAt(dir.path + "/real/target.bas", "PRINT \"changed later\"\r\n");
+    EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
+    Add("DOS run: PROG.BAS is a symbolic link to real/target.bas", "formatted, exit 0",
+        "the link stays a link and real/target.bas is formatted (nothing else made in real/); PROG.BAK is a file "
+        "of its own with the old text, unchanged when the target changes later");
+  }
+  {
+    TempDir dir;
+    dir.Write("real/target.bas", kSource);
+    fs::create_symlink("real/target.bas", dir.path + "/PROG.BAS");
+    ToolResult r = RunZundrelTool(dir.path, {"--backup", "--quiet", "--", "PROG.BAS"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAS", "-> real/target.bas"}, {"real", "<folder>"}}));
+    EXPECT_EQ(dir.List("real"), (std::vector<std::string>{"target.bak", "target.bas"}));
+    EXPECT_EQ(dir.Read("real/target.bas"), kFormatted);
+    EXPECT_EQ(dir.Read("real/target.bak"), kSource);
+    Add("tool mode --backup: PROG.BAS is a symbolic link to real/target.bas", "formatted, exit 0",
+        "the link stays a link, real/target.bas is formatted and real/target.bak is a file of its own with the "
+        "old text");
+  }
 }
 
 void PermissionsCarryOver() {
@@ -976,6 +997,186 @@ void DosRunLeftoverThatCannotGo() {
       "PROG.BAS formatted, PROG.BAK the source");
 }
 
+// An editor saves the file while a run is reading it (the run stopped at
+// its second read of the file, a block of it already read): in place, as
+// nano or vim with backupcopy=yes do (truncate, then write), or by a new
+// file renamed over it. Whichever front door, the save stays, whole and
+// untouched, and the run says it left the file alone.
+void ASaveDuringTheRead() {
+  const std::string source = BigSource(1 << 20);
+  const std::string saved = "PRINT \"the editor's text\"\r\n";
+  struct Case {
+    std::string name;
+    std::vector<std::string> words;
+    bool in_place;  // the editor's way of saving
+    int status;
+    std::string said;
+  } cases[] = {
+      {"tool mode, in place", {"--", "PROG.BAS"}, true, 2,
+       "PROG.BAS: changed while being formatted; left as it was\n"},
+      {"tool mode, by a new file", {"--", "PROG.BAS"}, false, 2,
+       "PROG.BAS: changed while being formatted; left as it was\n"},
+      {"tool mode --check, in place", {"--check", "--", "PROG.BAS"}, true, 2,
+       "PROG.BAS: changed while being formatted; left as it was\n0 files would be reformatted, 0 unchanged\n"},
+      {"tool mode --backup, in place", {"--backup", "--", "PROG.BAS"}, true, 2,
+       "PROG.BAS: changed while being formatted; left as it was\n"},
+      {"the DOS run, in place", {"PROG"}, true, 1, "report \"Path/File access error\" at 0008"},
+      {"the DOS run, by a new file", {"PROG"}, false, 1, "report \"Path/File access error\" at 0008"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("PROG.BAS", source);
+    const std::string out_path = dir.path + "/../" + LastComponentOf(dir.path) + ".out";
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t pid =
+        StartZundrel(dir.path, c.words, PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_STOP_BEFORE", "read:2"}}), nullptr, out);
+    close(out);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << c.name << ": " << status;
+    if (c.in_place) {
+      WriteFileAt(dir.path + "/PROG.BAS", saved);
+    } else {
+      WriteFileAt(dir.path + "/PROG.new", saved);
+      rename((dir.path + "/PROG.new").c_str(), (dir.path + "/PROG.BAS").c_str());
+    }
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string output = ReadFile(out_path);
+    unlink(out_path.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << c.name << ": " << status << "\n" << output;
+    if (c.words[0] == "PROG")
+      EXPECT_EQ(ReportOf(output), c.said) << c.name;
+    else
+      EXPECT_EQ(output, c.said) << c.name;
+    EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAS", saved}})) << c.name;
+    Add(c.name + ": an editor's save " + (c.in_place ? "in place (truncate, then write)" : "by a new file renamed over it") +
+            " while the run reads the file (stopped at its second read)",
+        (c.words[0] == "PROG" ? c.said : "`" + c.said.substr(0, c.said.find('\n')) + "`") + ", exit " +
+            std::to_string(c.status),
+        "the save in PROG.BAS, whole; nothing else");
+  }
+}
+
+// Both front doors and an editor on one file at once, at moments chosen by
+// stopping the first run at a file call: while it is stopped the other
+// front door is refused (the lock every run takes), then the editor saves
+// (in place, or by a new file renamed over it), then the first run goes on
+// and must leave the save alone; a last run of the other front door then
+// formats the save. Every file of the folder is checked byte for byte.
+void BothFrontDoorsAndAnEditorAtOnce() {
+  const std::string source = BigSource(1 << 20);
+  const std::string saved = "PRINT \"saved\"\r\n";
+  const std::string saved_formatted = "    PRINT \"saved\"\r\n";
+  int tried = 0;
+  for (bool tool_first : {true, false}) {
+    const std::vector<std::string> first = tool_first ? std::vector<std::string>{"--quiet", "--", "PROG.BAS"}
+                                                       : std::vector<std::string>{"PROG"};
+    const std::vector<std::string> second = tool_first ? std::vector<std::string>{"PROG"}
+                                                        : std::vector<std::string>{"--quiet", "--", "PROG.BAS"};
+    // During the read, before the work file is flushed, just before the
+    // exchange.
+    for (const char* stop : {"read:2", "fsync:1", "renameat2:1"}) {
+      for (bool in_place : {true, false}) {
+        const std::string name = std::string(tool_first ? "tool mode" : "the DOS run") + " stopped at " + stop +
+                                 (in_place ? ", a save in place" : ", a save by a new file");
+        TempDir dir;
+        dir.Write("PROG.BAS", source);
+        const pid_t pid = StartZundrel(dir.path, first, PreloadEnv(ZUNDREL_PRELOAD, {{"ZUNDREL_STOP_BEFORE", stop}}));
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+        ASSERT_TRUE(WIFSTOPPED(status)) << name << ": " << status;
+        const Files at_stop = Snapshot(dir);
+        if (tool_first) {
+          BinaryResult other = RunZundrel(dir.path, second);
+          EXPECT_EQ(other.status, 1) << name;
+          EXPECT_EQ(ReportOf(other.output), "\"Error while opening files.\"") << name;
+        } else {
+          ToolResult other = RunZundrelTool(dir.path, second);
+          EXPECT_EQ(other.status, 2) << name;
+          EXPECT_EQ(other.err, "PROG.BAS: in use by another run\n") << name;
+        }
+        EXPECT_EQ(Snapshot(dir), at_stop) << name << ": the refused run changed the folder";
+        if (in_place) {
+          WriteFileAt(dir.path + "/PROG.BAS", saved);
+        } else {
+          WriteFileAt(dir.path + "/PROG.new", saved);
+          rename((dir.path + "/PROG.new").c_str(), (dir.path + "/PROG.BAS").c_str());
+        }
+        kill(pid, SIGCONT);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (tool_first ? 2 : 1)) << name << ": " << status;
+        // The save, whole; the DOS run's backup name, made before the
+        // exchange, keeps the old text where the save was a new file.
+        Files expected = {{"PROG.BAS", saved}};
+        if (!tool_first && !in_place && std::string(stop) == "renameat2:1") expected["PROG.BAK"] = source;
+        EXPECT_EQ(Snapshot(dir), expected) << name;
+        // The other front door formats the save.
+        if (tool_first) {
+          EXPECT_EQ(RunZundrel(dir.path, second).status, 0) << name;
+          EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAK", saved}, {"PROG.BAS", saved_formatted}})) << name;
+        } else {
+          EXPECT_EQ(RunZundrelTool(dir.path, second).status, 0) << name;
+          expected["PROG.BAS"] = saved_formatted;
+          EXPECT_EQ(Snapshot(dir), expected) << name;
+        }
+        ++tried;
+      }
+    }
+  }
+  Add("tool mode and the DOS run at once on PROG.BAS, with an editor's save in place or by a new file, the first run "
+      "stopped during its read, before its work file is flushed or just before its exchange (" +
+          std::to_string(tried) + " cases)",
+      "the other front door refused while the first holds the file; the first then refuses the save's file: tool "
+      "mode `changed while being formatted; left as it was`, exit 2, the DOS run \"Path/File access error\", exit 1",
+      "the save in PROG.BAS, whole, nothing else (the DOS run's PROG.BAK, made before its exchange, keeps the old "
+      "text where the save was a new file); the other front door then formats the save");
+}
+
+// Leftovers of dead runs (SIGKILL, a power cut) beside a file formatted in
+// place: the next run removes its own kind, a plain file of one name owned
+// by the user that no living run holds, and nothing else.
+void LeftoversOfDeadRuns() {
+  TempDir dir;
+  dir.Write("PROG.BAS", kSource);
+  dir.Write("PROG.BAS.zundrel-a1b2c3", "a dead run's work file");
+  dir.Write("PROG.BAS.zundrel-held00", "a living run's work file");
+  dir.Write("PROG.BAS.zundrel-linked", "a file with a second name");
+  fs::create_hard_link(dir.path + "/PROG.BAS.zundrel-linked", dir.path + "/other-name");
+  fs::create_symlink("PROG.BAS", dir.path + "/PROG.BAS.zundrel-symlnk");
+  dir.Write("PROG.BAS.zundrel-TOOBIG", "not a work file's name");
+  dir.Write("notes.txt.zundrel-q9w8e7", "beside a file the run does not format");
+  // A living run holds its work file: its lock is taken here.
+  const int held = open((dir.path + "/PROG.BAS.zundrel-held00").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ToolResult r = RunZundrelTool(dir.path, {"--", "PROG.BAS"});
+  close(held);
+  EXPECT_EQ(r.status, 0) << r.err;
+  Files expected = {{"PROG.BAS", kFormatted},
+                    {"PROG.BAS.zundrel-held00", "a living run's work file"},
+                    {"PROG.BAS.zundrel-linked", "a file with a second name [2 names]"},
+                    {"other-name", "a file with a second name [2 names]"},
+                    {"PROG.BAS.zundrel-symlnk", "-> PROG.BAS"},
+                    {"PROG.BAS.zundrel-TOOBIG", "not a work file's name"},
+                    {"notes.txt.zundrel-q9w8e7", "beside a file the run does not format"}};
+  EXPECT_EQ(Snapshot(dir), expected);
+  Add("tool mode: work files left beside PROG.BAS (one of a dead run, one a living run holds, one with a second "
+      "name, a symbolic link, a name not a work file's, one beside a file not formatted)",
+      "formatted, exit 0", "the dead run's work file removed; every other file as it was");
+  if (geteuid() != 0) SKIP_CASE("another user's leftover", "needs root to make another's file");
+  const std::optional<UserIds> nobody = LookUpUser("nobody");
+  if (!nobody) SKIP_CASE("another user's leftover", "no user \"nobody\"");
+  TempDir other;
+  other.Write("PROG.BAS", kSource);
+  other.Write("PROG.BAS.zundrel-zz9911", "another user's");
+  ASSERT_EQ(chown((other.path + "/PROG.BAS.zundrel-zz9911").c_str(), nobody->uid, nobody->gid), 0);
+  r = RunZundrelTool(other.path, {"--", "PROG.BAS"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Snapshot(other), (Files{{"PROG.BAS", kFormatted}, {"PROG.BAS.zundrel-zz9911", "another user's"}}));
+  Add("tool mode: a work file's name beside PROG.BAS owned by another user (run as root)", "formatted, exit 0",
+      "that file as it was");
+}
+
 void HostileInput() {
   {
     TempDir dir;
@@ -1114,6 +1315,9 @@ TEST(HostFaults, EveryCase) {
   SourcesThatAreNoRegularFile();
   DosRunSignalledBeforeTheSwap();
   DosRunLeftoverThatCannotGo();
+  ASaveDuringTheRead();
+  BothFrontDoorsAndAnEditorAtOnce();
+  LeftoversOfDeadRuns();
   HostileInput();
   std::string doc =
       "# Faults, signals and hostile input on the real disk\n\n"

@@ -220,7 +220,10 @@ TEST(ToolMode, LineEndsBlankLinesAndEndMarks) {
       {"no line end at all", "PRINT 1", "    PRINT 1\r\n"},
       {"no final line end, LF", "PRINT 1\nPRINT 2", "    PRINT 1\n    PRINT 2\n"},
       {"no final line end, CR LF", "PRINT 1\r\nPRINT 2", "    PRINT 1\r\n    PRINT 2\r\n"},
-      {"bare CR", "PRINT 1\rPRINT 2\r", "    PRINT 1\r\n    PRINT 2\r\n"},
+      // A CR alone is a line end of its own, kept as it is.
+      {"bare CR", "PRINT 1\rPRINT 2\r", "    PRINT 1\r    PRINT 2\r"},
+      {"bare CR first, then CR LF", "PRINT 1\rPRINT 2\r\n", "    PRINT 1\r    PRINT 2\r"},
+      {"bare CR, no final line end", "IF A THEN\rPRINT 1\rEND IF", "    IF A THEN\r        PRINT 1\r    END IF\r"},
       {"first line end decides", "PRINT 1\nPRINT 2\r\nPRINT 3\r", "    PRINT 1\n    PRINT 2\n    PRINT 3\n"},
       {"empty file", "", ""},
       {"formatted already", "    PRINT 1\n", "    PRINT 1\n"},
@@ -255,6 +258,26 @@ TEST(ToolMode, LineEndsBlankLinesAndEndMarks) {
     EXPECT_EQ(MtimeOf(dir.path + "/p.bas").tv_sec == 1000000000, c.input == c.output);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"p.bas"});
   }
+}
+
+// A byte-order mark before the first line is kept as it is and is no part
+// of its first statement: in the DOS run, in tool mode in place and
+// through standard input, the IF opens its block and no fault is found.
+TEST(ToolMode, ByteOrderMarkKeptAndNoPartOfTheFirstStatement) {
+  const std::string mark = "\xEF\xBB\xBF";
+  TempDir dir;
+  dir.Write("P.BAS", mark + "IF X THEN\r\nY\r\nEND IF\r\n");
+  const BinaryResult dos = RunZundrel(dir.path, {"P"});
+  EXPECT_EQ(dos.status, 0) << dos.output;
+  EXPECT_EQ(dir.Read("P.BAS"), mark + "    IF X THEN\r\n        Y\r\n    END IF\r\n");
+
+  dir.Write("t.bas", mark + "If x Then\ny = 1\nEnd If\n");
+  const ToolResult placed = RunZundrelTool(dir.path, {"--", "t.bas"});
+  EXPECT_EQ(placed.err, "reformatted t.bas\n");
+  EXPECT_EQ(dir.Read("t.bas"), mark + "    If x Then\n        y = 1\n    End If\n");
+  const ToolResult piped = RunZundrelTool(dir.path, {"-"}, mark + "' note\n  \nSub s\n");
+  EXPECT_EQ(piped.out, mark + "' note\n\nSub s\n");
+  EXPECT_EQ(piped.err, "<stdin>:3: nesting error: SUB on line 3 is not closed before the end of the file\n");
 }
 
 TEST(ToolMode, NestingErrorsAreReportedNotWritten) {
@@ -361,23 +384,29 @@ TEST(ToolMode, StandardInputEmptyAndBinary) {
 
 // ---- Paths ---------------------------------------------------------------
 
+// The files QuickBasic programs are made of: .bas, and the .bi and .bm
+// files they include, in any letter case.
 TEST(ToolMode, FolderWalkTakesBasFilesInSortedOrderAndSkipsHiddenFolders) {
   TempDir dir;
-  for (const char* name : {"a.bas", "B.BAS", "c.Bas", "sub/f.bAs", "sub/.g.bas", ".hidden/e.bas",
-                           "sub/.hid/h.bas", "notes.txt", "basic", "x.bas.orig"})
-    dir.Write(name, kMessy);
+  // No two names that differ only in letter case: Windows takes them for one.
+  const std::vector<std::string> taken = {"B.BAS",    "Prog.Bas", "a.bas",      "c.Bas",     "inc.BI",   "lib.Bm",
+                                          "more.bi",  "more2.bm", "sub/.g.bas", "sub/f.bAs", "sub/g.bI"};
+  const std::vector<std::string> passed = {".hidden/e.bas", "sub/.hid/h.bas", "notes.txt", "basic", "x.bas.orig",
+                                           "x.bin",         "x.bmp",          "bi",        "x.b",   ".bi"};
+  for (const std::string& name : taken) dir.Write(name, kMessy);
+  for (const std::string& name : passed) dir.Write(name, kMessy);
   fs::create_directories(dir.path + "/dir.bas");  // a folder named like a source
   ToolResult check = RunZundrelTool(dir.path, {"--check", "."});
   EXPECT_EQ(check.status, 1);
-  EXPECT_EQ(check.out, "./B.BAS\n./a.bas\n./c.Bas\n./sub/.g.bas\n./sub/f.bAs\n");
-  EXPECT_EQ(check.err, "5 files would be reformatted, 0 unchanged\n");
+  std::string listed;
+  for (const std::string& name : taken) listed += "./" + name + "\n";
+  EXPECT_EQ(check.out, listed);
+  EXPECT_EQ(check.err, std::to_string(taken.size()) + " files would be reformatted, 0 unchanged\n");
 
   ToolResult placed = RunZundrelTool(dir.path, {"--quiet", "--", "."});
   EXPECT_EQ(placed.status, 0) << placed.err;
-  for (const char* name : {"a.bas", "B.BAS", "c.Bas", "sub/f.bAs", "sub/.g.bas"})
-    EXPECT_EQ(dir.Read(name), kNeat4) << name;
-  for (const char* name : {".hidden/e.bas", "sub/.hid/h.bas", "notes.txt", "basic", "x.bas.orig"})
-    EXPECT_EQ(dir.Read(name), kMessy) << name;
+  for (const std::string& name : taken) EXPECT_EQ(dir.Read(name), kNeat4) << name;
+  for (const std::string& name : passed) EXPECT_EQ(dir.Read(name), kMessy) << name;
   // A file named on the command line is taken whatever its name.
   ToolResult named = RunZundrelTool(dir.path, {"--quiet", "--", "notes.txt", ".hidden"});
   EXPECT_EQ(named.status, 0);
@@ -413,7 +442,7 @@ TEST(ToolMode, FolderWithoutSourcesIsNoFailure) {
   ToolResult r = RunZundrelTool(dir.path, {"--", "empty"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "empty: no .bas files in this folder\n");
+  EXPECT_EQ(r.err, "empty: no .bas, .bi or .bm files in this folder\n");
   EXPECT_EQ(Snapshot(dir.path), before);
 }
 
@@ -488,6 +517,170 @@ TEST(ToolMode, ReadOnlyFileAndFolderAreLeftAsTheyWere) {
     EXPECT_EQ(dir.List("ro"), std::vector<std::string>{"x.bas"});
     EXPECT_EQ(dir.Read("good.bas"), kNeat4);
   }
+}
+#endif  // _WIN32
+
+#ifndef _WIN32
+// A path that fails says the host's reason: a look that fails is no
+// missing file, and a folder is not "permission denied".
+TEST(ToolMode, AFailedPathSaysTheHostsReason) {
+  {
+    TempDir dir;
+    symlink("loop2.bas", (dir.path + "/loop1.bas").c_str());
+    symlink("loop1.bas", (dir.path + "/loop2.bas").c_str());
+    const std::string long_name(300, 'x');
+    ToolResult r = RunZundrelTool(dir.path, {"--check", "--", "loop1.bas", long_name + ".bas", "gone.bas"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "loop1.bas: too many levels of symbolic links\n" + long_name +
+                         ".bas: file name too long\ngone.bas: no such file or directory\n"
+                         "0 files would be reformatted, 0 unchanged\n");
+  }
+  // A file in a folder the user may not search, as an ordinary user (root
+  // may search any).
+  const Unprivileged& u = Ordinary();
+  if (!u.why_not.empty()) GTEST_SKIP() << "unsearchable folder: " << u.why_not;
+  TempDir dir(u.base->path);
+  dir.Write("closed/x.bas", kMessy);
+  chmod((dir.path + "/closed/x.bas").c_str(), 0666);
+  chmod((dir.path + "/closed").c_str(), 0666);  // listed, not searched
+  chmod(dir.path.c_str(), 0777);
+  ToolResult r = RunZundrelTool(dir.path, {"--check", "--", "closed/x.bas", "closed"}, "", u.Become(), u.binary);
+  chmod((dir.path + "/closed").c_str(), 0777);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "closed/x.bas: permission denied\nclosed: permission denied\n"
+                   "0 files would be reformatted, 0 unchanged\n");
+}
+
+// A walk that meets a path longer than the system takes (folders nested
+// past PATH_MAX, made one below the other through their handles) does
+// not take it for missing: that folder fails with the system's reason,
+// status 2, and "no .bas files" is not said of a tree it could not read.
+TEST(ToolMode, AWalkSaysWhatItCannotLookAt) {
+  TempDir dir;
+  const std::string name(200, 'd');
+  int at = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(at, 0);
+  std::string relative = "deep";
+  ASSERT_EQ(mkdirat(at, "deep", 0755), 0);
+  int folder = openat(at, "deep", O_RDONLY | O_DIRECTORY);
+  close(at);
+  for (int i = 0; i < 24; ++i) {
+    ASSERT_EQ(mkdirat(folder, name.c_str(), 0755), 0);
+    const int below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(folder);
+    folder = below;
+    if (relative.size() + 1 + name.size() < 4096) relative += "/" + name;
+  }
+  const int file = openat(folder, "p.bas", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(write(file, kMessy.data(), kMessy.size()), static_cast<ssize_t>(kMessy.size()));
+  close(file);
+  close(folder);
+  ToolResult r = RunZundrelTool(dir.path, {"--check", "deep"});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.find("no .bas files"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(relative + ": file name too long\n"), std::string::npos) << r.err.substr(0, 300);
+}
+
+// Standard output closed by its reader (`zundrel --diff . | head -1`, the
+// pipe's reading end closed before the first write here): no failure and
+// no message; the run ends with the status it would have had.
+TEST(ToolMode, AClosedStandardOutputEndsTheRunQuietly) {
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string said;  // a run that never wrote to it never finds it closed
+  } cases[] = {
+      {{"--diff", "--", "a.bas", "b.bas"}, 1, ""},
+      {{"--check", "--", "a.bas", "b.bas"}, 1, ""},
+      {{"--check", "--", "neat.bas"}, 0, "0 files would be reformatted, 1 unchanged\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words.back());
+    TempDir dir;
+    dir.Write("a.bas", kMessy);
+    dir.Write("b.bas", kMessy);
+    dir.Write("neat.bas", "    PRINT 1\n");
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const int out = ends[1];
+    ToolResult r = RunZundrelTool(dir.path, c.words, "", [out] { dup2(out, 1); });
+    close(out);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.said);
+    EXPECT_EQ(dir.Read("a.bas"), kMessy);
+  }
+}
+
+// Standard input is streamed: what it holds beyond a bound in memory (8
+// MiB) waits in a private temporary file in TMPDIR, so that the text can
+// still be given back unchanged where it cannot be formatted. The texts
+// here are made by rule: a FOR block of a PRINT, formatted at 4 and 8
+// blanks.
+TEST(ToolMode, LargeStandardInputIsStreamedAndGivenBackWhole) {
+  std::string messy, neat;
+  for (int i = 0; messy.size() < (20u << 20); ++i) {
+    const std::string n = std::to_string(i);
+    messy += "FOR i = 1 TO " + n + "\nPRINT i\nNEXT i\n";
+    neat += "    FOR i = 1 TO " + n + "\n        PRINT i\n    NEXT i\n";
+  }
+  TempDir dir;
+  fs::create_directory(dir.path + "/tmp");
+  const Env private_tmp = {{"TMPDIR", dir.path + "/tmp"}};
+  struct Case {
+    const char* name;
+    std::string input, output;
+    int status;
+    std::string said;
+  } cases[] = {
+      {"formatted", messy, neat, 0, ""},
+      {"formatted already", neat, neat, 0, ""},
+      {"a NUL at the very end", messy + std::string(1, '\0'), messy + std::string(1, '\0'), 2,
+       "<stdin>: not a text file (NUL bytes); left as it was\n"},
+      {"a line too long at the end", messy + std::string(40000, 'x') + "\n", messy + std::string(40000, 'x') + "\n", 2,
+       "line longer than 32767"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolResult r = RunZundrelTool(dir.path, {"-"}, c.input, private_tmp);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.out == c.output) << r.out.size() << " bytes for " << c.output.size();
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, c.said);
+    } else {
+      EXPECT_NE(r.err.find(c.said.substr(0, 20)), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path + "/tmp")) << "a temporary file was left";
+  }
+  // Where no temporary file can be made, a large input fails (and says
+  // why) while a small one, held in memory, does not: the large one was
+  // on its way to the temporary file.
+  const Env no_tmp = {{"TMPDIR", dir.path + "/missing"}};
+  ToolResult large = RunZundrelTool(dir.path, {"-"}, messy, no_tmp);
+  EXPECT_EQ(large.status, 2);
+  EXPECT_EQ(large.err, "<stdin>: no such file or directory (its temporary file)\n");
+  ToolResult small = RunZundrelTool(dir.path, {"-"}, "FOR i = 1 TO 2\nPRINT i\nNEXT i\n", no_tmp);
+  EXPECT_EQ(small.status, 0);
+  EXPECT_EQ(small.out, "    FOR i = 1 TO 2\n        PRINT i\n    NEXT i\n");
+}
+
+// -z, --null: the paths --check lists end with a NUL, so a name holding a
+// line end stays one name.
+TEST(ToolMode, NullSeparatedCheckList) {
+  TempDir dir;
+  dir.Write("a.bas", kMessy);
+  dir.Write("two\nlines.bas", kMessy);
+  dir.Write("neat.bas", "    PRINT 1\n");
+  for (const char* option : {"-z", "--null"}) {
+    ToolResult r = RunZundrelTool(dir.path, {"--check", option, "--", "a.bas", "neat.bas", "two\nlines.bas"});
+    EXPECT_EQ(r.status, 1) << option;
+    EXPECT_EQ(r.out, std::string("a.bas\0two\nlines.bas\0", 20)) << option;
+    EXPECT_EQ(r.err, "2 files would be reformatted, 1 unchanged\n") << option;
+  }
+  ToolResult plain = RunZundrelTool(dir.path, {"--check", "--", "a.bas"});
+  EXPECT_EQ(plain.out, "a.bas\n");
 }
 #endif  // _WIN32
 

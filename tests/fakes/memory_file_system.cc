@@ -5,6 +5,7 @@
 #include "base/ascii_case.h"
 #include "base/path_pieces.h"
 #include "base/run_error.h"
+#include "fakes/fake_host_error.h"
 
 std::string MemoryFileSystem::Normalize(const std::string& path) {
   bool absolute = !path.empty() && path[0] == '/';
@@ -90,7 +91,7 @@ void MemoryFileSystem::Check(const std::string& op, const std::string& path) {
       --fault.pass;
       continue;
     }
-    throw RunError{fault.error};
+    ThrowFakeFailure(fault.error, op, path);
   }
 }
 
@@ -110,7 +111,7 @@ std::vector<std::string> MemoryFileSystem::ListDirectory(
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("list", dir);
   std::string d = Normalize(dir);
-  if (!DirectoryExists(d)) throw RunError{kPathNotFound};
+  if (!DirectoryExists(d)) throw FakeHostError(kPathNotFound);
   std::set<std::string> names;
   auto consider = [&](const std::string& path) {
     std::string prefix = d.empty() ? "" : (d == "/" ? "/" : d + "/");
@@ -135,7 +136,7 @@ std::string MemoryFileSystem::Follow(const std::string& path) const {
     const std::string& to = link->second;
     p = Normalize(!to.empty() && to[0] == '/' ? to : JoinPath(DirectoryOf(p), to));
   }
-  throw RunError{kPathFileAccessError};  // a loop of links
+  throw FakeHostError(kPathFileAccessError);  // a loop of links
 }
 
 FileSystem::Kind MemoryFileSystem::KindOf(const std::string& path) {
@@ -143,7 +144,7 @@ FileSystem::Kind MemoryFileSystem::KindOf(const std::string& path) {
   std::string p;
   try {
     p = Follow(path);
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     return Kind::kMissing;
   }
   if (files.count(p)) return Kind::kFile;
@@ -160,7 +161,7 @@ FileSystem::Kind MemoryFileSystem::KindOfEntry(const std::string& path) {
 std::string MemoryFileSystem::ResolveLinks(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::string p = Follow(path);
-  if (!files.count(p) && !DirectoryExists(p)) throw RunError{kFileNotFound};
+  if (!files.count(p) && !DirectoryExists(p)) throw FakeHostError(kFileNotFound);
   return links.count(Normalize(path)) ? p : path;
 }
 
@@ -175,9 +176,9 @@ int MemoryFileSystem::OpenRead(const std::string& path) {
   Check("open", path);
   std::string p = Follow(path);
   if (!files.count(p)) {
-    if (DirectoryExists(p)) throw RunError{kPathFileAccessError};
-    if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
-    throw RunError{kFileNotFound};
+    if (DirectoryExists(p)) throw FakeHostError(kPathFileAccessError);
+    if (!DirectoryExists(DirectoryOf(p))) throw FakeHostError(kPathNotFound);
+    throw FakeHostError(kFileNotFound);
   }
   handles_[next_handle_] = Handle{p, 0};
   return next_handle_++;
@@ -187,8 +188,8 @@ int MemoryFileSystem::Create(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("create", path);
   std::string p = Normalize(path);
-  if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
-  if (DirectoryExists(p) && !files.count(p)) throw RunError{kPathFileAccessError};
+  if (!DirectoryExists(DirectoryOf(p))) throw FakeHostError(kPathNotFound);
+  if (DirectoryExists(p) && !files.count(p)) throw FakeHostError(kPathFileAccessError);
   File& file = files[p];
   if (file.id == 0) file.id = next_id_++;
   file.data.clear();
@@ -202,8 +203,8 @@ int MemoryFileSystem::CreateNew(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("create", path);
   std::string p = Normalize(path);
-  if (!DirectoryExists(DirectoryOf(p))) throw RunError{kPathNotFound};
-  if (files.count(p) || links.count(p) || DirectoryExists(p)) throw RunError{kFileAlreadyExists};
+  if (!DirectoryExists(DirectoryOf(p))) throw FakeHostError(kPathNotFound);
+  if (files.count(p) || links.count(p) || DirectoryExists(p)) throw FakeHostError(kFileAlreadyExists);
   File made;
   made.id = next_id_++;
   made.stamp = next_stamp_++;
@@ -254,7 +255,7 @@ bool MemoryFileSystem::IsOwnPlainFile(const std::string& path, int like_handle) 
 
 MemoryFileSystem::Handle& MemoryFileSystem::HandleOf(int handle) {
   auto it = handles_.find(handle);
-  if (it == handles_.end()) throw RunError{kBadFileNameOrNumber};
+  if (it == handles_.end()) throw FakeHostError(kBadFileNameOrNumber);
   return it->second;
 }
 
@@ -277,7 +278,7 @@ void MemoryFileSystem::Write(int handle, const char* data, size_t size) {
   if (space_left >= 0 && static_cast<long long>(size) > space_left) {
     target.append(data, static_cast<size_t>(space_left));
     space_left = 0;
-    throw RunError{kDiskFull};
+    throw FakeHostError(kDiskFull);
   }
   target.append(data, size);
   ++files[h.path].changes;
@@ -316,7 +317,7 @@ FileSystem::Identity MemoryFileSystem::IdentityOfPath(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("look", path);
   auto it = files.find(Normalize(path));
-  if (it == files.end()) throw RunError{kFileNotFound};
+  if (it == files.end()) throw FakeHostError(kFileNotFound);
   return IdentityOfFile(it->second);
 }
 
@@ -324,7 +325,7 @@ int MemoryFileSystem::Lock(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("lock", path);
   auto it = files.find(Normalize(path));
-  if (it == files.end()) throw RunError{kFileNotFound};
+  if (it == files.end()) throw FakeHostError(kFileNotFound);
   for (const auto& [handle, id] : locks_)
     if (id == it->second.id) return -1;
   locks_[next_handle_] = it->second.id;
@@ -341,8 +342,8 @@ bool MemoryFileSystem::Link(const std::string& from, const std::string& to) {
   Check("link", from);
   if (!hard_links) return false;
   std::string f = Normalize(from), t = Normalize(to);
-  if (!files.count(f)) throw RunError{kFileNotFound};
-  if (files.count(t) || DirectoryExists(t)) throw RunError{kFileAlreadyExists};
+  if (!files.count(f)) throw FakeHostError(kFileNotFound);
+  if (files.count(t) || DirectoryExists(t)) throw FakeHostError(kFileAlreadyExists);
   files[f].stamp = next_stamp_++;
   files[t] = files[f];
   return true;
@@ -352,7 +353,7 @@ void MemoryFileSystem::Remove(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("remove", path);
   auto it = files.find(Normalize(path));
-  if (it == files.end()) throw RunError{kFileNotFound};
+  if (it == files.end()) throw FakeHostError(kFileNotFound);
   removed[it->first] = it->second.data;
   files.erase(it);
 }
@@ -362,9 +363,9 @@ void MemoryFileSystem::RenameNoReplace(const std::string& from,
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("rename", from);
   std::string f = Normalize(from), t = Normalize(to);
-  if (!files.count(f)) throw RunError{kFileNotFound};
-  if (files.count(t) || DirectoryExists(t)) throw RunError{kFileAlreadyExists};
-  if (!DirectoryExists(DirectoryOf(t))) throw RunError{kPathNotFound};
+  if (!files.count(f)) throw FakeHostError(kFileNotFound);
+  if (files.count(t) || DirectoryExists(t)) throw FakeHostError(kFileAlreadyExists);
+  if (!DirectoryExists(DirectoryOf(t))) throw FakeHostError(kPathNotFound);
   files[t] = files[f];
   files[t].stamp = next_stamp_++;
   files.erase(f);
@@ -375,9 +376,9 @@ void MemoryFileSystem::RenameReplace(const std::string& from,
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("replace", from);
   std::string f = Normalize(from), t = Normalize(to);
-  if (!files.count(f)) throw RunError{kFileNotFound};
-  if (DirectoryExists(t) && !files.count(t)) throw RunError{kPathFileAccessError};
-  if (!DirectoryExists(DirectoryOf(t))) throw RunError{kPathNotFound};
+  if (!files.count(f)) throw FakeHostError(kFileNotFound);
+  if (DirectoryExists(t) && !files.count(t)) throw FakeHostError(kPathFileAccessError);
+  if (!DirectoryExists(DirectoryOf(t))) throw FakeHostError(kPathNotFound);
   File moved = files[f];
   files.erase(f);
   links.erase(t);
@@ -390,7 +391,7 @@ bool MemoryFileSystem::Exchange(const std::string& a, const std::string& b) {
   Check("exchange", a);
   if (!exchange) return false;
   std::string pa = Normalize(a), pb = Normalize(b);
-  if (!files.count(pa) || !files.count(pb)) throw RunError{kFileNotFound};
+  if (!files.count(pa) || !files.count(pb)) throw FakeHostError(kFileNotFound);
   std::swap(files[pa], files[pb]);
   // Both take a change time of the exchange.
   files[pa].stamp = next_stamp_++;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/run_error.h"
+#include "fakes/fake_host_error.h"
 
 size_t MemoryStdStreams::ReadInput(char* buffer, size_t size) {
   const size_t n = std::min({size, read_size, input.size() - read_at});
@@ -13,6 +14,6 @@ size_t MemoryStdStreams::ReadInput(char* buffer, size_t size) {
 }
 
 void MemoryStdStreams::WriteOutput(std::string_view bytes) {
-  if (output_error != 0) throw RunError{output_error};
+  if (output_error != 0) throw FakeHostError(output_error);
   output.append(bytes);
 }

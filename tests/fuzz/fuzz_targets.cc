@@ -245,8 +245,7 @@ std::string FuzzFrontDoors(const uint8_t* data, size_t size) {
   const ToolRunOf kept = RunToolOn(source, {"--indent", width});
   const ToolRunOf cased = RunToolOn(source, options);
   for (const ToolRunOf* run : {&kept, &cased}) {
-    if (run->status == 3 || run->errors.find("internal error") != std::string::npos)
-      return "tool mode found a layout fault: " + run->errors.substr(0, 200);
+    if (run->status == 3) return "tool mode found a layout fault: " + run->errors.substr(0, 200);
     if (run->status != 0 && run->text != source) return "a failed tool run changed the file";
   }
   if (kept.status != cased.status) return "the keyword case changed the status";
@@ -292,7 +291,20 @@ std::string FuzzFrontDoors(const uint8_t* data, size_t size) {
               width + R"(}}})") +
         frame(R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})") + frame(R"({"jsonrpc":"2.0","method":"exit"})");
     RunLanguageServer(streams);
-    if (streams.output.find("internal error") != std::string::npos) return "the language server found a layout fault";
+    // The answer to the formatting request, read from its frame: an error
+    // that says the layout failed its check. (The edits may hold any text.)
+    const std::string& out = streams.output;
+    for (size_t at = out.find("\r\n\r\n"); at != std::string::npos; at = out.find("\r\n\r\n", at)) {
+      at += 4;
+      const size_t next = out.find("Content-Length: ", at);
+      const nlohmann::json answer =
+          nlohmann::json::parse(out.substr(at, next == std::string::npos ? std::string::npos : next - at), nullptr, false);
+      if (answer.is_object() && answer.value("id", 0) == 2 && answer.contains("error") &&
+          answer["error"].value("message", "").find("internal error") != std::string::npos)
+        return "the language server found a layout fault";
+      if (next == std::string::npos) break;
+      at = next;
+    }
   }
   return "";
 }

@@ -4,6 +4,7 @@
 #include "host/posix/posix_file_system.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "base/run_error.h"
 #include "host/posix/background_sync.h"
+#include "host/posix/background_writer.h"
 #include "support/binary_runner.h"
 #include "support/test_support.h"
 
@@ -61,8 +63,8 @@ TEST(PosixFileSystem, FilesWrittenFromSeveralThreadsAtOnceAreWhole) {
           files.Sync(handle);
           files.Close(handle);
         }
-      } catch (const RunError& e) {
-        failures[static_cast<size_t>(t)] = "run error " + std::to_string(e.number);
+      } catch (const HostError& e) {
+        failures[static_cast<size_t>(t)] = ReasonOf(e);
       }
     });
   }
@@ -72,6 +74,33 @@ TEST(PosixFileSystem, FilesWrittenFromSeveralThreadsAtOnceAreWhole) {
     std::string expected;
     for (int i = 0; i < 100; ++i) expected += std::to_string(t) + ":" + std::to_string(kRounds - 1) + "\n";
     EXPECT_TRUE(SameBytes(ReadFile(dir.path + "/F" + std::to_string(t) + ".TXT"), expected)) << t;
+  }
+}
+
+// One writer serves file after file: each gets its own bytes, and a write
+// that failed for one file (a closed descriptor) is that file's alone.
+TEST(BackgroundWriter, OneThreadServesFileAfterFile) {
+  TempDir dir;
+  BackgroundWriter writer;
+  for (int round = 0; round < 3; ++round) {
+    const std::string path = dir.path + "/F" + std::to_string(round);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    writer.Begin(fd);
+    std::string expected;
+    for (int i = 0; i < 50; ++i) {
+      const std::string block(1000 + i, static_cast<char>('a' + round));
+      expected += block;
+      EXPECT_EQ(writer.Write(block.data(), block.size()), 0);
+    }
+    EXPECT_EQ(writer.Finish(), 0);
+    close(fd);
+    EXPECT_TRUE(SameBytes(ReadFile(path), expected)) << round;
+
+    // A descriptor that is no file: its write fails, and Finish says so.
+    writer.Begin(fd);
+    writer.Write("x", 1);
+    EXPECT_EQ(writer.Finish(), EBADF);
   }
 }
 

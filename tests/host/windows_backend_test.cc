@@ -14,21 +14,34 @@
 #include "host/windows/process_command_line.h"
 #include "host/windows/wide_text.h"
 #include "host/windows/windows_date.h"
+#include "dos/dos_host_error.h"
 #include "host/windows/windows_file_system.h"
 #include "support/scratch_folder.h"
 #include "support/wine_unix_side.h"
 
 namespace {
 
-// The run error an operation raised; 0 when it raised none.
+// The run error the DOS run shows for what an operation raised; 0 when it
+// raised none.
 template <typename Operation>
 int ErrorOf(Operation operation) {
   try {
     operation();
-  } catch (const RunError& error) {
-    return error.number;
+  } catch (const HostError& error) {
+    return DosErrorNumber(error);
   }
   return 0;
+}
+
+// What the host says went wrong.
+template <typename Operation>
+std::string ReasonFor(Operation operation) {
+  try {
+    operation();
+  } catch (const HostError& error) {
+    return ReasonOf(error);
+  }
+  return "";
 }
 
 }  // namespace
@@ -176,7 +189,7 @@ TEST(WindowsFileSystem, AReplaceStoppedHalfWaySaysWhereEachTextIs) {
       thrown = true;
     }
     ASSERT_TRUE(thrown);
-    EXPECT_EQ(apart.number, kPathFileAccessError);
+    EXPECT_EQ(DosErrorNumber(apart), kPathFileAccessError);
     EXPECT_EQ(apart.new_text_at, dir.PathOf("game.bas.zundrel-new"));
     const std::string old_name = apart.old_text_at.substr(apart.old_text_at.find_last_of('/') + 1);
     if (with_backup)
@@ -321,6 +334,8 @@ TEST(WindowsFileSystem, AFileAnotherProgramHoldsIsAPermissionError) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(ErrorOf([&] { fs.OpenRead(dir.PathOf("PROG.BAS")); }), kPermissionDenied);
   EXPECT_EQ(ErrorOf([&] { fs.Create(dir.PathOf("PROG.BAS")); }), kPermissionDenied);
+  // Tool mode says why: another program has it, the disk is not read-only.
+  EXPECT_EQ(ReasonFor([&] { fs.OpenRead(dir.PathOf("PROG.BAS")); }), "in use by another program");
   CloseHandle(held);
   EXPECT_EQ(dir.Read("PROG.BAS"), "text");
 }

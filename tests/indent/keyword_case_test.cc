@@ -109,6 +109,8 @@ const std::vector<Case> kCases = {
     {"$end if", "$END IF", "$END IF", "$end if", "$End If"},
     {"$error text", "$error print is wrong", "$ERROR print is wrong", "$error print is wrong",
      "$Error print is wrong"},
+    {"a metacommand's word runs on", "$noprefix2declare sub", "$noprefix2declare sub", "$noprefix2declare sub",
+     "$noprefix2declare sub"},
     {"unknown metacommand", "$frobnicate print", "$frobnicate print", "$frobnicate print", "$frobnicate print"},
     // Names holding keywords.
     {"names", "PRINTER$ = Endless + forty + ifx + to_do", "PRINTER$ = Endless + forty + ifx + to_do",

@@ -1,5 +1,7 @@
 #include "indent/line_reindenter.h"
 
+#include "indent/reindent_line.h"
+
 #include <gtest/gtest.h>
 
 #include "indent/format_error.h"
@@ -136,7 +138,7 @@ TEST(FormatPass, TitleCaseProgramsAndOneLineLoopsNestCleanly) {
 LineReindenter AtLevel(int width, int level) {
   LineReindenter reindenter(width);
   const ClassifiedLine opener = ClassifyLine("DO");
-  for (int i = 0; i < level; ++i) reindenter.ReindentLine(opener);
+  for (int i = 0; i < level; ++i) ReindentLine(reindenter, opener);
   EXPECT_EQ(reindenter.level(), level);
   return reindenter;
 }
@@ -156,7 +158,7 @@ TEST(ReindentLine, CommentLinesAndBlankLines) {
   };
   for (const Case& c : cases) {
     LineReindenter reindenter = AtLevel(4, c.level);
-    EXPECT_EQ(reindenter.ReindentLine(ClassifyLine(c.line)), c.expected) << c.line;
+    EXPECT_EQ(ReindentLine(reindenter, ClassifyLine(c.line)), c.expected) << c.line;
     EXPECT_EQ(reindenter.level(), c.level);
   }
 }
@@ -178,7 +180,7 @@ TEST(ReindentLine, LimitsEndTheRunWithoutAWrongLine) {
   for (const Case& c : cases) {
     LineReindenter reindenter = AtLevel(c.width, c.level);
     try {
-      reindenter.ReindentLine(ClassifyLine(c.line));
+      ReindentLine(reindenter, ClassifyLine(c.line));
       ADD_FAILURE() << c.line.substr(0, 20);
     } catch (const FormatError& e) {
       EXPECT_EQ(e.kind, c.error) << c.line.substr(0, 20);
@@ -187,7 +189,7 @@ TEST(ReindentLine, LimitsEndTheRunWithoutAWrongLine) {
   }
   const std::string fits = std::string(32767 - 4, 'x');
   LineReindenter reindenter(4);
-  EXPECT_EQ(reindenter.ReindentLine(ClassifyLine(fits)).size(), 32767u);
+  EXPECT_EQ(ReindentLine(reindenter, ClassifyLine(fits)).size(), 32767u);
 }
 
 TEST(CheckNesting, BelowZeroOrOpenAtTheEndBreaksAndStartsAgain) {
@@ -203,7 +205,7 @@ TEST(CheckNesting, BelowZeroOrOpenAtTheEndBreaksAndStartsAgain) {
   };
   for (const Case& c : cases) {
     LineReindenter reindenter = AtLevel(4, c.level);
-    reindenter.ReindentLine(ClassifyLine("LOOP"));
+    ReindentLine(reindenter, ClassifyLine("LOOP"));
     EXPECT_EQ(reindenter.CheckNesting(c.last_line), c.breaks) << c.level;
     EXPECT_EQ(reindenter.level(), c.breaks ? 0 : c.level - 1) << c.level;
   }
@@ -252,6 +254,6 @@ TEST(ReindentLine, FlushLeftLinesLoseTheirLeadingBlanks) {
   };
   for (const Case& c : cases) {
     LineReindenter reindenter = AtLevel(4, 1);
-    EXPECT_EQ(reindenter.ReindentLine(ClassifyLine(c.line)), c.expected) << c.line;
+    EXPECT_EQ(ReindentLine(reindenter, ClassifyLine(c.line)), c.expected) << c.line;
   }
 }

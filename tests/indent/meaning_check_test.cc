@@ -56,6 +56,9 @@ TEST(MeaningCheck, TableOfLines) {
       {"_display", "_DISPLAY", false, true},
       {"display", "DISPLAY", false, true},  // the word without its underscore
       {"rec.print = 1", "rec.PRINT = 1", false, false},
+      {"p(1).color = 1", "p(1).COLOR = 1", false, false},  // an element of a TYPE
+      {"$noprefix2declare", "$NOPREFIX2declare", false, false},
+      {"2print", "2PRINT", false, false},
       {"print x", "PRINT  x", false, true},
   };
   for (const Case& c : cases) {

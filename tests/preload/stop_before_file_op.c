@@ -7,13 +7,17 @@
  *       before the third call counted over unlink, renameat2 and link
  *
  * The operations known: rename, renameat, renameat2, unlink, unlinkat, link,
- * linkat, fsync. Each call is counted and then made as it would have been. */
+ * linkat, fsync, and read, which counts only reads of regular files (not of
+ * pipes, terminals or sockets). Each call is counted and then made as it
+ * would have been. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 static int g_calls;
@@ -90,4 +94,10 @@ int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags
 int fsync(int fd) {
   StopIfDue("fsync");
   return (__extension__(int (*)(int))Next("fsync"))(fd);
+}
+
+ssize_t read(int fd, void* buffer, size_t size) {
+  struct stat st;
+  if (getenv("ZUNDREL_STOP_BEFORE") && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) StopIfDue("read");
+  return (__extension__(ssize_t (*)(int, void*, size_t))Next("read"))(fd, buffer, size);
 }

@@ -16,7 +16,8 @@ TEST(LineEnds, KeptLineEndIsDecidedByTheFirstOne) {
   };
   const std::vector<Case> cases = {
       {"", "\r\n"},          {"no end", "\r\n"},      {"a\nb\r\n", "\n"},
-      {"a\r\nb\n", "\r\n"},  {"a\rb\n", "\r\n"},      {"a\0\nb"s, "\n"},
+      {"a\r\nb\n", "\r\n"},  {"a\rb\n", "\r"},        {"a\0\nb"s, "\n"},
+      {"a\r\0b"s, "\r"},
       {"a\r\0\n"s, "\r\n"},  {"\n", "\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(KeptLineEnd(c.text), c.end) << c.text;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/run_error.h"
+#include "fakes/fake_host_error.h"
 #include "fakes/memory_file_system.h"
 #include "fakes/memory_std_streams.h"
 #include "tool/tool_run.h"
@@ -103,6 +104,74 @@ TEST(ToolPieces, EveryFailedStepOfAnInPlaceWriteLeavesTheFileAsItWas) {
       EXPECT_EQ(host.files.Data("d/a.bak"), kMessy);
     }
     EXPECT_EQ(host.streams.error, "d/a.bas: " + c.why + "; left as it was\n");
+  }
+}
+
+// After the exchange: the file that left cannot be looked at, it is
+// another's save, or the old text's name cannot be removed; and taking the
+// exchange back fails too. No failure removes a name that may hold the only
+// copy of a text, and the message says where each text is; every file of
+// the folder is checked byte for byte.
+TEST(ToolPieces, NoFailureAfterTheExchangeCostsAText) {
+  const std::string formatted = "    IF A THEN\n        PRINT 1\n    END IF\n";
+  const std::string saved = "PRINT \"saved\"\n";
+  enum After { kLookFails, kSavedOver, kRemoveFails };
+  struct Case {
+    const char* name;
+    After after;
+    bool take_back_fails;
+    int status;
+    // What each name holds afterwards: the file, and the work file's name
+    // ("" where it must be gone); the message, where WORK stands for it.
+    std::string file, work, said;
+  };
+  const std::vector<Case> cases = {
+      {"the file that left cannot be looked at", kLookFails, false, 2, kMessy, "",
+       "a.bas: input/output error (the replaced file could not be checked); left as it was\n"},
+      {"... and the exchange cannot be taken back", kLookFails, true, 2, formatted, kMessy,
+       "a.bas: input/output error (the replaced file could not be checked); the formatted text could not be taken "
+       "back: a.bas holds it, and WORK the text it replaced\n"},
+      {"an editor's save just before the exchange", kSavedOver, false, 2, saved, "",
+       "a.bas: changed while being formatted; left as it was\n"},
+      {"... and the exchange cannot be taken back", kSavedOver, true, 2, formatted, saved,
+       "a.bas: changed while being formatted; the formatted text could not be taken back: a.bas holds it, and WORK "
+       "the text it replaced\n"},
+      {"the old text's name cannot be removed", kRemoveFails, false, 0, formatted, kMessy,
+       "reformatted a.bas\na.bas: its old text stays in WORK (it could not be removed: permission denied); the next "
+       "run removes it\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host host;
+    host.files.Put("a.bas", kMessy);
+    int exchanges = 0;
+    bool exchanged = false;
+    std::string work;
+    host.files.on_call = [&](const std::string& op, const std::string& path) {
+      if (op == "exchange") {
+        ++exchanges;
+        work = path;
+        if (exchanges == 1 && c.after == kSavedOver) host.files.Put("a.bas", saved);
+        if (exchanges == 2 && c.take_back_fails) ThrowFakeFailure(kDeviceIoError, op, path);
+        exchanged = true;
+        return;
+      }
+      if (!exchanged) return;
+      if (op == "look" && c.after == kLookFails && path == work) ThrowFakeFailure(kDeviceIoError, op, path);
+      if (op == "remove" && c.after == kRemoveFails) ThrowFakeFailure(kPathFileAccessError, op, path);
+    };
+    EXPECT_EQ(host.Run({"--", "a.bas"}), c.status);
+    ASSERT_FALSE(work.empty());
+    std::string said = c.said;
+    if (said.find("WORK") != std::string::npos) said.replace(said.find("WORK"), 4, work);
+    EXPECT_EQ(host.streams.error, said);
+    std::vector<std::string> names = {"a.bas"};
+    if (!c.work.empty()) names.push_back(work);
+    EXPECT_EQ(host.Names(), names);
+    EXPECT_EQ(host.files.Data("a.bas"), c.file);
+    if (!c.work.empty()) {
+      EXPECT_EQ(host.files.Data(work), c.work);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "fakes/fake_host_error.h"
 #include "fakes/memory_file_system.h"
 #include "fakes/memory_std_streams.h"
 #include "tool/tool_run.h"
@@ -48,7 +49,7 @@ Outcome Walk(const std::vector<std::string>& words, int cores) {
   // saved.bas while its formatted text is on its way to the disk.
   std::once_flag saved;
   files.on_call = [&](const std::string& op, const std::string& path) {
-    if (op == "write" && path.starts_with("tree/d/nospace.bas.zundrel-")) throw RunError{kDiskFull};
+    if (op == "write" && path.starts_with("tree/d/nospace.bas.zundrel-")) throw FakeHostError(kDiskFull);
     if (op == "sync" && path.starts_with("tree/c/saved.bas.zundrel-"))
       std::call_once(saved, [&] { files.Rewrite("tree/c/saved.bas", "PRINT 2\n"); });
   };

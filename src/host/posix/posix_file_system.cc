@@ -18,6 +18,7 @@
 
 #include "base/path_pieces.h"
 #include "base/run_error.h"
+#include "host/host_error.h"
 #include "host/posix/background_writer.h"
 #include "host/posix/write_all.h"
 
@@ -27,17 +28,19 @@ const char* HostPath(const std::string& path) {
   return path.empty() ? "." : path.c_str();
 }
 
-[[noreturn]] void Fail(int error) { throw RunError{RunErrorForErrno(error)}; }
+[[noreturn]] void Fail(int error, const char* operation, const std::string& path) {
+  throw HostErrorForErrno(error, operation, path);
+}
 
-// A missing file whose directory is missing too is "Path not found".
-[[noreturn]] void FailMissing(const std::string& path, int error) {
+// A missing file whose directory is missing too: the folder is not found.
+[[noreturn]] void FailMissing(const std::string& path, int error, const char* operation) {
   if (error == ENOENT) {
     std::string dir = DirectoryOf(path);
     struct stat st;
     if (!dir.empty() && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
-      throw RunError{kPathNotFound};
+      throw HostError{HostErrorKind::kFolderNotFound, error, operation, path};
   }
-  Fail(error);
+  Fail(error, operation, path);
 }
 
 }  // namespace
@@ -90,36 +93,40 @@ int PosixFileSystem::FinishWriter(int handle) {
   return error;
 }
 
-int RunErrorForErrno(int error) {
+HostError HostErrorForErrno(int error, const std::string& operation, const std::string& path) {
+  HostErrorKind kind;
   switch (error) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
+    case ENOENT: kind = HostErrorKind::kNotFound; break;
+    case ENOTDIR: kind = HostErrorKind::kNotAFolder; break;
     case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ETXTBSY: return kPathFileAccessError;
-    case EROFS: return kPermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return kDiskFull;
+    case EPERM: kind = HostErrorKind::kNoPermission; break;
+    case EISDIR: kind = HostErrorKind::kIsAFolder; break;
+    case ETXTBSY: kind = HostErrorKind::kProgramFile; break;
+    case EROFS: kind = HostErrorKind::kReadOnly; break;
+    case ENOSPC: kind = HostErrorKind::kNoSpace; break;
+    case EDQUOT: kind = HostErrorKind::kQuota; break;
+    case EFBIG: kind = HostErrorKind::kTooLarge; break;
     case EMFILE:
-    case ENFILE: return kTooManyFiles;
-    case EXDEV: return kRenameAcrossDisks;
-    case EEXIST:
-    case ENOTEMPTY: return kFileAlreadyExists;
-    case ENAMETOOLONG:
-    case EINVAL: return kBadFileName;
-    case EBUSY: return kFileAlreadyOpen;
+    case ENFILE: kind = HostErrorKind::kTooManyOpen; break;
+    case EXDEV: kind = HostErrorKind::kAcrossDevices; break;
+    case EEXIST: kind = HostErrorKind::kExists; break;
+    case ENOTEMPTY: kind = HostErrorKind::kNotEmpty; break;
+    case ENAMETOOLONG: kind = HostErrorKind::kTooLong; break;
+    case EINVAL: kind = HostErrorKind::kBadName; break;
+    case EBUSY: kind = HostErrorKind::kBusy; break;
     case ENXIO:
-    case ENODEV: return kDeviceUnavailable;
-    case EAGAIN: return kDeviceTimeout;
-    default: return kDeviceIoError;
+    case ENODEV: kind = HostErrorKind::kUnavailable; break;
+    case EAGAIN: kind = HostErrorKind::kTryAgain; break;
+    case ELOOP: kind = HostErrorKind::kLinkLoop; break;
+    case EPIPE: kind = HostErrorKind::kClosed; break;
+    default: kind = HostErrorKind::kIoError; break;
   }
+  return HostError{kind, error, operation, path};
 }
 
 std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& dir) {
   DIR* d = opendir(HostPath(dir));
-  if (!d) FailMissing(dir, errno == ENOENT ? ENOTDIR : errno);
+  if (!d) FailMissing(dir, errno == ENOENT ? ENOTDIR : errno, "list");
   std::vector<std::string> names;
   while (dirent* entry = readdir(d)) {
     std::string name = entry->d_name;
@@ -131,15 +138,22 @@ std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& dir) 
   return names;
 }
 
+// Missing where nothing has the name; a look that failed otherwise (a
+// folder on the way that may not be searched) is no answer.
+static FileSystem::Kind MissingOrFail(int error, const char* operation, const std::string& path) {
+  if (error == ENOENT || error == ENOTDIR) return FileSystem::Kind::kMissing;
+  Fail(error, operation, path);
+}
+
 FileSystem::Kind PosixFileSystem::KindOf(const std::string& path) {
   struct stat st;
-  if (stat(HostPath(path), &st) != 0) return Kind::kMissing;
+  if (stat(HostPath(path), &st) != 0) return MissingOrFail(errno, "stat", path);
   return S_ISDIR(st.st_mode) ? Kind::kDirectory : Kind::kFile;
 }
 
 FileSystem::Kind PosixFileSystem::KindOfEntry(const std::string& path) {
   struct stat st;
-  if (lstat(HostPath(path), &st) != 0) return Kind::kMissing;
+  if (lstat(HostPath(path), &st) != 0) return MissingOrFail(errno, "stat", path);
   if (S_ISLNK(st.st_mode)) return Kind::kLink;
   if (S_ISDIR(st.st_mode)) return Kind::kDirectory;
   return S_ISREG(st.st_mode) ? Kind::kFile : Kind::kOther;
@@ -147,10 +161,10 @@ FileSystem::Kind PosixFileSystem::KindOfEntry(const std::string& path) {
 
 std::string PosixFileSystem::ResolveLinks(const std::string& path) {
   struct stat st;
-  if (lstat(HostPath(path), &st) != 0) FailMissing(path, errno);
+  if (lstat(HostPath(path), &st) != 0) FailMissing(path, errno, "resolve");
   if (!S_ISLNK(st.st_mode)) return path;
   char* resolved = realpath(HostPath(path), nullptr);
-  if (!resolved) FailMissing(path, errno);
+  if (!resolved) FailMissing(path, errno, "resolve");
   std::string out = resolved;
   free(resolved);
   return out;
@@ -170,16 +184,16 @@ int PosixFileSystem::OpenRead(const std::string& path) {
   // file is read, never a pipe, a device or a folder, whatever a link
   // leads to.
   int fd = open(HostPath(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) FailMissing(path, errno);
+  if (fd < 0) FailMissing(path, errno, "open");
   struct stat st;
   if (fstat(fd, &st) != 0) {
     const int error = errno;
     close(fd);
-    Fail(error);
+    Fail(error, "open", path);
   }
   if (!S_ISREG(st.st_mode)) {
     close(fd);
-    throw RunError{kPathFileAccessError};
+    throw HostError{S_ISDIR(st.st_mode) ? HostErrorKind::kIsAFolder : HostErrorKind::kNoPermission, 0, "open", path};
   }
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -188,7 +202,7 @@ int PosixFileSystem::OpenRead(const std::string& path) {
 
 int PosixFileSystem::Create(const std::string& path) {
   int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) FailMissing(path, errno);
+  if (fd < 0) FailMissing(path, errno, "create");
   return fd;
 }
 
@@ -207,7 +221,7 @@ void HoldMade(int fd) {
 
 int PosixFileSystem::CreateNew(const std::string& path) {
   int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) FailMissing(path, errno);
+  if (fd < 0) FailMissing(path, errno, "create");
   HoldMade(fd);
   return fd;
 }
@@ -255,19 +269,24 @@ int CarryOver(int fd, int like_fd, const struct stat& like) {
 
 int PosixFileSystem::CreateNewLike(const std::string& path, int like_handle) {
   struct stat like;
-  if (fstat(like_handle, &like) != 0) Fail(errno);
+  if (fstat(like_handle, &like) != 0) Fail(errno, "create", path);
   // Born with no more than the source's bits, less the umask, and only
   // the owner's until owner and group are right.
   const mode_t born = like.st_mode & 0700;
   int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, born);
-  if (fd < 0) FailMissing(path, errno);
+  if (fd < 0) FailMissing(path, errno, "create");
   HoldMade(fd);
   if (int error = CarryOver(fd, like_handle, like)) {
     close(fd);
     unlink(HostPath(path));
-    Fail(error);
+    Fail(error, "create", path);
   }
   return fd;
+}
+
+std::string PosixFileSystem::TemporaryFolder() {
+  const char* folder = getenv("TMPDIR");
+  return folder && *folder ? folder : "/tmp";
 }
 
 bool PosixFileSystem::RemoveLeftover(const std::string& path) {
@@ -303,7 +322,7 @@ size_t PosixFileSystem::Read(int handle, char* buffer, size_t size) {
   for (;;) {
     ssize_t n = read(handle, buffer, size);
     if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) Fail(errno);
+    if (errno != EINTR) Fail(errno, "read", "");
   }
 }
 
@@ -312,18 +331,18 @@ void PosixFileSystem::Write(int handle, const char* data, size_t size) {
   // A failed write shows up here, or through the writer at the next
   // write or the sync.
   const int error = writer ? writer->Write(data, size) : WriteAll(handle, data, size);
-  if (error != 0) Fail(error);
+  if (error != 0) Fail(error, "write", "");
 }
 
 void PosixFileSystem::Sync(int handle) {
-  if (int error = FinishWriter(handle)) Fail(error);
-  if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) Fail(errno);
+  if (int error = FinishWriter(handle)) Fail(error, "sync", "");
+  if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) Fail(errno, "sync", "");
 }
 
 void PosixFileSystem::Close(int handle) {
   // Closed after a failure: the sync before it reported what counts.
   FinishWriter(handle);
-  if (close(handle) != 0 && errno != EINTR) Fail(errno);
+  if (close(handle) != 0 && errno != EINTR) Fail(errno, "close", "");
 }
 
 namespace {
@@ -342,19 +361,19 @@ FileSystem::Identity IdentityFromStat(const struct stat& st) {
 
 FileSystem::Identity PosixFileSystem::IdentityOf(int handle) {
   struct stat st;
-  if (fstat(handle, &st) != 0) Fail(errno);
+  if (fstat(handle, &st) != 0) Fail(errno, "stat", "");
   return IdentityFromStat(st);
 }
 
 FileSystem::Identity PosixFileSystem::IdentityOfPath(const std::string& path) {
   struct stat st;
-  if (stat(HostPath(path), &st) != 0) FailMissing(path, errno);
+  if (stat(HostPath(path), &st) != 0) FailMissing(path, errno, "stat");
   return IdentityFromStat(st);
 }
 
 int PosixFileSystem::Lock(const std::string& path) {
   int fd = open(HostPath(path), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FailMissing(path, errno);
+  if (fd < 0) FailMissing(path, errno, "lock");
   // An advisory lock on the open file: another run's open of the same file
   // finds it taken, and it goes with the process, however that ends.
   for (;;) {
@@ -366,7 +385,7 @@ int PosixFileSystem::Lock(const std::string& path) {
     // A file system without locks cannot share the file with another run
     // either way; the run goes on without one.
     if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL) return open(HostPath(path), O_RDONLY | O_CLOEXEC);
-    Fail(error);
+    Fail(error, "lock", path);
   }
 }
 
@@ -375,7 +394,7 @@ void PosixFileSystem::Unlock(int lock) {
 }
 
 void PosixFileSystem::Remove(const std::string& path) {
-  if (unlink(HostPath(path)) != 0) FailMissing(path, errno);
+  if (unlink(HostPath(path)) != 0) FailMissing(path, errno, "remove");
 }
 
 namespace {
@@ -400,17 +419,17 @@ void PosixFileSystem::RenameNoReplace(const std::string& from,
   if (renameat2(AT_FDCWD, HostPath(from), AT_FDCWD, HostPath(to),
                 RENAME_NOREPLACE) == 0)
     return;
-  if (!FlagNotOffered(errno)) FailMissing(from, errno);
+  if (!FlagNotOffered(errno)) FailMissing(from, errno, "rename");
   // A file system without the flag: a hard link fails just as atomically
   // when the new name is taken.
   if (link(HostPath(from), HostPath(to)) == 0) {
-    if (unlink(HostPath(from)) != 0) Fail(errno);
+    if (unlink(HostPath(from)) != 0) Fail(errno, "rename", from);
     return;
   }
-  if (!LinksNotOffered(errno, HostPath(to))) FailMissing(from, errno == EPERM ? EEXIST : errno);
+  if (!LinksNotOffered(errno, HostPath(to))) FailMissing(from, errno == EPERM ? EEXIST : errno, "rename");
   // Neither (exFAT, FAT): the name was free a moment ago, and a plain
   // rename is all such a disk can do.
-  if (rename(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno);
+  if (rename(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno, "rename");
 }
 
 bool PosixFileSystem::Link(const std::string& from, const std::string& to) {
@@ -418,19 +437,20 @@ bool PosixFileSystem::Link(const std::string& from, const std::string& to) {
   // FAT and exFAT, and some network and FUSE file systems.
   const int error = errno;
   if (LinksNotOffered(error, HostPath(to))) return false;
-  FailMissing(from, error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK ? EEXIST
-                                                                                            : error);
+  FailMissing(from,
+              error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK ? EEXIST : error,
+              "link");
 }
 
 void PosixFileSystem::RenameReplace(const std::string& from,
                                     const std::string& to) {
-  if (rename(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno);
+  if (rename(HostPath(from), HostPath(to)) != 0) FailMissing(from, errno, "rename");
 }
 
 bool PosixFileSystem::Exchange(const std::string& a, const std::string& b) {
   if (renameat2(AT_FDCWD, HostPath(a), AT_FDCWD, HostPath(b), RENAME_EXCHANGE) == 0) return true;
   if (FlagNotOffered(errno)) return false;
-  FailMissing(a, errno);
+  FailMissing(a, errno, "exchange");
 }
 
 void PosixFileSystem::SyncDirectory(const std::string& dir) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/file_system.h"
+#include "host/host_error.h"
 
 class BackgroundWriter;
 
@@ -29,6 +30,7 @@ class PosixFileSystem : public FileSystem {
   int CreateNewLike(const std::string& path, int like_handle) override;
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   bool RemoveLeftover(const std::string& path) override;
+  std::string TemporaryFolder() override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
   void Sync(int handle) override;
@@ -65,7 +67,7 @@ class PosixFileSystem : public FileSystem {
   std::vector<std::unique_ptr<BackgroundWriter>> idle_writers_;
 };
 
-// The run error DOS would give for an errno of the host.
-int RunErrorForErrno(int error);
+// The host error of an errno, met in `operation` on `path`.
+HostError HostErrorForErrno(int error, const std::string& operation, const std::string& path);
 
 #endif  // ZUNDREL_HOST_POSIX_POSIX_FILE_SYSTEM_H_

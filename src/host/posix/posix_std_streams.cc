@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "base/run_error.h"
 #include "host/posix/posix_file_system.h"
 #include "host/posix/write_all.h"
 
@@ -18,7 +17,7 @@ std::string PosixStdStreams::ReadAllInput() {
     } else if (n == 0) {
       return bytes;
     } else if (errno != EINTR) {
-      throw RunError{RunErrorForErrno(errno)};
+      throw HostErrorForErrno(errno, "read", "standard input");
     }
   }
 }
@@ -27,7 +26,7 @@ size_t PosixStdStreams::ReadInput(char* buffer, size_t size) {
   for (;;) {
     ssize_t n = read(0, buffer, size);
     if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) throw RunError{RunErrorForErrno(errno)};
+    if (errno != EINTR) throw HostErrorForErrno(errno, "read", "standard input");
   }
 }
 
@@ -44,7 +43,7 @@ bool PosixStdStreams::InputWaiting() {
 
 void PosixStdStreams::WriteOutput(std::string_view bytes) {
   if (int error = WriteAll(1, bytes.data(), bytes.size()))
-    throw RunError{RunErrorForErrno(error)};
+    throw HostErrorForErrno(error, "write", "standard output");
 }
 
 void PosixStdStreams::WriteError(std::string_view bytes) {

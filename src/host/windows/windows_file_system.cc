@@ -1,5 +1,7 @@
 #include "host/windows/windows_file_system.h"
 
+#include "host/host_error.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -63,7 +65,7 @@ std::wstring FullPath(const std::wstring& path) {
 
 // A name with a NUL inside would name another file once Win32 stops at it.
 std::wstring HostPath(const std::string& path) {
-  if (path.find('\0') != std::string::npos) throw RunError{kBadFileName};
+  if (path.find('\0') != std::string::npos) throw HostError{HostErrorKind::kBadName, 0, "", path};
   std::wstring wide = WideFromUtf8(path.empty() ? std::string(".") : path);
   if (HasExactPrefix(wide)) {
     // Taken exactly: only "\" separates.
@@ -74,8 +76,10 @@ std::wstring HostPath(const std::string& path) {
   return wide;
 }
 
-[[noreturn]] void Fail(DWORD error) { throw RunError{RunErrorForWin32(error)}; }
-[[noreturn]] void FailLast() { Fail(GetLastError()); }
+[[noreturn]] void Fail(DWORD error, const char* operation = "", const std::string& path = "") {
+  throw HostErrorForWin32(error, operation, path);
+}
+[[noreturn]] void FailLast(const char* operation = "", const std::string& path = "") { Fail(GetLastError(), operation, path); }
 
 // A symbolic link or a junction: a name that stands for another.
 bool IsLinkEntry(const std::wstring& path, DWORD attributes) {
@@ -255,50 +259,55 @@ void AddReadOnly(const std::wstring& path) {
 
 }  // namespace
 
-int RunErrorForWin32(unsigned long error) {
+HostError HostErrorForWin32(unsigned long error, const std::string& operation, const std::string& path) {
+  HostErrorKind kind;
   switch (error) {
-    case ERROR_FILE_NOT_FOUND: return kFileNotFound;
+    case ERROR_FILE_NOT_FOUND: kind = HostErrorKind::kNotFound; break;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: kind = HostErrorKind::kClosed; break;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_DIRECTORY: return kPathNotFound;
+    case ERROR_BAD_NET_NAME: kind = HostErrorKind::kFolderNotFound; break;
+    case ERROR_DIRECTORY: kind = HostErrorKind::kNotAFolder; break;
     case ERROR_ACCESS_DENIED:
     case ERROR_CURRENT_DIRECTORY:
     case ERROR_CANNOT_MAKE:
     // ReplaceFileW's: the old file, the new one or both could not move.
     case ERROR_UNABLE_TO_REMOVE_REPLACED:
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: return kPathFileAccessError;
-    // Another program holds the file: DOS's share violation.
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: kind = HostErrorKind::kNoPermission; break;
+    // Another program holds the file.
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT: return kPermissionDenied;
+    case ERROR_LOCK_VIOLATION: kind = HostErrorKind::kInUse; break;
+    case ERROR_WRITE_PROTECT: kind = HostErrorKind::kReadOnly; break;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE:
+    case ERROR_HANDLE_DISK_FULL: kind = HostErrorKind::kNoSpace; break;
+    case ERROR_FILE_TOO_LARGE: kind = HostErrorKind::kTooLarge; break;
     case 1295:  // ERROR_DISK_QUOTA_EXCEEDED, missing from older headers
-      return kDiskFull;
-    case ERROR_TOO_MANY_OPEN_FILES: return kTooManyFiles;
-    case ERROR_NOT_SAME_DEVICE: return kRenameAcrossDisks;
+      kind = HostErrorKind::kQuota;
+      break;
+    case ERROR_TOO_MANY_OPEN_FILES: kind = HostErrorKind::kTooManyOpen; break;
+    case ERROR_NOT_SAME_DEVICE: kind = HostErrorKind::kAcrossDevices; break;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_DIR_NOT_EMPTY: return kFileAlreadyExists;
+    case ERROR_ALREADY_EXISTS: kind = HostErrorKind::kExists; break;
+    case ERROR_DIR_NOT_EMPTY: kind = HostErrorKind::kNotEmpty; break;
+    case ERROR_FILENAME_EXCED_RANGE: kind = HostErrorKind::kTooLong; break;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_INVALID_PARAMETER: return kBadFileName;
+    case ERROR_INVALID_PARAMETER: kind = HostErrorKind::kBadName; break;
     case ERROR_BUSY:
-    case ERROR_USER_MAPPED_FILE: return kFileAlreadyOpen;
-    case ERROR_NOT_READY: return kDiskNotReady;
+    case ERROR_USER_MAPPED_FILE: kind = HostErrorKind::kBusy; break;
+    case ERROR_NOT_READY: kind = HostErrorKind::kNotReady; break;
     case ERROR_CRC:
-    case ERROR_SECTOR_NOT_FOUND: return kDiskMediaError;
+    case ERROR_SECTOR_NOT_FOUND: kind = HostErrorKind::kMediaError; break;
     case ERROR_DEV_NOT_EXIST:
     case ERROR_BAD_UNIT:
-    case ERROR_BAD_DEVICE: return kDeviceUnavailable;
-    case ERROR_SEM_TIMEOUT: return kDeviceTimeout;
-    default: return kDeviceIoError;
+    case ERROR_BAD_DEVICE: kind = HostErrorKind::kUnavailable; break;
+    case ERROR_SEM_TIMEOUT: kind = HostErrorKind::kTimedOut; break;
+    default: kind = HostErrorKind::kIoError; break;
   }
+  return HostError{kind, static_cast<long>(error), operation, path};
 }
 
 WindowsFileSystem::~WindowsFileSystem() {
@@ -308,7 +317,7 @@ WindowsFileSystem::~WindowsFileSystem() {
 void* WindowsFileSystem::HandleOf(int handle) const {
   std::lock_guard<std::mutex> guard(mutex_);
   auto it = handles_.find(handle);
-  if (it == handles_.end()) throw RunError{kBadFileNameOrNumber};
+  if (it == handles_.end()) throw HostError{HostErrorKind::kBadHandle, ERROR_INVALID_HANDLE, "", ""};
   return it->second;
 }
 
@@ -327,7 +336,7 @@ std::vector<std::string> WindowsFileSystem::ListDirectory(const std::string& dir
     DWORD error = GetLastError();
     // A folder that is missing, or no folder, is "Path not found".
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_DIRECTORY) error = ERROR_PATH_NOT_FOUND;
-    Fail(error);
+    Fail(error, "list", dir);
   }
   std::vector<std::string> names;
   do {
@@ -336,15 +345,26 @@ std::vector<std::string> WindowsFileSystem::ListDirectory(const std::string& dir
   } while (FindNextFileW(find, &entry));
   DWORD error = GetLastError();
   FindClose(find);
-  if (error != ERROR_NO_MORE_FILES) Fail(error);
+  if (error != ERROR_NO_MORE_FILES) Fail(error, "list", dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Missing where nothing has the name; a look that failed otherwise (a
+// folder that may not be searched) is no answer.
+static FileSystem::Kind MissingOrFail(const std::string& path) {
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+      error == ERROR_BAD_PATHNAME || error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH ||
+      error == ERROR_BAD_NET_NAME || error == ERROR_DIRECTORY)
+    return FileSystem::Kind::kMissing;
+  Fail(error, "stat", path);
 }
 
 FileSystem::Kind WindowsFileSystem::KindOf(const std::string& path) {
   const std::wstring wide = HostPath(path);
   DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::kMissing;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return MissingOrFail(path);
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::kDirectory;
   return IsDiskFile(wide) ? Kind::kFile : Kind::kOther;
 }
@@ -352,7 +372,7 @@ FileSystem::Kind WindowsFileSystem::KindOf(const std::string& path) {
 FileSystem::Kind WindowsFileSystem::KindOfEntry(const std::string& path) {
   const std::wstring wide = HostPath(path);
   DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::kMissing;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return MissingOrFail(path);
   if (IsLinkEntry(wide, attributes)) return Kind::kLink;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::kDirectory;
   return IsDiskFile(wide) ? Kind::kFile : Kind::kOther;
@@ -361,10 +381,10 @@ FileSystem::Kind WindowsFileSystem::KindOfEntry(const std::string& path) {
 std::string WindowsFileSystem::ResolveLinks(const std::string& path) {
   const std::wstring wide = HostPath(path);
   DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) FailLast();
+  if (attributes == INVALID_FILE_ATTRIBUTES) FailLast("resolve", path);
   if (!IsLinkEntry(wide, attributes)) return path;
   HANDLE file = OpenForAttributes(wide);
-  if (file == INVALID_HANDLE_VALUE) FailLast();
+  if (file == INVALID_HANDLE_VALUE) FailLast("resolve", path);
   std::wstring final_path(MAX_PATH, L'\0');
   DWORD length = 0;
   for (;;) {
@@ -375,7 +395,7 @@ std::string WindowsFileSystem::ResolveLinks(const std::string& path) {
   }
   const DWORD error = GetLastError();
   CloseHandle(file);
-  if (length == 0) Fail(error);
+  if (length == 0) Fail(error, "resolve", path);
   final_path.resize(length);
   // "\\?\C:\dir\name" for a drive, "\\?\UNC\server\share" for a share.
   if (final_path.rfind(L"\\\\?\\UNC\\", 0) == 0)
@@ -398,7 +418,7 @@ int WindowsFileSystem::OpenRead(const std::string& path) {
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
                             nullptr);
-  if (file == INVALID_HANDLE_VALUE) FailLast();
+  if (file == INVALID_HANDLE_VALUE) FailLast("open", path);
   return Keep(file);
 }
 
@@ -406,7 +426,7 @@ int WindowsFileSystem::Create(const std::string& path) {
   // Nobody else writes it while it is being written.
   HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) FailLast();
+  if (file == INVALID_HANDLE_VALUE) FailLast("create", path);
   return Keep(file);
 }
 
@@ -417,13 +437,13 @@ int WindowsFileSystem::CreateNew(const std::string& path) {
   HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) FailLast();
+  if (file == INVALID_HANDLE_VALUE) FailLast("create", path);
   return Keep(file);
 }
 
 int WindowsFileSystem::CreateNewLike(const std::string& path, int like_handle) {
   BY_HANDLE_FILE_INFORMATION like;
-  if (!GetFileInformationByHandle(HandleOf(like_handle), &like)) FailLast();
+  if (!GetFileInformationByHandle(HandleOf(like_handle), &like)) FailLast("create", path);
   const int number = CreateNew(path);
   // The hidden and system attributes. The read-only one comes only with
   // the swap, so that no run leaves a read-only work file behind. The
@@ -435,7 +455,7 @@ int WindowsFileSystem::CreateNewLike(const std::string& path, int like_handle) {
     const DWORD error = GetLastError();
     Close(number);
     DeleteFileW(HostPath(path).c_str());
-    Fail(error);
+    Fail(error, "create", path);
   }
   return number;
 }
@@ -471,7 +491,7 @@ size_t WindowsFileSystem::Read(int handle, char* buffer, size_t size) {
   if (!ReadFile(HandleOf(handle), buffer, wanted, &got, nullptr)) {
     DWORD error = GetLastError();
     if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
-    Fail(error);
+    Fail(error, "read", "");
   }
   return got;
 }
@@ -481,8 +501,8 @@ void WindowsFileSystem::Write(int handle, const char* data, size_t size) {
   while (size > 0) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(file, data, chunk, &written, nullptr)) FailLast();
-    if (written == 0) Fail(ERROR_DISK_FULL);
+    if (!WriteFile(file, data, chunk, &written, nullptr)) FailLast("write", "");
+    if (written == 0) Fail(ERROR_DISK_FULL, "write", "");
     data += written;
     size -= written;
   }
@@ -493,7 +513,7 @@ void WindowsFileSystem::Sync(int handle) {
   DWORD error = GetLastError();
   // A device or pipe has nothing to flush.
   if (error == ERROR_INVALID_HANDLE || error == ERROR_INVALID_FUNCTION) return;
-  Fail(error);
+  Fail(error, "sync", "");
 }
 
 void WindowsFileSystem::Close(int handle) {
@@ -502,12 +522,12 @@ void WindowsFileSystem::Close(int handle) {
     std::lock_guard<std::mutex> guard(mutex_);
     handles_.erase(handle);
   }
-  if (!CloseHandle(file)) FailLast();
+  if (!CloseHandle(file)) FailLast("close", "");
 }
 
 FileSystem::Identity WindowsFileSystem::IdentityOf(int handle) {
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(HandleOf(handle), &info)) FailLast();
+  if (!GetFileInformationByHandle(HandleOf(handle), &info)) FailLast("stat", "");
   Identity id;
   id.device = info.dwVolumeSerialNumber;
   id.file = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
@@ -522,13 +542,13 @@ FileSystem::Identity WindowsFileSystem::IdentityOf(int handle) {
 
 FileSystem::Identity WindowsFileSystem::IdentityOfPath(const std::string& path) {
   HANDLE file = OpenForAttributes(HostPath(path));
-  if (file == INVALID_HANDLE_VALUE) FailLast();
+  if (file == INVALID_HANDLE_VALUE) FailLast("stat", path);
   const int number = Keep(file);
   try {
     Identity id = IdentityOf(number);
     Close(number);
     return id;
-  } catch (const RunError&) {
+  } catch (const HostError&) {
     Close(number);
     throw;
   }
@@ -540,7 +560,7 @@ int WindowsFileSystem::Lock(const std::string& path) {
   HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) FailLast();
+  if (file == INVALID_HANDLE_VALUE) FailLast("lock", path);
   OVERLAPPED at{};
   at.Offset = kLockOffsetLow;
   at.OffsetHigh = kLockOffsetHigh;
@@ -563,7 +583,7 @@ int WindowsFileSystem::Lock(const std::string& path) {
   // file with another run either way; the run goes on without one.
   if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) return Keep(file);
   CloseHandle(file);
-  Fail(error);
+  Fail(error, "lock", path);
 }
 
 void WindowsFileSystem::Unlock(int lock) {
@@ -575,7 +595,7 @@ void WindowsFileSystem::Unlock(int lock) {
   }
   try {
     Close(lock);  // closing the handle gives the lock back
-  } catch (const RunError&) {
+  } catch (const HostError&) {
   }
 }
 
@@ -630,7 +650,7 @@ void WindowsFileSystem::RenameNoReplace(const std::string& from, const std::stri
   // Without MOVEFILE_REPLACE_EXISTING an existing `to` is an error; write
   // through, so the new names are on the disk when the call returns.
   if (!MoveFileExW(HostPath(from).c_str(), HostPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
-    FailLast();
+    FailLast("rename", from);
 }
 
 bool WindowsFileSystem::Link(const std::string& from, const std::string& to) {
@@ -642,7 +662,7 @@ bool WindowsFileSystem::Link(const std::string& from, const std::string& to) {
   if ((error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) &&
       GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)
     return false;
-  Fail(error);
+  Fail(error, "link", from);
 }
 
 void WindowsFileSystem::RenameReplace(const std::string& from, const std::string& to) {
@@ -667,7 +687,7 @@ void WindowsFileSystem::RenameReplace(const std::string& from, const std::string
       (GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY) == 0 &&
       RenameReplacingOpenFile(source, target))
     return;  // atomic, but not written through as MoveFileExW's is
-  Fail(error);
+  Fail(error, "rename", from);
 }
 
 bool WindowsFileSystem::ReplaceKeepingMetadata(const std::string& replacement,
@@ -690,7 +710,7 @@ bool WindowsFileSystem::ReplaceKeepingMetadata(const std::string& replacement,
   // only, and then on what stands at both names, as the old file had it.
   const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   if (read_only && !SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
-    FailLast();
+    FailLast("replace", target);
   auto replace = [&] {
     return ReplaceFileW(to.c_str(), from.c_str(), kept.c_str(), 0, nullptr, nullptr) != 0;
   };
@@ -718,7 +738,7 @@ bool WindowsFileSystem::ReplaceKeepingMetadata(const std::string& replacement,
     } else {
       if (read_only && old_kept) AddReadOnly(kept);
       ReplaceLeftApart apart;
-      apart.number = RunErrorForWin32(error);
+      static_cast<HostError&>(apart) = HostErrorForWin32(error, "replace", target);
       if (old_kept) apart.old_text_at = old_name;
       if (new_at_its_name) apart.new_text_at = replacement;
       throw apart;
@@ -738,7 +758,7 @@ bool WindowsFileSystem::ReplaceKeepingMetadata(const std::string& replacement,
   // Nothing moved, since another program holds the old file: the renames
   // are taken, which replace it all the same where the system can.
   if (error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_SHARING_VIOLATION) return false;
-  Fail(error);
+  Fail(error, "replace", target);
 }
 
 bool WindowsFileSystem::Exchange(const std::string&, const std::string&) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/file_system.h"
+#include "host/host_error.h"
 
 // The disk through Win32 calls with wide-character paths, Win32 errors
 // mapped onto DOS run errors. Names already match without regard to case,
@@ -70,7 +71,7 @@ class WindowsFileSystem : public FileSystem {
   int next_ = 1;
 };
 
-// The run error DOS would give for a Win32 error code.
-int RunErrorForWin32(unsigned long error);
+// The host error of a Win32 error code, met in `operation` on `path`.
+HostError HostErrorForWin32(unsigned long error, const std::string& operation, const std::string& path);
 
 #endif  // ZUNDREL_HOST_WINDOWS_WINDOWS_FILE_SYSTEM_H_

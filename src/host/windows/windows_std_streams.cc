@@ -45,7 +45,7 @@ std::string WindowsStdStreams::ReadAllInput() {
       const DWORD error = GetLastError();
       // The writer of a pipe closed its end: the end of the input.
       if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return bytes;
-      throw RunError{RunErrorForWin32(error)};
+      throw HostErrorForWin32(error, "read", "standard input");
     }
     if (got == 0) return bytes;
     bytes.append(block, got);
@@ -60,7 +60,7 @@ size_t WindowsStdStreams::ReadInput(char* buffer, size_t size) {
   if (!ReadFile(input, buffer, chunk, &got, nullptr)) {
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
-    throw RunError{RunErrorForWin32(error)};
+    throw HostErrorForWin32(error, "read", "standard input");
   }
   return got;
 }
@@ -83,7 +83,7 @@ bool WindowsStdStreams::InputWaiting() {
 }
 
 void WindowsStdStreams::WriteOutput(std::string_view bytes) {
-  if (DWORD error = WriteAllTo(STD_OUTPUT_HANDLE, bytes)) throw RunError{RunErrorForWin32(error)};
+  if (DWORD error = WriteAllTo(STD_OUTPUT_HANDLE, bytes)) throw HostErrorForWin32(error, "write", "standard output");
 }
 
 void WindowsStdStreams::WriteError(std::string_view bytes) { WriteAllTo(STD_ERROR_HANDLE, bytes); }

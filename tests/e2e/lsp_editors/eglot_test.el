@@ -1,9 +1,12 @@
 ;;; eglot_test.el --- Emacs with eglot as the language server's client  -*- lexical-binding: t -*-
-;; Run in batch: opens prog.bas of the current folder with a major mode
-;; for .bas files, starts eglot on `zundrel --lsp', waits for the nesting
-;; error's diagnostic, formats the buffer with a width of 3 and saves it,
-;; then types END IF and Enter at its end (on-type formatting); then, in
-;; a SUB, deletes an END IF: the warning at END SUB, pointing at the IF.
+;; Run in batch with the README's recipe (ZUNDREL_RECIPE) and `zundrel' on
+;; the PATH: checks that the recipe's mode takes .bas, .bi and .bm in any
+;; letter case; opens prog.bas of the current folder, starts eglot on it,
+;; waits for the nesting error's diagnostic, formats the buffer with a
+;; width of 3 and saves it, then types END IF and Enter at its end
+;; (on-type formatting); then, in a SUB, deletes an END IF: the warning
+;; at END SUB, pointing at the IF; then opens Nav.Bas, lists its imenu (the outline)
+;; and jumps from a GOSUB to its label with xref-find-definitions.
 ;; What it saw goes to report.txt; a failure ends Emacs with status 1.
 (require 'eglot)
 (require 'flymake)
@@ -17,10 +20,9 @@
   (apply #'zundrel-say (concat "FAIL " format-string) args)
   (kill-emacs 1))
 
-(define-derived-mode zundrel-basic-mode prog-mode "QuickBasic")
-(add-to-list 'auto-mode-alist '("\\.bas\\'" . zundrel-basic-mode))
-(add-to-list 'eglot-server-programs
-             `(zundrel-basic-mode . (,(getenv "ZUNDREL_BINARY") "--lsp")))
+(load (getenv "ZUNDREL_RECIPE") nil t)
+(require 'imenu)
+(require 'xref)
 
 (defun zundrel-wait-for (condition what)
   "Wait until CONDITION holds, reading the server's output; fail after a minute."
@@ -31,11 +33,14 @@
 
 (condition-case failure
     (progn
+      (dolist (name '("prog.bas" "Prog.Bas" "LIB.BI" "lib.bi" "x.Bm" "prog.basic"))
+        (zundrel-say "mode %s %s" name (assoc-default name auto-mode-alist #'string-match)))
       (find-file "prog.bas")
       (setq-local tab-width 3)
       (setq-local indent-tabs-mode nil)
-      (eglot '(zundrel-basic-mode) (cons 'transient default-directory) 'eglot-lsp-server
-             (list (getenv "ZUNDREL_BINARY") "--lsp") "qbasic")
+      ;; eglot-ensure waits for a command, which batch never runs.
+      (eglot '(qbasic-mode) (cons 'transient default-directory) 'eglot-lsp-server
+             (list "zundrel" "--lsp") "qbasic")
       (zundrel-wait-for #'eglot-current-server "server")
       (zundrel-wait-for (lambda () (flymake-diagnostics)) "diagnostic")
       (dolist (d (flymake-diagnostics))
@@ -49,8 +54,7 @@
       ;; Enter after END IF: eglot asks for on-type formatting of "\n".
       (goto-char (point-max))
       (insert "END IF")
-      (let ((last-command-event ?\n) (last-input-event ?\n))
-        (call-interactively #'newline))
+      (execute-kbd-macro (kbd "C-j"))
       (insert "X")
       (zundrel-say "typed %s" (replace-regexp-in-string
                                "\n" "|" (buffer-substring-no-properties
@@ -80,6 +84,42 @@
                                               :line)
                                    (plist-get related :message))
                          "none"))))
+      ;; Another file of the project: the same server, its outline, a jump.
+      (find-file "Nav.Bas")
+      (zundrel-wait-for #'eglot-current-server "server for Nav.Bas")
+      (let ((index (funcall imenu-create-index-function)) (names nil))
+        (dolist (group index)
+          (if (consp (cdr group))
+              (dolist (item (cdr group)) (push (car item) names))
+            (push (car group) names)))
+        (zundrel-say "imenu %s" (mapconcat #'identity (sort names #'string<) " ")))
+      (goto-char (point-min))
+      (search-forward "Setup")
+      (backward-char 2)
+      (xref-find-definitions (xref-backend-identifier-at-point (xref-find-backend)))
+      (zundrel-say "definition %d %d" (line-number-at-pos) (current-column))
+      ;; C-j before NEXT k.
+      (setq-local tab-width 4)
+      (setq-local indent-tabs-mode nil)
+      (eglot-format-buffer)
+      (goto-char (point-min))
+      (search-forward "NEXT k")
+      (backward-char 6)
+      (execute-kbd-macro (kbd "C-j"))
+      (zundrel-say "C-j %s" (replace-regexp-in-string
+                             "\n" "|" (buffer-substring-no-properties
+                                        (save-excursion (forward-line -3) (point))
+                                        (line-end-position))))
+      (zundrel-say "point %d %d" (line-number-at-pos) (current-column))
+      ;; RET at the end of the last line, through the recipe's binding
+      ;; (eglot 1.9 asks for on-type formatting on C-j only).
+      (goto-char (point-max))
+      (insert "END")
+      (execute-kbd-macro (kbd "RET"))
+      (zundrel-say "RET %s" (replace-regexp-in-string
+                             "\n" "|" (buffer-substring-no-properties
+                                        (save-excursion (forward-line -1) (point)) (point-max))))
+      (zundrel-say "point %d %d" (line-number-at-pos) (current-column))
       (eglot-shutdown (eglot-current-server))
       (zundrel-say "stopped")
       (kill-emacs 0))

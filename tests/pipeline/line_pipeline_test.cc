@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "dos/dos_host_error.h"
 #include "base/text_reader.h"
 #include "dos/console.h"
 #include "dos/text_writer.h"
@@ -18,6 +19,7 @@
 #include "host/screen.h"
 #include "indent/format_error.h"
 #include "indent/line_reindenter.h"
+#include "indent/reindent_line.h"
 #include "support/test_support.h"
 
 namespace {
@@ -33,7 +35,9 @@ Outcome OneLineAtATime(const std::string& source, int reads_before_fault) {
   MemoryFileSystem files;
   files.Put("F", source);
   if (reads_before_fault >= 0) files.faults.push_back({"read", "F", kDeviceIoError, reads_before_fault});
-  TextReader reader(ReadsFrom(files, files.OpenRead("F")));
+  // The host's files as the DOS run sees them: failures as its run errors.
+  DosHostFiles dos(files);
+  TextReader reader(ReadsFrom(dos, dos.OpenRead("F")));
   Outcome outcome;
   const auto emit = [&](std::string_view text) {
     outcome.work_file.append(text);
@@ -44,7 +48,7 @@ Outcome OneLineAtATime(const std::string& source, int reads_before_fault) {
   try {
     for (;;) {
       reader.ReadLine(line);
-      emit(reindenter.ReindentLine(ClassifyLine(line)));
+      emit(ReindentLine(reindenter, ClassifyLine(line)));
       const bool last = reader.AtEnd();
       if (reindenter.CheckNesting(last)) emit(kNestingErrorMarker);
       if (last) break;
@@ -166,8 +170,9 @@ Seen OneLineAtATime(const Case& c) {
   Console console(terminal);
   console.ClearScreen();
   console.SetTextWindow(3, 21);
-  TextReader reader(ReadsFrom(files, files.OpenRead("PROG.BAS")));
-  TextWriter writer(files, files.Create(kWorkFile));
+  DosHostFiles dos(files);
+  TextReader reader(ReadsFrom(dos, dos.OpenRead("PROG.BAS")));
+  TextWriter writer(dos, dos.Create(kWorkFile));
   const auto emit = [&](std::string_view text) {
     console.WriteLine(text);
     writer.WriteLine(text);
@@ -178,9 +183,9 @@ Seen OneLineAtATime(const Case& c) {
   try {
     for (;;) {
       reader.ReadLine(line);
-      std::string_view text;
+      std::string text;
       try {
-        text = reindenter.ReindentLine(ClassifyLine(line));
+        text = ReindentLine(reindenter, ClassifyLine(line));
       } catch (const FormatError& error) {
         throw RunError{error.kind == FormatError::kOverflow ? kOverflow : kOutOfStringSpace};
       }

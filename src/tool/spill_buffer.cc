@@ -1,0 +1,53 @@
+#include "tool/spill_buffer.h"
+
+#include <memory>
+
+#include "base/path_pieces.h"
+#include "host/file_system.h"
+#include "host/host_error.h"
+
+void SpillBuffer::Append(std::string_view bytes) {
+  size_ += bytes.size();
+  if (!file_ && (folder_.empty() || memory_.size() + bytes.size() <= bound_)) {
+    memory_.append(bytes);
+    return;
+  }
+  if (!file_) {
+    file_.emplace(files_, JoinPath(folder_, "zundrel-stdin"), -1, interruptions_);
+    file_->Write(memory_);
+    memory_.clear();
+    memory_.shrink_to_fit();
+  }
+  file_->Write(bytes);
+}
+
+void SpillBuffer::ReadBack(uint64_t count, const std::function<void(std::string_view)>& sink) {
+  const std::string_view held(memory_);
+  if (!file_) {
+    sink(held.substr(0, static_cast<size_t>(std::min<uint64_t>(count, held.size()))));
+    return;
+  }
+  if (!closed_) {
+    file_->Close();
+    closed_ = true;
+  }
+  const int handle = files_.OpenRead(file_->path());
+  try {
+    constexpr size_t kBlock = 1 << 20;
+    std::unique_ptr<char[]> block(new char[kBlock]);
+    uint64_t left = count;
+    while (left > 0) {
+      const size_t n = files_.Read(handle, block.get(), static_cast<size_t>(std::min<uint64_t>(kBlock, left)));
+      if (n == 0) break;
+      sink(std::string_view(block.get(), n));
+      left -= n;
+    }
+  } catch (...) {
+    try {
+      files_.Close(handle);
+    } catch (const HostError&) {
+    }
+    throw;
+  }
+  files_.Close(handle);
+}

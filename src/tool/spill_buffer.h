@@ -1,0 +1,45 @@
+#ifndef ZUNDREL_TOOL_SPILL_BUFFER_H_
+#define ZUNDREL_TOOL_SPILL_BUFFER_H_
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tool/file_replace.h"
+
+class FileSystem;
+class Interruptions;
+
+// Bytes held in memory up to a bound, and beyond it in a private file of
+// their own (made new in `folder`, never through a link, removed when
+// this goes, and by the interruptions should the program be ended
+// before): the memory a text takes stays bounded whatever its size. With
+// no folder ("" : the host has none), all of it stays in memory.
+class SpillBuffer {
+ public:
+  static constexpr size_t kInMemory = 8 << 20;
+
+  SpillBuffer(FileSystem& files, std::string folder, Interruptions* interruptions, size_t in_memory = kInMemory)
+      : files_(files), folder_(std::move(folder)), interruptions_(interruptions), bound_(in_memory) {}
+
+  // Host failures are thrown as HostError.
+  void Append(std::string_view bytes);
+  uint64_t size() const { return size_; }
+  // Once every byte is appended: hands `sink` the first `count` of them in
+  // blocks, in order.
+  void ReadBack(uint64_t count, const std::function<void(std::string_view)>& sink);
+
+ private:
+  FileSystem& files_;
+  std::string folder_;
+  Interruptions* interruptions_;
+  size_t bound_;
+  std::string memory_;
+  std::optional<WorkFile> file_;
+  bool closed_ = false;
+  uint64_t size_ = 0;
+};
+
+#endif  // ZUNDREL_TOOL_SPILL_BUFFER_H_

@@ -1,0 +1,10 @@
+GOSUB Setup
+FOR k = 1 TO 3
+PRINT k
+NEXT k
+END
+Setup:
+RETURN
+SUB Greet
+PRINT "hi"
+END SUB
