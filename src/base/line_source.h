@@ -25,14 +25,15 @@ class LineSource {
   // 0 at the end of the file. A failed read is thrown.
   virtual size_t TakeBytes(char* buffer, size_t size) = 0;
   // Gives back `bytes`, the last ones taken, to be cut into lines here
-  // after all, with what was learned after them: `first_line_end` (CR or
-  // LF, 0 for none yet) the first line end met in the bytes before them,
+  // after all, with what was learned after them: `first_line_end` (as
+  // FirstLineEndMet) the first line end met in the bytes before them,
   // `end_seen` that the file ends after them, `failed_read` that the read
   // after them failed (thrown when more bytes are wanted).
-  virtual void GiveBack(std::string_view bytes, char first_line_end, bool end_seen,
+  virtual void GiveBack(std::string_view bytes, std::string_view first_line_end, bool end_seen,
                         std::exception_ptr failed_read) = 0;
-  // The first line end met so far: CR or LF, 0 for none yet.
-  virtual char FirstLineEndMet() const = 0;
+  // The first line end met so far, as FirstLineEnd, but "" when none was
+  // met yet.
+  virtual std::string_view FirstLineEndMet() const = 0;
 
   // The line end of the line NextLine gave last, as the file has it ("\r\n",
   // "\r" or "\n"; NULs between CR and LF left out), or "" where the text

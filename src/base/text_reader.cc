@@ -115,7 +115,7 @@ size_t TextReader::TakeBytes(char* buffer, size_t size) {
   return n;
 }
 
-void TextReader::GiveBack(std::string_view bytes, char first_line_end, bool end_seen,
+void TextReader::GiveBack(std::string_view bytes, std::string_view first_line_end, bool end_seen,
                           std::exception_ptr failed_read) {
   if (bytes.size() <= position_) {
     // Still in the block they were taken from.
@@ -128,7 +128,8 @@ void TextReader::GiveBack(std::string_view bytes, char first_line_end, bool end_
     position_ = 0;
     length_ = bytes.size();
   }
-  first_end_ = first_line_end;
+  first_end_ = {static_cast<unsigned char>(first_line_end == "\n" ? 1 : 0),
+                static_cast<unsigned char>(first_line_end.size())};
   if (end_seen) physical_end_ = true;
   failed_read_ = std::move(failed_read);
 }

@@ -36,9 +36,11 @@ class TextReader final : public LineSource {
   std::string_view LastLineEnd() const override { return std::string_view("\r\n").substr(last_end_.first, last_end_.size); }
 
   size_t TakeBytes(char* buffer, size_t size) override;
-  void GiveBack(std::string_view bytes, char first_line_end, bool end_seen,
+  void GiveBack(std::string_view bytes, std::string_view first_line_end, bool end_seen,
                 std::exception_ptr failed_read) override;
-  char FirstLineEndMet() const override { return first_end_; }
+  std::string_view FirstLineEndMet() const override {
+    return std::string_view("\r\n").substr(first_end_.first, first_end_.size);
+  }
 
   // The next line without its line end. RunError 62 when no line is left,
   // 14 when the line is longer than the program can hold.

@@ -83,7 +83,7 @@ void LinePipeline::Read(Batch& batch) {
   // Only the thread that reads changes read_.
   batch.starts_file = read_ == 0;
   if (ReadChunk(batch)) {
-    batch.line_end = first_end_ == '\n' ? "\n" : "\r\n";
+    batch.line_end = first_end_.empty() ? "\r\n" : first_end_;
     return;
   }
   ReadBatch(batch);
@@ -142,9 +142,11 @@ bool LinePipeline::ReadChunk(Batch& batch) {
     source_.GiveBack(std::string_view(text, size), first_end_, ends, failed);
     return false;
   }
-  if (first_end_ == 0) {
+  if (first_end_.empty()) {
+    // As the file has it: a CR that no LF follows is a line end too.
     const size_t at = byte_scan::FindAnyOf(text, cut, '\r', '\n', '\n');
-    if (at < cut) first_end_ = text[at];
+    const std::string_view ends = "\r\n";
+    if (at < cut) first_end_ = text[at] == '\n' ? ends.substr(1) : at + 1 < cut && text[at + 1] == '\n' ? ends : ends.substr(0, 1);
   }
   batch.chunk = cut;
   batch.ends = ends;

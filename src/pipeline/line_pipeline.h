@@ -137,11 +137,11 @@ class LinePipeline {
   const BatchOptions options_;
   std::vector<Batch> batches_;
   // Under the read lock: what the last chunk left over (in its batch), the
-  // first line end met (CR, LF or 0).
+  // first line end met ("" for none yet).
   std::mutex read_mutex_;
   const char* left_over_ = nullptr;
   size_t left_over_size_ = 0;
-  char first_end_ = 0;
+  std::string_view first_end_;
   // Counts of batches, each indexing batches_ modulo its size: read by a
   // working thread, given their level, taken and finished by the pass.
   alignas(64) size_t read_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/run_error.h"
+#include "host/host_error.h"
 #include "fakes/memory_file_system.h"
 
 namespace {
@@ -237,24 +238,24 @@ TEST(TextReader, BytesTakenAndGivenBackReadOnAsLinesWould) {
     reader.GiveBack(std::string_view(taken.data() + kept, size - kept), reference.FirstLineEndMet(), end_seen,
                     failed);
     EXPECT_EQ(reader.Taken(), before + kept);
-    int reference_error = 0, error = 0;
+    bool reference_failed = false, failed_here = false;
     std::vector<std::string> expected_lines, lines;
     try {
       while (!reference.AtEnd()) {
         reference.ReadLine(expected);
         expected_lines.push_back(expected);
       }
-    } catch (const RunError& e) {
-      reference_error = e.number;
+    } catch (const HostError&) {
+      reference_failed = true;
     }
     try {
       while (!reader.AtEnd()) lines.emplace_back(reader.NextLine());
-    } catch (const RunError& e) {
-      error = e.number;
+    } catch (const HostError&) {
+      failed_here = true;
     }
     EXPECT_EQ(lines, expected_lines);
-    EXPECT_EQ(error, reference_error);
-    EXPECT_EQ(error, c.failing_read >= 0 ? kDeviceIoError : 0);
+    EXPECT_EQ(failed_here, reference_failed);
+    EXPECT_EQ(failed_here, c.failing_read >= 0);
     EXPECT_EQ(reader.Taken(), reference.Taken());
     EXPECT_EQ(reader.FirstLineEnd(), reference.FirstLineEnd());
   }
