@@ -2,7 +2,7 @@
 # Builds the release packages of the commit checked out (HEAD; changes not
 # committed are left out) into dist/, without the tests:
 #   dist/zundrel_VERSION_ARCH.deb                 the Debian package
-#   dist/zundrel-VERSION-windows-x86_64.zip       zundrel.exe (static), README.md, LICENSE
+#   dist/zundrel-VERSION-windows-x86_64.zip       zundrel.exe (static), README.md, LICENSE, CHANGELOG.md
 #   dist/zundrel-playground-VERSION.zip           the playground's page and its files
 #   dist/SHA256SUMS
 # The sources are taken with git archive into a private temporary folder and
@@ -59,7 +59,7 @@ if x86_64-w64-mingw32-objdump -p build-windows/zundrel.exe | grep -Ei 'DLL Name:
   exit 1
 fi
 zip=zundrel-$version-windows-x86_64.zip
-python3 - "build-windows/$zip" build-windows/zundrel.exe README.md LICENSE <<'EOF'
+python3 - "build-windows/$zip" build-windows/zundrel.exe README.md LICENSE CHANGELOG.md <<'EOF'
 # A zip whose bytes depend only on its files: fixed order, the time of
 # SOURCE_DATE_EPOCH, fixed permissions, no extra fields.
 import os, sys, time, zipfile
@@ -106,6 +106,6 @@ sha256sum "$deb" "$zip" "$playground_zip" >SHA256SUMS
 cat SHA256SUMS
 
 if ((run_lintian)); then
-  # Errors fail the run; the warnings left are listed in the README.
-  lintian --fail-on error --info "$deb"
+  # Errors and warnings fail the run; the notes left are listed in the README.
+  lintian --fail-on warning --info "$deb"
 fi
