@@ -229,7 +229,7 @@ def measure_tool(size_mb, rounds, work, programs):
     """Tool mode in place against the DOS pass on the same bytes."""
     source = os.path.join(work, "SOURCE.ORIG")
     make_source(source, "corpus" if programs else "generated", size_mb * 1000 * 1000, programs)
-    dos_runs, tool_runs, dos_memory, tool_memory = [], [], [], []
+    dos_runs, tool_runs, dos_memory, tool_memory, stdin_runs = [], [], [], [], []
     for _ in range(rounds):
         for name in ("B.BAK",):
             if os.path.exists(os.path.join(work, name)):
@@ -242,13 +242,22 @@ def measure_tool(size_mb, rounds, work, programs):
         seconds, memory = timed([ZUNDREL, "--quiet", "--", "t.bas"], work, memory=True)
         tool_runs.append(seconds)
         tool_memory.append(memory)
+        # Standard input to standard output, from the same bytes.
+        with open(source, "rb") as stdin, open(os.devnull, "wb") as stdout:
+            start = time.perf_counter()
+            subprocess.run([PEAK_MEMORY, ZUNDREL, "--quiet", "-"], stdin=stdin, stdout=stdout,
+                           stderr=subprocess.DEVNULL, cwd=work)
+            stdin_runs.append(time.perf_counter() - start)
     for name in ("B.BAK", "B.BAS", "t.bas", "SOURCE.ORIG"):
         if os.path.exists(os.path.join(work, name)):
             os.remove(os.path.join(work, name))
     dos, tool = statistics.median(dos_runs), statistics.median(tool_runs)
     print(f"tool mode in place, {size_mb} MB: {tool:.3f} s, the DOS pass {dos:.3f} s: "
-          f"ratio {tool / dos:.2f} (target <= 1.2); peak {max(tool_memory) / 1024:.1f} MB "
+          f"ratio {tool / dos:.2f} (target <= 1.1); peak {max(tool_memory) / 1024:.1f} MB "
           f"against {max(dos_memory) / 1024:.1f} MB", flush=True)
+    stdin = statistics.median(stdin_runs)
+    print(f"tool mode, standard input to standard output, {size_mb} MB: {stdin:.3f} s: "
+          f"ratio {stdin / dos:.2f} to the DOS pass (target <= 1.2)", flush=True)
 
 
 def measure_tool_memory(size_mb, work, programs):
