@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """scripts/check-windows-zip.py ZIP: the Windows zip as a Windows user gets
 it. One top folder named as the zip (zundrel-VERSION-windows-x86_64/)
-holding exactly zundrel.exe, LICENSE and README-windows.txt; the README in
+holding exactly zundrel.exe, LICENSE, CHANGELOG.md and README-windows.txt; the README in
 CR LF on every line, its version filled in, naming its folder and no file
 that is not in it. Exit status 1, saying why, where it is not so."""
 import os
@@ -17,7 +17,8 @@ def problems_of(path):
         problems.append("the zip's name is not zundrel-VERSION-windows-x86_64.zip")
     with zipfile.ZipFile(path) as archive:
         names = archive.namelist()
-        wanted = [folder, folder + "zundrel.exe", folder + "LICENSE", folder + "README-windows.txt"]
+        wanted = [folder, folder + "zundrel.exe", folder + "LICENSE", folder + "README-windows.txt",
+                  folder + "CHANGELOG.md"]
         if sorted(names) != sorted(wanted):
             return problems + ["the zip holds %s, not %s" % (names, wanted)]
         readme = archive.read(folder + "README-windows.txt")
