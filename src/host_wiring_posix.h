@@ -27,6 +27,9 @@ inline std::vector<std::string> CommandWords(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+// Standard error alone, for a word of warning before the DOS run.
+using WarningStream = PosixStdStreams;
+
 struct ToolBackends {
   PosixFileSystem files;
   PosixStdStreams streams;
