@@ -138,6 +138,13 @@ TEST(LspServer, FormattingTable) {
        "Sub Go\n" + Blanks(8) + "for i = 1 to 2\n" + Blanks(12) + "For j = 1 To 2\n" + Blanks(16) + "print i\n" +
            Blanks(8) + "Next j, i\n" + Blanks(8) + "while x: x = 0: wend\n" + Blanks(8) + "Do\n" + Blanks(8) +
            "x = 1: Loop\n" + Blanks(6) + "rem done\nEnd Sub\n"},
+      {"a byte-order mark stays before the first line, no part of its statement",
+       "\xEF\xBB\xBFIF X THEN ' \xC3\xA9\nPRINT 1\nEND IF\n", 4,
+       "\xEF\xBB\xBF" + Blanks(4) + "IF X THEN" + Blanks(3) + "' \xC3\xA9\n" + Blanks(8) + "PRINT 1\n" + Blanks(4) +
+           "END IF\n"},
+      {"QB64's own markers keep their lines as written",
+       "IF A THEN\n'$FORMAT:OFF\n x  =  1\n'$Format:On\nEND IF\n", 4,
+       Blanks(4) + "IF A THEN\n'$FORMAT:OFF\n x  =  1\n'$Format:On\n" + Blanks(4) + "END IF\n"},
   };
   LspConversation talk;
   std::vector<int64_t> ids;

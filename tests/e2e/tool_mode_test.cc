@@ -388,9 +388,9 @@ TEST(ToolMode, StandardInputEmptyAndBinary) {
 // files they include, in any letter case.
 TEST(ToolMode, FolderWalkTakesBasFilesInSortedOrderAndSkipsHiddenFolders) {
   TempDir dir;
-  const std::vector<std::string> taken = {"B.BAS",     "Prog.Bas", "a.bas",       "c.Bas",     "inc.BI",
-                                          "inc.bi",    "lib.Bm",   "lib.bm",      "sub/.g.bas", "sub/f.bAs",
-                                          "sub/g.bI"};
+  // No two names that differ only in letter case: Windows takes them for one.
+  const std::vector<std::string> taken = {"B.BAS",    "Prog.Bas", "a.bas",      "c.Bas",     "inc.BI",   "lib.Bm",
+                                          "more.bi",  "more2.bm", "sub/.g.bas", "sub/f.bAs", "sub/g.bI"};
   const std::vector<std::string> passed = {".hidden/e.bas", "sub/.hid/h.bas", "notes.txt", "basic", "x.bas.orig",
                                            "x.bin",         "x.bmp",          "bi",        "x.b",   ".bi"};
   for (const std::string& name : taken) dir.Write(name, kMessy);
