@@ -1,17 +1,13 @@
 # The Debian package, made by CPack's DEB generator (scripts/package.sh):
 # /usr/bin/zundrel, the man page gzipped, and the copyright and the
-# changelog in /usr/share/doc/zundrel. Depends comes from the shared
+# changelog (made from CHANGELOG.md) in /usr/share/doc/zundrel. Depends comes from the shared
 # libraries the binary links (dpkg-shlibdeps); the PDF listing's libraries
 # and font, loaded only when a PDF is made, are Recommends. With
 # SOURCE_DATE_EPOCH set every file in the package has that time.
 
-# The changelog's newest entry is the project's version.
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog changelog_top LIMIT_COUNT 1)
-string(REPLACE "." "[.]" version_pattern "${PROJECT_VERSION}")
-if(NOT changelog_top MATCHES "^zundrel \\(${version_pattern}\\) ")
-  message(FATAL_ERROR "packaging/changelog: the newest entry is not version ${PROJECT_VERSION}: ${changelog_top}")
-endif()
-
+# The Debian changelog, made from CHANGELOG.md (whose newest release must
+# be the project's version) by scripts/debian_changelog.py.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # The copyright file in Debian's machine-readable form, the license's text
 # from LICENSE (each line one blank in, an empty line as " .").
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE license_text)
@@ -32,12 +28,16 @@ License: Expat
 ")
 
 # gzip -n: no name and no time in the compressed files.
-foreach(pair "docs/zundrel.1;zundrel.1.gz" "packaging/changelog;changelog.gz")
+add_custom_command(OUTPUT ${package_docs}/changelog
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/debian_changelog.py
+          ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${package_docs}/changelog ${PROJECT_VERSION}
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/scripts/debian_changelog.py VERBATIM)
+foreach(pair "${PROJECT_SOURCE_DIR}/docs/zundrel.1;zundrel.1.gz" "${package_docs}/changelog;changelog.gz")
   list(GET pair 0 source)
   list(GET pair 1 compressed)
   add_custom_command(OUTPUT ${package_docs}/${compressed}
-    COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" _ ${PROJECT_SOURCE_DIR}/${source} ${package_docs}/${compressed}
-    DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+    COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" _ ${source} ${package_docs}/${compressed}
+    DEPENDS ${source} VERBATIM)
 endforeach()
 add_custom_target(zundrel_package_docs ALL DEPENDS ${package_docs}/zundrel.1.gz ${package_docs}/changelog.gz)
 install(FILES ${package_docs}/zundrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -56,6 +56,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the ZUNDREL authors <zundrel@users.noreply.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/zundrel/zundrel)
+# xz: a fifth smaller than gzip.
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcairo2, libfontconfig1, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "re-indent QuickBasic source files

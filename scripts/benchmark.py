@@ -19,6 +19,7 @@ zundrel also runs with its output on a real terminal (an 80x25 tmux pane).
     scripts/benchmark.py --terminal      # also with output to a terminal
     scripts/benchmark.py --profile       # callgrind instruction counts by thread, 1 MB of each
     scripts/benchmark.py --figures tool folder   # tool mode's figures only
+    scripts/benchmark.py --figures check # what the meaning check costs the DOS pass
     scripts/benchmark.py --figures playground    # the playground's paste to result
 
 Beside the DOS pass's table (`dos`), two more sets of figures, each a ratio
@@ -34,7 +35,10 @@ renames it over (each round on a fresh copy of the folder);
 generated source) pasted into the playground's page in headless Chromium
 (bench/playground_paste.py), the time from the paste to the result and to
 the next frame drawn, for each front door, beside the native program's
-time on the same bytes (`zundrel PROG` and `zundrel -`).
+time on the same bytes (`zundrel PROG` and `zundrel -`);
+`check`: the DOS pass on 100 MB of the corpus with the check that every
+laid-out line keeps its source's bytes apart from blanks and without it (a
+build of its own), and the instructions of both on 1 MB by callgrind.
 
 Nothing here is a test: it prints figures, it does not pass or fail.
 """
@@ -395,6 +399,56 @@ def profile(work, kind, programs):
                 shown += 1
 
 
+def measure_check(rounds, work, programs):
+    """The check that each laid-out line keeps its source's bytes apart
+    from blanks: the DOS pass on 100 MB of the corpus with it and without
+    it (a build of its own, ZUNDREL_BENCHMARK_WITHOUT_MEANING_CHECK),
+    side by side in alternating rounds; and, where valgrind is installed,
+    the instructions of the whole pass on 1 MB, counted by callgrind,
+    which no load disturbs."""
+    without = BUILD + "-without-check"
+    subprocess.run(["cmake", "-S", ROOT, "-B", without, "-DCMAKE_BUILD_TYPE=Release", "-DZUNDREL_TESTS=OFF",
+                    "-DZUNDREL_BENCHMARK_WITHOUT_MEANING_CHECK=ON"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", without, "-j", str(min(8, os.cpu_count())), "--target", "zundrel"],
+                   check=True, stdout=subprocess.DEVNULL)
+    binaries = {"with": ZUNDREL, "without": os.path.join(without, "zundrel")}
+    kind = "corpus" if programs else "generated"
+    source = os.path.join(work, "CHECK.ORIG")
+    make_source(source, kind, 100 * 1000 * 1000, programs)
+    times = {name: [] for name in binaries}
+    for i in range(rounds):
+        for name in (("with", "without") if i % 2 == 0 else ("without", "with")):
+            for leftover in ("C.BAK", "C.BAS"):
+                if os.path.exists(os.path.join(work, leftover)):
+                    os.remove(os.path.join(work, leftover))
+            fresh_copy(source, os.path.join(work, "C.BAS"))
+            times[name].append(timed([binaries[name], "C"], work)[0])
+    with_check, without_check = statistics.median(times["with"]), statistics.median(times["without"])
+    print(f"meaning check, DOS pass on 100 MB {kind}: {with_check:.3f} s with it, {without_check:.3f} s without, "
+          f"{with_check / without_check:.3f} times")
+    if shutil.which("valgrind"):
+        small = os.path.join(work, "C.BAS")
+        counts = {}
+        for name, binary in binaries.items():
+            make_source(small, kind, 1000 * 1000, programs)
+            out_file = os.path.join(work, "check.callgrind")
+            with open(os.devnull, "rb") as stdin, open(os.devnull, "wb") as stdout:
+                subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}", binary, "C"],
+                               cwd=work, stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, check=True)
+            report = subprocess.run(["callgrind_annotate", out_file], capture_output=True, text=True).stdout
+            counts[name] = next(int(line.split()[0].replace(",", "")) for line in report.splitlines()
+                                if "PROGRAM TOTALS" in line)
+            os.remove(out_file)
+            os.remove(os.path.join(work, "C.BAK"))
+        lines = count_lines(small)
+        print(f"  instructions on 1 MB ({lines:,} lines): {counts['with']:,} with, {counts['without']:,} without, "
+              f"{(counts['with'] - counts['without']) / lines:.0f} a line, "
+              f"{100 * (counts['with'] / counts['without'] - 1):.1f}% more")
+    for name in ("C.BAK", "C.BAS", "CHECK.ORIG"):
+        if os.path.exists(os.path.join(work, name)):
+            os.remove(os.path.join(work, name))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--sizes", type=int, nargs="+", default=[1, 100, 1000], help="sizes in MB")
@@ -404,8 +458,8 @@ def main():
     parser.add_argument("--terminal", action="store_true", help="also time with output to a tmux pane")
     parser.add_argument("--profile", action="store_true", help="callgrind instruction counts instead, 1 MB of each source")
     parser.add_argument("--dir", default=None, help="work folder (default: one under build-bench/)")
-    parser.add_argument("--figures", nargs="+", choices=["dos", "tool", "folder", "playground"],
-                        default=["dos", "tool", "folder", "playground"], help="which figures (default: all)")
+    parser.add_argument("--figures", nargs="+", choices=["dos", "tool", "folder", "playground", "check"],
+                        default=["dos", "tool", "folder", "playground", "check"], help="which figures (default: all)")
     parser.add_argument("--memory-sizes", type=int, nargs="+", default=[100, 2000],
                         help="sizes in MB for tool mode's peak memory")
     args = parser.parse_args()
@@ -442,6 +496,8 @@ def main():
                 print(f"no corpus at {CORPUS}: no folder figures")
         if "playground" in args.figures:
             measure_playground(args.rounds, work, programs)
+        if "check" in args.figures:
+            measure_check(args.rounds, work, programs)
         if "dos" not in args.figures:
             return
         print(header)

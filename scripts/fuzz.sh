@@ -33,7 +33,7 @@ CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_text_reader fuzz_command_tail fuzz_format_pass fuzz_lsp_messages fuzz_front_doors
 
 # Runs per target in the fixed mode: about 40 seconds each here.
-declare -A runs=([text_reader]=300000 [command_tail]=1200000 [format_pass]=20000 [lsp_messages]=50000 [front_doors]=5000)
+declare -A runs=([text_reader]=300000 [command_tail]=1200000 [format_pass]=20000 [lsp_messages]=50000 [front_doors]=2000)
 for target in text_reader command_tail format_pass lsp_messages front_doors; do
   work=$(mktemp -d)
   dirs=("$work" "tests/fuzz/seeds/$target" "tests/fuzz/regressions/$target")

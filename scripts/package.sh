@@ -2,7 +2,9 @@
 # Builds the release packages of the commit checked out (HEAD; changes not
 # committed are left out) into dist/, without the tests:
 #   dist/zundrel_VERSION_ARCH.deb                 the Debian package
-#   dist/zundrel-VERSION-windows-x86_64.zip       zundrel.exe (static), README.md, LICENSE
+#   dist/zundrel-VERSION-linux-x86_64.tar.gz     zundrel (libstdc++ and libgcc linked in), its man page,
+#                                                 LICENSE, CHANGELOG.md, a README of what it needs
+#   dist/zundrel-VERSION-windows-x86_64.zip       zundrel.exe (static), README.md, LICENSE, CHANGELOG.md
 #   dist/zundrel-playground-VERSION.zip           the playground's page and its files
 #   dist/SHA256SUMS
 # The sources are taken with git archive into a private temporary folder and
@@ -47,6 +49,48 @@ unset CFLAGS CPPFLAGS CXXFLAGS LDFLAGS ASFLAGS
 deb=$(cd build-deb && ls zundrel_*.deb)
 version=$(dpkg-deb -f "build-deb/$deb" Version)
 
+# A plain tarball for other Linux systems: the program with the compiler's
+# libraries linked in (-static-libstdc++ -static-libgcc; glibc stays shared,
+# as glibc must), the man page, LICENSE, CHANGELOG.md and a README naming
+# what it still needs at run time, in a folder of its name; sorted, owned by
+# root, every file at SOURCE_DATE_EPOCH, gzip -n.
+package_tarball() {
+  local name=zundrel-$version-linux-x86_64 needs glibc
+  cmake -S . -B build-tar -DCMAKE_BUILD_TYPE=Release -DZUNDREL_TESTS=OFF -DCMAKE_CXX_FLAGS="$prefix_map" \
+    -DCMAKE_EXE_LINKER_FLAGS="-static-libstdc++ -static-libgcc" >/dev/null
+  cmake --build build-tar -j "$jobs" --target zundrel
+  strip --remove-section=.comment build-tar/zundrel
+  if readelf -d build-tar/zundrel | grep -E 'NEEDED.*lib(stdc\+\+|gcc_s)'; then
+    echo "package.sh: the tarball's zundrel links the compiler's libraries" >&2
+    exit 1
+  fi
+  needs=$(readelf -d build-tar/zundrel | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/- `\1`/p')
+  glibc=$(objdump -T build-tar/zundrel | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -n 1)
+  mkdir "build-tar/$name"
+  cp build-tar/zundrel docs/zundrel.1 LICENSE CHANGELOG.md "build-tar/$name/"
+  cat >"build-tar/$name/README.md" <<README
+# zundrel $version for Linux on x86-64
+
+\`zundrel\` re-indents QuickBasic source files; \`man ./zundrel.1\` tells how,
+\`CHANGELOG.md\` what changed in each release. Copy \`zundrel\` to a folder
+on your PATH (for example \`~/.local/bin\`) and \`zundrel.1\` to a man page
+folder (for example \`~/.local/share/man/man1\`).
+
+The C++ library and the compiler's runtime are linked into the program. It
+still needs these shared libraries of the system (glibc ${glibc#GLIBC_} or newer
+for libc, libm and the loader):
+
+$needs
+
+For the PDF listing only, it loads cairo (\`libcairo.so.2\`) and fontconfig
+(\`libfontconfig.so.1\`) with the DejaVu fonts when a PDF is made.
+README
+  tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner --format=gnu \
+    -C build-tar -cf - "$name" | gzip -9n >"build-tar/$name.tar.gz"
+  tarball=$name.tar.gz
+}
+package_tarball
+
 # The Windows program, linked statically by the MinGW-w64 toolchain (with
 # no link time in its header); a DLL of the compiler's that it would need
 # fails the run.
@@ -59,7 +103,7 @@ if x86_64-w64-mingw32-objdump -p build-windows/zundrel.exe | grep -Ei 'DLL Name:
   exit 1
 fi
 zip=zundrel-$version-windows-x86_64.zip
-python3 - "build-windows/$zip" build-windows/zundrel.exe README.md LICENSE <<'EOF'
+python3 - "build-windows/$zip" build-windows/zundrel.exe README.md LICENSE CHANGELOG.md <<'EOF'
 # A zip whose bytes depend only on its files: fixed order, the time of
 # SOURCE_DATE_EPOCH, fixed permissions, no extra fields.
 import os, sys, time, zipfile
@@ -100,12 +144,12 @@ EOF
 package_playground
 
 mkdir -p "$root/dist"
-cp "build-deb/$deb" "build-windows/$zip" "build-web/$playground_zip" "$root/dist/"
+cp "build-deb/$deb" "build-tar/$tarball" "build-windows/$zip" "build-web/$playground_zip" "$root/dist/"
 cd "$root/dist"
-sha256sum "$deb" "$zip" "$playground_zip" >SHA256SUMS
+sha256sum "$deb" "$tarball" "$zip" "$playground_zip" >SHA256SUMS
 cat SHA256SUMS
 
 if ((run_lintian)); then
-  # Errors fail the run; the warnings left are listed in the README.
-  lintian --fail-on error --info "$deb"
+  # Errors and warnings fail the run; the notes left are listed in the README.
+  lintian --fail-on warning --info "$deb"
 fi

@@ -89,6 +89,10 @@ inline bool SameBeyondBlanks(const char* s, size_t n, const char* o, size_t m) {
 }  // namespace meaning_check
 
 inline bool KeepsMeaning(std::string_view source, std::string_view laid_out, bool keyword_case_asked) {
+#if defined(ZUNDREL_BENCHMARK_WITHOUT_MEANING_CHECK)
+  // The benchmark's build without the check, to measure what it costs.
+  if (!keyword_case_asked) return true;
+#endif
   if (keyword_case_asked) return KeepsMeaningCased(source, laid_out);
   return meaning_check::SameBeyondBlanks(source.data(), source.size(), laid_out.data(), laid_out.size());
 }

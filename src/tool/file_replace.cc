@@ -90,6 +90,14 @@ void WorkFile::RenameOver(const std::string& target, bool keep_metadata) {
   renamed_ = true;
 }
 
+void WorkFile::SetAside() {
+  try {
+    files_.RenameNoReplace(path_, path_ + ".kept");
+    path_ += ".kept";
+  } catch (const HostError&) {
+  }
+}
+
 bool WorkFile::TakeBack(const std::string& target) {
   try {
     files_.Exchange(path_, target);
@@ -104,11 +112,15 @@ bool WorkFile::TakeBack(const std::string& target) {
 bool WorkFile::PutAsBackup(const std::string& name) {
   if (interruptions_) interruptions_->Forget(path_);
   try {
-    if (files_.KindOfEntry(name) == FileSystem::Kind::kMissing) {
+    const FileSystem::Kind there = files_.KindOfEntry(name);
+    if (there == FileSystem::Kind::kMissing) {
       files_.RenameNoReplace(path_, name);
       renamed_ = took_free_name_ = true;
       return true;
     }
+    // An older backup is a file; anything else put there since the check
+    // is not exchanged away.
+    if (there != FileSystem::Kind::kFile) throw HostError{HostErrorKind::kExists, 0, "rename", name};
     if (files_.Exchange(path_, name)) {
       exchanged_ = true;  // this name holds the older backup now
       return true;
@@ -180,7 +192,9 @@ void WorkFile::PutInPlaceOf(const std::string& target, const FileSystem::Identit
   if (problem.empty()) return;
   if (TakeBack(target)) throw ReplaceFailure{problem};
   // Neither text may go: the file holds the formatted text, and this
-  // name what left it.
+  // name what left it, which may be another program's save. It is given
+  // a name no later run takes for a leftover of its own, where it can be.
+  SetAside();
   throw ReplaceFailure{problem.substr(0, problem.find(';')) + "; the formatted text could not be taken back: " +
                        target + " holds it, and " + path_ + " the text it replaced"};
 }
@@ -188,7 +202,12 @@ void WorkFile::PutInPlaceOf(const std::string& target, const FileSystem::Identit
 void CheckReplaceable(FileSystem& files, const std::string& target, const std::string* backup) {
   if (!files.IsWritable(target)) throw ReplaceFailure{"file is read-only; left as it was"};
   if (backup) {
-    if (files.KindOfEntry(*backup) == FileSystem::Kind::kFile && !files.IsWritable(*backup))
+    // Only a file is a backup to replace: a folder, a link or a device at
+    // its name stays, untouched, and so does the file.
+    const FileSystem::Kind kind = files.KindOfEntry(*backup);
+    if (kind != FileSystem::Kind::kFile && kind != FileSystem::Kind::kMissing)
+      throw ReplaceFailure{*backup + " is not a file; left as it was"};
+    if (kind == FileSystem::Kind::kFile && !files.IsWritable(*backup))
       throw ReplaceFailure{*backup + " is read-only; left as it was"};
   }
 }

@@ -69,6 +69,11 @@ class WorkFile {
   // Undoes PutAsBackup: the older backup under `name` again, or the name
   // free again. False where that failed.
   bool TakeBackBackup(const std::string& name);
+  // After an exchange that could not be taken back, this name holds a text
+  // that may be the only copy: it is renamed to NAME.zundrel-XXXXXX.kept,
+  // which no later run removes as a leftover (left as it is where that
+  // fails).
+  void SetAside();
   // Leaves the file under its name when this goes out of scope: it holds
   // the only copy of a text.
   void Keep() { renamed_ = true; }

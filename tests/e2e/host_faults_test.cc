@@ -648,6 +648,31 @@ void SourceThatIsASymbolicLink() {
   }
 }
 
+// Tool mode with --backup where NAME.BAK is a folder, a symbolic link or
+// a pipe: the file is left as it was, and so is what stands at that name.
+void BackupNameTakenByNoFile() {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> plant;
+    std::string seen;
+  } cases[] = {
+      {"a folder", [](const TempDir& d) { fs::create_directory(d.path + "/PROG.BAK"); }, "<folder>"},
+      {"a symbolic link that leads nowhere",
+       [](const TempDir& d) { fs::create_symlink("made-by-the-run", d.path + "/PROG.BAK"); }, "-> made-by-the-run"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("PROG.BAS", kSource);
+    c.plant(dir);
+    ToolResult r = RunZundrelTool(dir.path, {"--backup", "--", "PROG.BAS"});
+    EXPECT_EQ(r.status, 2) << c.what;
+    EXPECT_EQ(r.err, "PROG.BAS: PROG.BAK is not a file; left as it was\n") << c.what;
+    EXPECT_EQ(Snapshot(dir), (Files{{"PROG.BAK", c.seen}, {"PROG.BAS", kSource}})) << c.what;
+    Add(std::string("tool mode --backup: PROG.BAK is ") + c.what,
+        "`PROG.BAS: PROG.BAK is not a file; left as it was`, exit 2", "PROG.BAS and PROG.BAK as they were");
+  }
+}
+
 void PermissionsCarryOver() {
   TempDir dir;
   dir.Write("PROG.BAS", kSource);
@@ -1308,6 +1333,7 @@ TEST(HostFaults, EveryCase) {
   ReadOnlyBackup();
   DirectoryInPlaceOfTheBackup();
   SourceThatIsASymbolicLink();
+  BackupNameTakenByNoFile();
   PermissionsCarryOver();
   NoThreadsToBeHad();
   KilledAtRandomMoments();

@@ -162,6 +162,9 @@ TEST(ToolPieces, NoFailureAfterTheExchangeCostsAText) {
     };
     EXPECT_EQ(host.Run({"--", "a.bas"}), c.status);
     ASSERT_FALSE(work.empty());
+    // What left the file where the exchange could not be taken back may
+    // be another's save: it gets a name no later run's clean-up takes.
+    if (c.take_back_fails) work += ".kept";
     std::string said = c.said;
     if (said.find("WORK") != std::string::npos) said.replace(said.find("WORK"), 4, work);
     EXPECT_EQ(host.streams.error, said);

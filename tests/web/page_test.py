@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
@@ -204,6 +205,21 @@ def main():
                 "return a && document.activeElement.closest('.cm-editor') ? a.textContent : null;")
                 == source_lines[target - 1], f"the editor's cursor on line {target}")
 
+        # What changed: each line tool mode changes, as it was and as it
+        # becomes, from the two texts compared line by line here.
+        new_lines = as_text(native_tool(data)[0]).replace("\r\n", "\n").split("\n")
+        pairs = [(old, new) for old, new in zip(source_lines, new_lines) if old != new]
+        part(driver, "show-diff").click()
+        shown = wait_for(driver, lambda d: d.execute_script(
+            "const rows = (kind) => [...document.querySelectorAll(`[data-role=diff] .${kind}`)]"
+            ".map(r => r.textContent.slice(1, -1));"
+            "return document.querySelector('[data-role=diff]').hidden ? null : [rows('removed'), rows('added')];"),
+            "the view of what changed")
+        if shown:
+            check(shown == [[old for old, _ in pairs], [new for _, new in pairs]],
+                  f"what changed shows the {len(pairs)} changed lines, old and new")
+        part(driver, "show-result").click()
+
         # 3. The share link, opened in a fresh tab, gives back the program
         # and the settings; a program too long for a link says so.
         small = "SUB A\r\nFOR I = 1 TO 3\r\nPRINT I ' the count\r\nNEXT\r\n"
@@ -217,6 +233,11 @@ def main():
         part(driver, "share").click()
         link = wait_for(driver, lambda d: part(d, "share-link").get_attribute("value") or None, "the share link")
         check(link and link.startswith(page_url + "#z="), "the share link is the page's with the program in its fragment")
+        # The bug report: the version and the same link.
+        version = subprocess.run([zundrel, "--version"], capture_output=True, text=True).stdout.split()[1]
+        part(driver, "report").click()
+        wait_for(driver, lambda d: part(d, "share-link").get_attribute("value").startswith(f"ZUNDREL {version},")
+                 and bool(link) and link in part(d, "share-link").get_attribute("value"), "the bug report's version and link")
         first = driver.current_window_handle
         if link:
             driver.switch_to.new_window("tab")
@@ -241,6 +262,14 @@ def main():
                    + "&indent=2&mode=dos")
         driver.refresh()
         wait_for_result(driver, as_text(native_dos(plain.encode(), "2")), "the plain link's DOS run")
+
+        # A link that inflates to more than a program (a program of 40 MB
+        # of one letter, in well-formed settings) is refused with a message.
+        squeeze = zlib.compressobj(9, zlib.DEFLATED, -15)
+        bomb = squeeze.compress(b'{"src":"' + b"A" * (40 << 20) + b'"}') + squeeze.flush()
+        driver.get(page_url + "#z=" + base64.urlsafe_b64encode(bomb).decode().rstrip("="))
+        driver.refresh()
+        wait_for(driver, lambda d: "cannot be read" in part(d, "status").text, "the refusal of an inflating link")
 
         # 5. A code page 437 file opened and downloaded: the bytes tool mode
         # writes for it.

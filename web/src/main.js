@@ -310,7 +310,7 @@ async function loadFragment() {
   try {
     found = await readFragment(location.hash);
   } catch {
-    say('The link cannot be read: it may have been cut short.');
+    say('The link cannot be read: it is cut short, or it holds more than a program.');
     return false;
   }
   if (!found) return false;

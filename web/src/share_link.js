@@ -20,9 +20,31 @@ export function fromBase64Url(text) {
   return bytes;
 }
 
+// A link's program is at most this many bytes once inflated: a link made
+// to inflate without end is refused, not followed until memory runs out.
+export const kLongestInflated = 32 << 20;
+
 async function through(bytes, transform) {
-  const stream = new Blob([bytes]).stream().pipeThrough(transform);
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+  const reader = new Blob([bytes]).stream().pipeThrough(transform).getReader();
+  const parts = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    size += value.length;
+    if (size > kLongestInflated) {
+      await reader.cancel();
+      throw new Error('the link holds more than a program');
+    }
+    parts.push(value);
+  }
+  const all = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    all.set(part, at);
+    at += part.length;
+  }
+  return all;
 }
 
 export async function shareFragment(settings) {
