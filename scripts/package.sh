@@ -4,6 +4,7 @@
 #   dist/zundrel_VERSION_ARCH.deb                 the Debian package
 #   dist/zundrel-VERSION-linux-x86_64.tar.gz     zundrel (libstdc++ and libgcc linked in), its man page,
 #                                                 LICENSE, CHANGELOG.md, a README of what it needs
+#   dist/zundrel-VERSION-1.x86_64.rpm             the rpm, of the same program, checked by rpmlint
 #   dist/zundrel-VERSION-windows-x86_64.zip       zundrel.exe (static), README.md, LICENSE, CHANGELOG.md
 #   dist/zundrel-playground-VERSION.zip           the playground's page and its files
 #   dist/SHA256SUMS
@@ -56,7 +57,7 @@ version=$(dpkg-deb -f "build-deb/$deb" Version)
 # root, every file at SOURCE_DATE_EPOCH, gzip -n.
 package_tarball() {
   local name=zundrel-$version-linux-x86_64 needs glibc
-  cmake -S . -B build-tar -DCMAKE_BUILD_TYPE=Release -DZUNDREL_TESTS=OFF -DCMAKE_CXX_FLAGS="$prefix_map" \
+  cmake -S . -B build-tar -DCMAKE_BUILD_TYPE=Release -DZUNDREL_TESTS=OFF -DZUNDREL_RPM_PACKAGE=ON -DCMAKE_CXX_FLAGS="$prefix_map" \
     -DCMAKE_EXE_LINKER_FLAGS="-static-libstdc++ -static-libgcc" >/dev/null
   cmake --build build-tar -j "$jobs" --target zundrel
   strip --remove-section=.comment build-tar/zundrel
@@ -90,6 +91,24 @@ README
   tarball=$name.tar.gz
 }
 package_tarball
+
+# The rpm, by CPack's RPM generator from the tarball's build (so with the
+# same program); rpmlint checks it with packaging/rpmlint.toml, and an
+# error or a warning fails the run.
+package_rpm() {
+  (cd build-tar && cpack -G RPM >/dev/null)
+  rpm_file=$(cd build-tar && ls zundrel-*.rpm)
+  if ((run_lintian)); then
+    local report
+    report=$(rpmlint -c packaging/rpmlint.toml "build-tar/$rpm_file")
+    echo "$report"
+    if grep -q ': [EW]: ' <<<"$report"; then
+      echo "package.sh: rpmlint reports an error or a warning" >&2
+      exit 1
+    fi
+  fi
+}
+package_rpm
 
 # The Windows program, linked statically by the MinGW-w64 toolchain (with
 # no link time in its header); a DLL of the compiler's that it would need
@@ -144,9 +163,9 @@ EOF
 package_playground
 
 mkdir -p "$root/dist"
-cp "build-deb/$deb" "build-tar/$tarball" "build-windows/$zip" "build-web/$playground_zip" "$root/dist/"
+cp "build-deb/$deb" "build-tar/$tarball" "build-tar/$rpm_file" "build-windows/$zip" "build-web/$playground_zip" "$root/dist/"
 cd "$root/dist"
-sha256sum "$deb" "$tarball" "$zip" "$playground_zip" >SHA256SUMS
+sha256sum "$deb" "$tarball" "$rpm_file" "$zip" "$playground_zip" >SHA256SUMS
 cat SHA256SUMS
 
 if ((run_lintian)); then
