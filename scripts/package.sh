@@ -7,17 +7,26 @@
 #   dist/zundrel-VERSION-1.x86_64.rpm             the rpm, of the same program, checked by rpmlint
 #   dist/zundrel-VERSION-windows-x86_64.zip       zundrel.exe (static), README.md, LICENSE, CHANGELOG.md
 #   dist/zundrel-playground-VERSION.zip           the playground's page and its files
+#   dist/zundrel.json                             the scoop manifest of the zip
 #   dist/SHA256SUMS
 # The sources are taken with git archive into a private temporary folder and
 # built there, so that the result depends on the commit alone: with
 # SOURCE_DATE_EPOCH at the commit's time (the default), two runs on the same
 # commit give the same bytes. lintian checks the .deb; an error fails the run.
-#   scripts/package.sh [--no-lintian]
+# --release: the tree's scoop manifest must carry the zip's hash.
+#   scripts/package.sh [--no-lintian] [--release]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 run_lintian=1
-[[ "${1:-}" == "--no-lintian" ]] && run_lintian=0
+release=
+for arg in "$@"; do
+  case $arg in
+    --no-lintian) run_lintian=0 ;;
+    --release) release=1 ;;
+    *) echo "usage: scripts/package.sh [--no-lintian] [--release]" >&2; exit 2 ;;
+  esac
+done
 
 scripts/install-deps.sh --package
 
@@ -162,10 +171,21 @@ EOF
 }
 package_playground
 
+# The scoop manifest for the zip: packaging/zundrel.json of the tree with
+# the zip's SHA-256 (scripts/scoop_manifest.py, which fails the run when the
+# tree's manifest names another version or zip, and with --release when
+# its hash is not the zip's).
+package_scoop() {
+  python3 scripts/scoop_manifest.py ${release:+--release} packaging/zundrel.json "build-windows/$zip" "$version" \
+    build-windows/zundrel.json
+  scoop_manifest=zundrel.json
+}
+package_scoop
+
 mkdir -p "$root/dist"
-cp "build-deb/$deb" "build-tar/$tarball" "build-tar/$rpm_file" "build-windows/$zip" "build-web/$playground_zip" "$root/dist/"
+cp "build-deb/$deb" "build-tar/$tarball" "build-tar/$rpm_file" "build-windows/$zip" "build-web/$playground_zip" "build-windows/$scoop_manifest" "$root/dist/"
 cd "$root/dist"
-sha256sum "$deb" "$tarball" "$rpm_file" "$zip" "$playground_zip" >SHA256SUMS
+sha256sum "$deb" "$tarball" "$rpm_file" "$zip" "$playground_zip" "$scoop_manifest" >SHA256SUMS
 cat SHA256SUMS
 
 if ((run_lintian)); then
