@@ -19,6 +19,7 @@ zundrel also runs with its output on a real terminal (an 80x25 tmux pane).
     scripts/benchmark.py --terminal      # also with output to a terminal
     scripts/benchmark.py --profile       # callgrind instruction counts by thread, 1 MB of each
     scripts/benchmark.py --figures tool folder   # tool mode's figures only
+    scripts/benchmark.py --figures lsp           # the language server's only
     scripts/benchmark.py --figures check # what the meaning check costs the DOS pass
     scripts/benchmark.py --figures playground    # the playground's paste to result
 
@@ -40,9 +41,19 @@ time on the same bytes (`zundrel PROG` and `zundrel -`);
 laid-out line keeps its source's bytes apart from blanks and without it (a
 build of its own), and the instructions of both on 1 MB by callgrind.
 
+`lsp`: the language server (`zundrel --lsp`) on one document of 60,000 and
+of 500,000 lines (--lsp-lines; the corpus's programs repeated, else the
+generated source), driven over pipes by a client here: the time from the
+last byte of a message written to the last byte of its answer read (a
+keystroke to its diagnostics, on-type formatting after Enter, a 50-line
+range, a whole format beside `zundrel -` on the same text, ten keystrokes
+sent with a format), and the server's peak resident memory against the
+document's text.
+
 Nothing here is a test: it prints figures, it does not pass or fail.
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -218,7 +229,7 @@ def measure_tool(size_mb, rounds, work, programs):
     """Tool mode in place against the DOS pass on the same bytes."""
     source = os.path.join(work, "SOURCE.ORIG")
     make_source(source, "corpus" if programs else "generated", size_mb * 1000 * 1000, programs)
-    dos_runs, tool_runs, dos_memory, tool_memory = [], [], [], []
+    dos_runs, tool_runs, dos_memory, tool_memory, stdin_runs = [], [], [], [], []
     for _ in range(rounds):
         for name in ("B.BAK",):
             if os.path.exists(os.path.join(work, name)):
@@ -231,13 +242,22 @@ def measure_tool(size_mb, rounds, work, programs):
         seconds, memory = timed([ZUNDREL, "--quiet", "--", "t.bas"], work, memory=True)
         tool_runs.append(seconds)
         tool_memory.append(memory)
+        # Standard input to standard output, from the same bytes.
+        with open(source, "rb") as stdin, open(os.devnull, "wb") as stdout:
+            start = time.perf_counter()
+            subprocess.run([PEAK_MEMORY, ZUNDREL, "--quiet", "-"], stdin=stdin, stdout=stdout,
+                           stderr=subprocess.DEVNULL, cwd=work)
+            stdin_runs.append(time.perf_counter() - start)
     for name in ("B.BAK", "B.BAS", "t.bas", "SOURCE.ORIG"):
         if os.path.exists(os.path.join(work, name)):
             os.remove(os.path.join(work, name))
     dos, tool = statistics.median(dos_runs), statistics.median(tool_runs)
     print(f"tool mode in place, {size_mb} MB: {tool:.3f} s, the DOS pass {dos:.3f} s: "
-          f"ratio {tool / dos:.2f} (target <= 1.2); peak {max(tool_memory) / 1024:.1f} MB "
+          f"ratio {tool / dos:.2f} (target <= 1.1); peak {max(tool_memory) / 1024:.1f} MB "
           f"against {max(dos_memory) / 1024:.1f} MB", flush=True)
+    stdin = statistics.median(stdin_runs)
+    print(f"tool mode, standard input to standard output, {size_mb} MB: {stdin:.3f} s: "
+          f"ratio {stdin / dos:.2f} to the DOS pass (target <= 1.2)", flush=True)
 
 
 def measure_tool_memory(size_mb, work, programs):
@@ -399,6 +419,172 @@ def profile(work, kind, programs):
                 shown += 1
 
 
+class LspClient:
+    """A language-server client on pipes for the figures: the server's time
+    is taken as the time from the last byte written to the answer read."""
+
+    def __init__(self):
+        self.proc = subprocess.Popen([ZUNDREL, "--lsp"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL)
+        self.buffer = bytearray()
+        self.next_id = 1
+        self.request("initialize", {"capabilities": {}})
+        self.notify("initialized", {})
+
+    @staticmethod
+    def framed(message):
+        body = json.dumps(message).encode()
+        return b"Content-Length: %d\r\n\r\n" % len(body) + body
+
+    def write(self, data):
+        self.proc.stdin.write(data)
+        self.proc.stdin.flush()
+
+    def read_message(self):
+        """The next message's body; read in large blocks, kept in a
+        bytearray, so that a large answer costs no more than its bytes."""
+        while True:
+            end = self.buffer.find(b"\r\n\r\n")
+            if end >= 0:
+                length = int(re.search(rb"Content-Length: (\d+)", bytes(self.buffer[:end])).group(1))
+                while len(self.buffer) < end + 4 + length:
+                    block = self.proc.stdout.read(end + 4 + length - len(self.buffer))
+                    if not block:
+                        sys.exit("the language server ended")
+                    self.buffer += block
+                body = bytes(self.buffer[end + 4:end + 4 + length])
+                del self.buffer[:end + 4 + length]
+                return body
+            block = self.proc.stdout.read1(1 << 20)
+            if not block:
+                sys.exit("the language server ended")
+            self.buffer += block
+
+    def request_bytes(self, method, params):
+        message_id = self.next_id
+        self.next_id += 1
+        return message_id, self.framed({"jsonrpc": "2.0", "id": message_id, "method": method, "params": params})
+
+    def notify_bytes(self, method, params):
+        return self.framed({"jsonrpc": "2.0", "method": method, "params": params})
+
+    def request(self, method, params):
+        message_id, data = self.request_bytes(method, params)
+        self.write(data)
+        return self.wait_for(b'"id":%d,' % message_id)
+
+    def notify(self, method, params):
+        self.write(self.notify_bytes(method, params))
+
+    def wait_for(self, needle):
+        """The seconds until a message holding `needle` has been read whole."""
+        start = time.perf_counter()
+        while needle not in self.read_message():
+            pass
+        return time.perf_counter() - start
+
+    def timed(self, data, needle):
+        self.write(data)
+        return self.wait_for(needle)
+
+    def peak_kib(self):
+        with open(f"/proc/{self.proc.pid}/status") as f:
+            return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+
+    def close(self):
+        self.request("shutdown", None)
+        self.notify("exit", None)
+        self.proc.wait()
+
+
+def lsp_source(path, lines, programs):
+    """A document of `lines` lines: the corpus's programs (else the
+    generated source) repeated, cut after that many lines."""
+    make_source(path + ".all", "corpus" if programs else "generated", lines * 60, programs)
+    with open(path + ".all", "rb") as f:
+        text = f.read().decode("latin-1").replace("\r\n", "\n")
+    os.remove(path + ".all")
+    cut = text.split("\n")[:lines]
+    text = "\n".join(cut) + "\n"
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return text
+
+
+def measure_lsp(lines, rounds, work, programs):
+    """The language server's figures on one document of `lines` lines."""
+    source = os.path.join(work, "LSP.BAS")
+    text = lsp_source(source, lines, programs)
+    uri = "file://" + source
+    tool_times = []
+    for _ in range(rounds):
+        with open(source, "rb") as stdin, open(os.devnull, "wb") as stdout:
+            start = time.perf_counter()
+            subprocess.run([ZUNDREL, "-"], stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, check=False)
+            tool_times.append(time.perf_counter() - start)
+    client = LspClient()
+    version = 1
+    opened = client.timed(client.notify_bytes("textDocument/didOpen", {"textDocument": {
+        "uri": uri, "languageId": "qbasic", "version": version, "text": text}}), b"publishDiagnostics")
+    middle = lines // 2
+    options = {"tabSize": 4, "insertSpaces": True}
+    keystrokes, on_types, ranges, formats, queued = [], [], [], [], []
+
+    def change(start_line, start_character, end_line, end_character, new_text):
+        nonlocal version
+        version += 1
+        return client.notify_bytes("textDocument/didChange", {
+            "textDocument": {"uri": uri, "version": version},
+            "contentChanges": [{"range": {"start": {"line": start_line, "character": start_character},
+                                          "end": {"line": end_line, "character": end_character}},
+                                "text": new_text}]})
+
+    def diagnostics_of(v):
+        return b'"version":%d}' % v
+
+    for _ in range(rounds):
+        # A keystroke: one character typed, then taken back.
+        keystrokes.append(client.timed(change(middle, 0, middle, 0, "X"), diagnostics_of(version)))
+        client.timed(change(middle, 0, middle, 1, ""), diagnostics_of(version))
+        # Enter at the end of a line in the middle: the change, then on-type.
+        line_end = len(text.split("\n", middle + 1)[middle])
+        client.timed(change(middle, line_end, middle, line_end, "\n"), diagnostics_of(version))
+        message_id, data = client.request_bytes("textDocument/onTypeFormatting", {
+            "textDocument": {"uri": uri}, "position": {"line": middle + 1, "character": 0}, "ch": "\n",
+            "options": options})
+        on_types.append(client.timed(data, b'"id":%d,' % message_id))
+        client.timed(change(middle, line_end, middle + 1, 0, ""), diagnostics_of(version))
+        message_id, data = client.request_bytes("textDocument/rangeFormatting", {
+            "textDocument": {"uri": uri}, "range": {"start": {"line": middle, "character": 0},
+                                                   "end": {"line": middle + 50, "character": 0}},
+            "options": options})
+        ranges.append(client.timed(data, b'"id":%d,' % message_id))
+        message_id, data = client.request_bytes("textDocument/formatting",
+                                                {"textDocument": {"uri": uri}, "options": options})
+        formats.append(client.timed(data, b'"id":%d,' % message_id))
+        # Ten keystrokes sent at once, then a format: the answer.
+        data = b"".join(change(middle, k, middle, k, "Y") for k in range(10))
+        message_id, request = client.request_bytes("textDocument/formatting",
+                                                   {"textDocument": {"uri": uri}, "options": options})
+        queued.append(client.timed(data + request, b'"id":%d,' % message_id))
+        client.wait_for(diagnostics_of(version))
+        client.timed(change(middle, 0, middle, 10, ""), diagnostics_of(version))
+    peak = client.peak_kib()
+    client.close()
+    size = len(text.encode("utf-8"))
+    tool = statistics.median(tool_times)
+    print(f"language server, {lines:,} lines ({size / 1e6:.1f} MB), {rounds} rounds, medians:")
+    print(f"  open and first diagnostics    {opened * 1000:8.1f} ms (once)")
+    print(f"  keystroke to its diagnostics  {statistics.median(keystrokes) * 1000:8.1f} ms")
+    print(f"  on-type after Enter           {statistics.median(on_types) * 1000:8.1f} ms")
+    print(f"  50-line range                 {statistics.median(ranges) * 1000:8.1f} ms")
+    print(f"  whole format                  {statistics.median(formats) * 1000:8.1f} ms = "
+          f"{statistics.median(formats) / tool:.2f} x zundrel - ({tool * 1000:.1f} ms)")
+    print(f"  ten keystrokes and a format   {statistics.median(queued) * 1000:8.1f} ms = "
+          f"{statistics.median(queued) / statistics.median(formats):.2f} x one format")
+    print(f"  peak memory                   {peak / 1024:8.1f} MB = {peak * 1024 / size:.2f} x the text", flush=True)
+
+
 def measure_check(rounds, work, programs):
     """The check that each laid-out line keeps its source's bytes apart
     from blanks: the DOS pass on 100 MB of the corpus with it and without
@@ -458,8 +644,11 @@ def main():
     parser.add_argument("--terminal", action="store_true", help="also time with output to a tmux pane")
     parser.add_argument("--profile", action="store_true", help="callgrind instruction counts instead, 1 MB of each source")
     parser.add_argument("--dir", default=None, help="work folder (default: one under build-bench/)")
-    parser.add_argument("--figures", nargs="+", choices=["dos", "tool", "folder", "playground", "check"],
-                        default=["dos", "tool", "folder", "playground", "check"], help="which figures (default: all)")
+    parser.add_argument("--figures", nargs="+", choices=["dos", "tool", "folder", "playground", "check", "lsp"],
+                        default=["dos", "tool", "folder", "playground", "check", "lsp"],
+                        help="which figures (default: all)")
+    parser.add_argument("--lsp-lines", type=int, nargs="+", default=[60000, 500000],
+                        help="document sizes in lines for the language server's figures")
     parser.add_argument("--memory-sizes", type=int, nargs="+", default=[100, 2000],
                         help="sizes in MB for tool mode's peak memory")
     args = parser.parse_args()
@@ -496,6 +685,9 @@ def main():
                 print(f"no corpus at {CORPUS}: no folder figures")
         if "playground" in args.figures:
             measure_playground(args.rounds, work, programs)
+        if "lsp" in args.figures:
+            for lines in args.lsp_lines:
+                measure_lsp(lines, args.rounds, work, programs)
         if "check" in args.figures:
             measure_check(args.rounds, work, programs)
         if "dos" not in args.figures:

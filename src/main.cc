@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   host_wiring::DosBackends backends;
   const Machine machine{&backends.files,       &backends.terminal,       &backends.printer,
                         JoinArguments(words),   host_wiring::Today,       host_wiring::StartThread,
-                        &backends.interruptions};
+                        &backends.interruptions, host_wiring::Cores()};
   int status;
   {
     Dos dos(machine);

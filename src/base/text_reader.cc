@@ -1,13 +1,11 @@
 #include "base/text_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "base/byte_scan.h"
 #include "base/run_error.h"
-
-namespace {
-constexpr size_t kBlock = 1 << 16;
-}
 
 TextReader::TextReader(ReadBytes read) : read_(std::move(read)), buffer_(kBlock) {}
 
@@ -17,9 +15,11 @@ TextReader::TextReader(std::string_view bytes)
 
 bool TextReader::Fill() {
   if (physical_end_) return false;
+  if (failed_read_) std::rethrow_exception(failed_read_);
   before_ += length_;
   position_ = 0;
-  length_ = read_(buffer_.data(), buffer_.size());
+  length_ = 0;
+  length_ = read_(buffer_.data(), kBlock);
   if (length_ == 0) physical_end_ = true;
   return length_ != 0;
 }
@@ -96,6 +96,42 @@ std::string_view TextReader::NextLine() {
   }
   ReadLine(held_);
   return held_;
+}
+
+size_t TextReader::TakeBytes(char* buffer, size_t size) {
+  if (position_ < length_) {
+    const size_t n = std::min(size, length_ - position_);
+    std::memcpy(buffer, buffer_.data() + position_, n);
+    position_ += n;
+    return n;
+  }
+  if (physical_end_ || size == 0) return 0;
+  if (failed_read_) std::rethrow_exception(failed_read_);
+  before_ += length_;
+  position_ = length_ = 0;
+  const size_t n = read_(buffer, size);
+  before_ += n;
+  if (n == 0) physical_end_ = true;
+  return n;
+}
+
+void TextReader::GiveBack(std::string_view bytes, std::string_view first_line_end, bool end_seen,
+                          std::exception_ptr failed_read) {
+  if (bytes.size() <= position_) {
+    // Still in the block they were taken from.
+    position_ -= bytes.size();
+  } else {
+    before_ += position_;
+    before_ -= bytes.size();
+    if (buffer_.size() < bytes.size()) buffer_.resize(bytes.size());
+    if (!bytes.empty()) std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+    position_ = 0;
+    length_ = bytes.size();
+  }
+  first_end_ = {static_cast<unsigned char>(first_line_end == "\n" ? 1 : 0),
+                static_cast<unsigned char>(first_line_end.size())};
+  if (end_seen) physical_end_ = true;
+  failed_read_ = std::move(failed_read);
 }
 
 void TextReader::TakeRestAfterEndMark(

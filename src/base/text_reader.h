@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 class TextReader final : public LineSource {
  public:
   static constexpr size_t kLongestLine = 32767;
+  // The size of each read of the file.
+  static constexpr size_t kBlock = 1 << 16;
   // Fills `buffer` with up to `size` further bytes of the file and returns
   // how many; 0 at its end. Failures are thrown as RunError.
   using ReadBytes = std::function<size_t(char* buffer, size_t size)>;
@@ -31,6 +34,13 @@ class TextReader final : public LineSource {
     return first_end_.size == 0 ? "\r\n" : std::string_view("\r\n").substr(first_end_.first, first_end_.size);
   }
   std::string_view LastLineEnd() const override { return std::string_view("\r\n").substr(last_end_.first, last_end_.size); }
+
+  size_t TakeBytes(char* buffer, size_t size) override;
+  void GiveBack(std::string_view bytes, std::string_view first_line_end, bool end_seen,
+                std::exception_ptr failed_read) override;
+  std::string_view FirstLineEndMet() const override {
+    return std::string_view("\r\n").substr(first_end_.first, first_end_.size);
+  }
 
   // The next line without its line end. RunError 62 when no line is left,
   // 14 when the line is longer than the program can hold.
@@ -66,6 +76,7 @@ class TextReader final : public LineSource {
   LineEnd last_end_;
   bool physical_end_ = false;
   std::string held_;  // a line that did not lie whole in one block
+  std::exception_ptr failed_read_;  // given back: thrown by the next read
 };
 
 #endif  // ZUNDREL_BASE_TEXT_READER_H_

@@ -11,7 +11,8 @@ Dos::Dos(const Machine& machine)
       arguments(machine.arguments),
       today(machine.today),
       start_thread(machine.start_thread),
-      interruptions(*machine.interruptions) {}
+      interruptions(*machine.interruptions),
+      cores(machine.cores) {}
 
 std::string CommandTail(const std::string& arguments) {
   std::string tail = arguments;

@@ -31,6 +31,7 @@ struct Dos {
   std::function<std::string()> today;
   ThreadStarter start_thread;
   Interruptions& interruptions;
+  int cores;  // the program may run on
 };
 
 // The command tail: up to a CR or NUL, without leading blanks, upper-cased.

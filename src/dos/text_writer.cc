@@ -41,6 +41,14 @@ void TextWriter::WriteLines(std::string_view lines,
       const size_t end = rest.find('\n', kBlock - buffered - 1);
       if (end != std::string_view::npos) rest = rest.substr(0, end + 1);
     }
+    if (buffered == 0 && rest.size() >= kBlock && rest.ends_with("\r\n")) {
+      // A whole block within the lines: it goes to the file from them, as
+      // the stream would have written the same bytes.
+      taken += rest.size();
+      before_block(taken);
+      files_.Write(handle_, rest.data(), rest.size());
+      continue;
+    }
     if (rest.ends_with("\r\n"))
       stream_.WriteLine(rest.substr(0, rest.size() - 2));
     else

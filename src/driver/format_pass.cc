@@ -14,10 +14,11 @@ namespace {
 
 // A laid-out line is blanks around its code and comment: a plain row when
 // it fits into one and they have no control characters. Looked for in the
-// pieces, which are not being written.
-bool IsPlainRow(const LineParts& parts, size_t length) {
-  return length <= static_cast<size_t>(Screen::kColumns) && Screen::IsPlainRow(parts.code) &&
-         Screen::IsPlainRow(parts.comment);
+// pieces, which are not being written, unless the line is known to have
+// none.
+bool IsPlainRow(const LineParts& parts, size_t length, bool control_free) {
+  return length <= static_cast<size_t>(Screen::kColumns) &&
+         (control_free || (Screen::IsPlainRow(parts.code) && Screen::IsPlainRow(parts.comment)));
 }
 
 // Shows the laid-out lines in the window in order, up to a point, with
@@ -75,12 +76,13 @@ void PutOut(Console& console, DosFiles& files, int work_file, const LaidOutLines
 }  // namespace
 
 void FormatPass(Console& console, DosFiles& files, const ThreadStarter& start_thread,
-                int indent_width, int source, int work_file) {
+                int indent_width, int source, int work_file, int cores) {
   {
     // The DOS run's layout: marker lines, blank lines indented, CR LF.
     BatchOptions options;
     options.layout.indent_width = indent_width;
     options.row_check = IsPlainRow;
+    options.cores = cores;
     LinePipeline pipeline(files.Reader(source), options, start_thread);
     for (;;) {
       const LaidOutLines& lines = pipeline.Next();

@@ -21,6 +21,6 @@ struct LayoutFault {
   size_t line;  // from 1
 };
 void FormatPass(Console& console, DosFiles& files, const ThreadStarter& start_thread,
-                int indent_width, int source, int work_file);
+                int indent_width, int source, int work_file, int cores = 0);
 
 #endif  // ZUNDREL_DRIVER_FORMAT_PASS_H_

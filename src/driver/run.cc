@@ -97,7 +97,7 @@ int Run(Dos& dos) {
     location = kAtPass;
     ShowPassScreen(dos.console);
     try {
-      FormatPass(dos.console, dos.files, dos.start_thread, options.indent_width, kSource, kWorkFile);
+      FormatPass(dos.console, dos.files, dos.start_thread, options.indent_width, kSource, kWorkFile, dos.cores);
     } catch (const LayoutFault& fault) {
       // The source stays as it was, and nothing of the wrong layout is kept.
       dos.files.CloseAll();

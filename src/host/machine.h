@@ -23,6 +23,8 @@ struct Machine {
   // How the program's own threads are started.
   ThreadStarter start_thread;
   Interruptions* interruptions;
+  // The cores the program may run on, as the host says.
+  int cores = 1;
 };
 
 #endif  // ZUNDREL_HOST_MACHINE_H_

@@ -19,6 +19,7 @@
 #include "lsp/document_path.h"
 #include "lsp/include_files.h"
 #include "lsp/indent_width.h"
+#include "lsp/json_moving_parse.h"
 #include "lsp/json_text.h"
 #include "lsp/message_reader.h"
 #include "lsp/position_encoding.h"
@@ -64,6 +65,13 @@ struct OpenDocument {
   KeptLineStarts starts;
 };
 
+// What a request is answered with: JSON text, or edits, written in pieces
+// as they are sent.
+struct Answer {
+  std::string json;
+  std::optional<LineEdits> edits;
+};
+
 // A message as it was read: its JSON, or nothing when it is no JSON.
 struct Incoming {
   Json message;
@@ -105,18 +113,18 @@ class Server {
 
   void SendBody(const std::string& body);
   void Send(const Json& message) { SendBody(message.dump(-1, ' ', false, Json::error_handler_t::replace)); }
-  void ReplyRaw(const Json& id, const std::string& result);
+  void ReplyRaw(const Json& id, const Answer& answer);
   void ReplyError(const Json& id, int code, const std::string& message);
   void Note(const std::string& method, const std::string& message) {
     streams_.WriteError("zundrel: " + method + ": " + message + "\n");
   }
 
-  std::string Request(const std::string& method, const Json& params, const Json& id);
+  Answer Request(const std::string& method, const Json& params, const Json& id);
   void Notification(const std::string& method, const Json& params);
 
   Json Initialize(const Json& params);
-  std::string Formatting(const Json& params, const Json& id);
-  std::string RangeFormatting(const Json& params, const Json& id);
+  Answer Formatting(const Json& params, const Json& id);
+  Answer RangeFormatting(const Json& params, const Json& id);
   std::string OnTypeFormatting(const Json& params);
   void DidOpen(const Json& params);
   void DidChange(const Json& params);
@@ -217,7 +225,7 @@ void Server::ReadWaiting() {
 
 void Server::Enqueue(std::string body) {
   Incoming incoming;
-  incoming.message = Json::parse(body, nullptr, false);
+  incoming.message = ParseMovingStrings(body);
   body = std::string();
   incoming.parsed = !incoming.message.is_discarded();
   const Json& message = incoming.message;
@@ -250,14 +258,18 @@ void Server::SendBody(const std::string& body) {
   streams_.WriteOutput(body);
 }
 
-void Server::ReplyRaw(const Json& id, const std::string& result) {
+void Server::ReplyRaw(const Json& id, const Answer& answer) {
   unanswered_.erase(IdKey(id));
   cancelled_.erase(IdKey(id));
-  // In three pieces, so that a large result is not copied.
+  // In pieces, so that a large result is neither copied nor held whole.
   const std::string head =
       "{\"jsonrpc\":\"2.0\",\"id\":" + id.dump(-1, ' ', false, Json::error_handler_t::replace) + ",\"result\":";
-  streams_.WriteOutput("Content-Length: " + std::to_string(head.size() + result.size() + 1) + "\r\n\r\n" + head);
-  streams_.WriteOutput(result);
+  const size_t size = answer.edits ? answer.edits->JsonSize() : answer.json.size();
+  streams_.WriteOutput("Content-Length: " + std::to_string(head.size() + size + 1) + "\r\n\r\n" + head);
+  if (answer.edits)
+    answer.edits->WriteJson([&](std::string_view piece) { streams_.WriteOutput(piece); });
+  else
+    streams_.WriteOutput(answer.json);
   streams_.WriteOutput("}");
 }
 
@@ -316,7 +328,7 @@ bool Server::Handle(const Incoming& incoming) {
   }
   try {
     if (cancelled_.count(IdKey(id))) throw Cancelled{};
-    std::string result = Request(method, params, id);
+    Answer result = Request(method, params, id);
     // Cancelled while it was worked on: the answer is not wanted.
     if (method != "initialize" && method != "shutdown") ThrowIfCancelled(id);
     ReplyRaw(id, result);
@@ -332,22 +344,22 @@ bool Server::Handle(const Incoming& incoming) {
   return true;
 }
 
-std::string Server::Request(const std::string& method, const Json& params, const Json& id) {
+Answer Server::Request(const std::string& method, const Json& params, const Json& id) {
   if (!initialized_ && method != "initialize")
     throw ResponseError{kServerNotInitialized, "the server is not initialized"};
   if (shut_down_) throw ResponseError{kInvalidRequest, "the server is shut down"};
-  if (method == "initialize") return Initialize(params).dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (method == "initialize") return {Initialize(params).dump(-1, ' ', false, Json::error_handler_t::replace), {}};
   if (method == "shutdown") {
     shut_down_ = true;
-    return "null";
+    return {"null", {}};
   }
   if (method == "textDocument/formatting") return Formatting(params, id);
   if (method == "textDocument/rangeFormatting") return RangeFormatting(params, id);
-  if (method == "textDocument/onTypeFormatting") return OnTypeFormatting(params);
-  if (method == "textDocument/definition") return Definition(params);
-  if (method == "textDocument/references") return References(params);
-  if (method == "textDocument/documentSymbol") return DocumentSymbols(params);
-  if (method == "textDocument/foldingRange") return FoldingRanges(params);
+  if (method == "textDocument/onTypeFormatting") return {OnTypeFormatting(params), {}};
+  if (method == "textDocument/definition") return {Definition(params), {}};
+  if (method == "textDocument/references") return {References(params), {}};
+  if (method == "textDocument/documentSymbol") return {DocumentSymbols(params), {}};
+  if (method == "textDocument/foldingRange") return {FoldingRanges(params), {}};
   throw ResponseError{kMethodNotFound, "Method not found: " + method};
 }
 
@@ -450,26 +462,27 @@ void FailOn(const LayoutResult& layout) {
                                             layout.failure->message + "; left as it was"};
 }
 
-std::string Server::Formatting(const Json& params, const Json& id) {
+Answer Server::Formatting(const Json& params, const Json& id) {
   std::string uri;
   OpenDocument& document = DocumentFor(params, uri);
   const int width = WidthFor(uri, params);
   const DocumentLines& lines = document.lines;
   const size_t count = lines.ProgramLineCount();
-  std::string out;
-  LineEditWriter edits(lines, encoding_, WantsFinalLineEnd(params), out);
+  Answer answer;
+  LineEdits& edits = answer.edits.emplace(lines, encoding_, WantsFinalLineEnd(params));
   size_t done = 0;
-  const LayoutResult layout =
-      LayOutDocumentLines(lines, 0, count, {}, width, true, [&](size_t line, std::string_view text) {
+  const LayoutResult layout = LayOutDocumentLines(
+      lines, 0, count, {}, width, true,
+      [&](size_t line, std::string_view text) {
         edits.Line(line, text);
         if (++done % kLinesBetweenLooks == 0) ThrowIfCancelled(id);
-      }, KeywordCaseOf(uri));
+      },
+      KeywordCaseOf(uri));
   FailOn(layout);
-  edits.Finish();
-  return out;
+  return answer;
 }
 
-std::string Server::RangeFormatting(const Json& params, const Json& id) {
+Answer Server::RangeFormatting(const Json& params, const Json& id) {
   std::string uri;
   OpenDocument& document = DocumentFor(params, uri);
   const int width = WidthFor(uri, params);
@@ -480,26 +493,24 @@ std::string Server::RangeFormatting(const Json& params, const Json& id) {
   if (to.character == 0 && to.line > from.line) --last;
   const DocumentLines& lines = document.lines;
   const size_t count = lines.ProgramLineCount();
-  if (from.line >= count) return "[]";
+  if (from.line >= count) return {"[]", {}};
   if (last >= count) last = count - 1;
   // Laid out from the nearest line at level 0 before the range: the lines
   // after it stand as in the whole document's layout.
   KeptLineStarts& starts = StartsOf(document);
   const size_t begin = starts.NearestLevelZeroLine(lines, from.line);
-  // A copy for the lambda: clang before 16 captures no structured binding.
-  const size_t first = from.line;
-  std::string out;
-  LineEditWriter edits(lines, encoding_, WantsFinalLineEnd(params), out);
+  Answer answer;
+  LineEdits& edits = answer.edits.emplace(lines, encoding_, WantsFinalLineEnd(params));
   size_t done = 0;
-  const LayoutResult layout = LayOutDocumentLines(lines, begin, last + 1, starts.At(begin), width, last + 1 == count,
-                                                  [&](size_t line, std::string_view text) {
-                                                    if (line >= first) edits.Line(line, text);
-                                                    if (++done % kLinesBetweenLooks == 0) ThrowIfCancelled(id);
-                                                  },
-                                                  KeywordCaseOf(uri));
+  const LayoutResult layout = LayOutDocumentLines(
+      lines, begin, last + 1, starts.At(begin), width, last + 1 == count,
+      [&](size_t line, std::string_view text) {
+        if (line >= from.line) edits.Line(line, text);
+        if (++done % kLinesBetweenLooks == 0) ThrowIfCancelled(id);
+      },
+      KeywordCaseOf(uri));
   FailOn(layout);
-  edits.Finish();
-  return out;
+  return answer;
 }
 
 bool IsBlankText(std::string_view text) {

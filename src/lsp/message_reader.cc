@@ -108,7 +108,9 @@ std::optional<std::string> MessageReader::TakeWith(FillFunction& fill) {
   }
   if (!length) throw FramingError{"a message header without Content-Length"};
 
-  // The body, exactly as long as the header says.
+  // The body, exactly as long as the header says; room for all of it at
+  // once, so that a large body is not moved as it grows.
+  if (buffer_.size() - at_ < *length && buffer_.capacity() < at_ + *length) buffer_.reserve(at_ + *length);
   while (buffer_.size() - at_ < *length) {
     if (!fill())
       throw FramingError{"the input ends " + std::to_string(*length - (buffer_.size() - at_)) +

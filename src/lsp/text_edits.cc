@@ -1,26 +1,75 @@
 #include "lsp/text_edits.h"
 
+#include <algorithm>
+
 #include "lsp/json_text.h"
 
-LineEditWriter::LineEditWriter(const DocumentLines& document, PositionEncoding encoding, bool final_line_end,
-                               std::string& out)
-    : document_(document), encoding_(encoding), final_line_end_(final_line_end), out_(out) {
+namespace {
+
+constexpr size_t kBlock = 1 << 20;
+
+}  // namespace
+
+LineEdits::LineEdits(const DocumentLines& document, PositionEncoding encoding, bool final_line_end)
+    : document_(document), encoding_(encoding), final_line_end_(final_line_end) {
   const std::string_view first_end = document.LineEndOf(0);
   line_end_ = first_end.empty() ? std::string_view("\n") : first_end;
-  out_ += '[';
 }
 
-void LineEditWriter::Line(size_t line, std::string_view text) {
+void LineEdits::Add(size_t line, bool insert, size_t to_units, std::string_view text, bool line_end) {
+  // A text starts a new block where it would not fit the last.
+  if (blocks_.empty() || blocks_.back().size() + text.size() > blocks_.back().capacity()) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max(kBlock, text.size()));
+  }
+  std::string& block = blocks_.back();
+  edits_.push_back({static_cast<uint32_t>(line), static_cast<uint32_t>(to_units), static_cast<uint32_t>(text.size()),
+                    static_cast<uint32_t>(blocks_.size() - 1), static_cast<uint32_t>(block.size()), insert, line_end});
+  block.append(text);
+}
+
+void LineEdits::Line(size_t line, std::string_view text) {
   const std::string_view old_text = document_.ProgramLine(line);
   // The document's last line, not cut short by a Ctrl-Z, needs a line end.
   const bool needs_end = final_line_end_ && line + 1 == document_.LineCount() &&
                          document_.LineBegin(line) + old_text.size() == document_.text().size();
   if (old_text == text && !needs_end) return;
   const size_t units = UnitsIn(old_text, encoding_);
-  if (edits_++ > 0) out_ += ',';
-  if (old_text == text) {
-    AppendEdit(out_, {line, units}, {line, units}, line_end_);
-  } else {
-    AppendEdit(out_, {line, 0}, {line, units}, text, needs_end ? line_end_ : std::string_view());
+  if (old_text == text)
+    Add(line, true, units, {}, true);
+  else
+    Add(line, false, units, text, needs_end);
+}
+
+void LineEdits::Prefix(size_t line, size_t units, std::string_view text) { Add(line, false, units, text, false); }
+
+void LineEdits::AppendEdit(std::string& out, const Edit& edit) const {
+  const std::string_view text = std::string_view(blocks_[edit.block]).substr(edit.offset, edit.text_size);
+  ::AppendEdit(out, {edit.line, edit.insert ? edit.to_units : 0}, {edit.line, edit.to_units}, text,
+               edit.line_end ? line_end_ : std::string_view());
+}
+
+size_t LineEdits::JsonSize() const {
+  size_t size = 2;  // [ and ]
+  std::string scratch;
+  for (const Edit& edit : edits_) {
+    scratch.clear();
+    AppendEdit(scratch, edit);
+    size += scratch.size() + 1;
   }
+  return edits_.empty() ? size : size - 1;  // no comma before the first
+}
+
+void LineEdits::WriteJson(const std::function<void(std::string_view)>& write) const {
+  std::string piece = "[";
+  for (size_t i = 0; i < edits_.size(); ++i) {
+    if (i > 0) piece += ',';
+    AppendEdit(piece, edits_[i]);
+    if (piece.size() >= kBlock) {
+      write(piece);
+      piece.clear();
+    }
+  }
+  piece += ']';
+  write(piece);
 }

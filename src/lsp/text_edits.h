@@ -2,35 +2,57 @@
 #define ZUNDREL_LSP_TEXT_EDITS_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lsp/document_lines.h"
 #include "lsp/position_encoding.h"
 
 // The edits that turn a document into its layout, one per line that
-// changes, so that an editor keeps its cursor and its undo history,
-// written as a JSON array of TextEdits into `out` as the lines come.
-class LineEditWriter {
+// changes, so that an editor keeps its cursor and its undo history. They
+// are kept small as the lines come (the new text of each changed line,
+// once) and written as a JSON array of TextEdits in pieces, so that the
+// answer for a large document is never held whole.
+class LineEdits {
  public:
   // `final_line_end`: a last line without a line end gets the document's
   // first line end (LF when it has none), as a file's last line does in
   // tool mode.
-  LineEditWriter(const DocumentLines& document, PositionEncoding encoding, bool final_line_end,
-                 std::string& out);
+  LineEdits(const DocumentLines& document, PositionEncoding encoding, bool final_line_end);
   // Program line `line` laid out as `text`: an edit when that changes it.
   void Line(size_t line, std::string_view text);
-  // Ends the array.
-  void Finish() { out_ += ']'; }
-  size_t edits() const { return edits_; }
+  // An edit of line `line`'s first `units` units (its leading blanks) to
+  // `text`.
+  void Prefix(size_t line, size_t units, std::string_view text);
+
+  size_t size() const { return edits_.size(); }
+  // The bytes of the JSON array, and the array given to `write` in pieces.
+  size_t JsonSize() const;
+  void WriteJson(const std::function<void(std::string_view)>& write) const;
 
  private:
+  // 24 bytes: a large document has an edit for most of its lines.
+  struct Edit {
+    uint32_t line;
+    uint32_t to_units;  // the end of what is replaced, along the line
+    uint32_t text_size;
+    uint32_t block, offset;  // where the text is in blocks_
+    bool insert;    // nothing is replaced: the text goes at to_units
+    bool line_end;  // the document's line end follows the text
+  };
+  void Add(size_t line, bool insert, size_t to_units, std::string_view text, bool line_end);
+  void AppendEdit(std::string& out, const Edit& edit) const;
+
   const DocumentLines& document_;
   PositionEncoding encoding_;
   bool final_line_end_;
   std::string_view line_end_;
-  std::string& out_;
-  size_t edits_ = 0;
+  std::vector<Edit> edits_;
+  // The new texts, in blocks that are never moved once written.
+  std::vector<std::string> blocks_;
 };
 
 #endif  // ZUNDREL_LSP_TEXT_EDITS_H_

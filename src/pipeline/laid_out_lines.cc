@@ -1,7 +1,8 @@
 #include "pipeline/laid_out_lines.h"
 
-void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, const LayoutState& state, LastLine last_line,
-                 const LayoutOptions& layout, RowCheck row_check, LaidOutLines& out) {
+void LayOutBatch(std::span<const ClassifiedLine> lines, std::span<const uint8_t> control_free, size_t from,
+                 const LayoutState& state, LastLine last_line, const LayoutOptions& layout, RowCheck row_check,
+                 LaidOutLines& out) {
   LayOutLines({.lines = lines,
                .from = from,
                .state = state,
@@ -25,7 +26,7 @@ void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, const Layou
     const uint32_t index = static_cast<uint32_t>(out.rows.size());
     if (row.marker)
       out.markers.push_back(index);
-    else if (!row_check(lines[row.line].parts, row.text.size()))
+    else if (!row_check(lines[row.line].parts, row.text.size(), control_free[row.line] != 0))
       out.not_plain.push_back(index);
     out.rows.push_back(row.text);
   }

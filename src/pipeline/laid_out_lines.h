@@ -15,8 +15,9 @@
 
 // Whether a laid-out line of `length` characters, made of `parts`, is one
 // the front door can show as it is (for the DOS run: a plain row of the
-// window). Called on the working threads.
-using RowCheck = bool (*)(const LineParts& parts, size_t length);
+// window). `control_free`: the source line is known to have no byte below
+// 32. Called on the working threads.
+using RowCheck = bool (*)(const LineParts& parts, size_t length, bool control_free);
 
 // How a front door wants its lines laid out.
 struct BatchOptions {
@@ -25,6 +26,7 @@ struct BatchOptions {
   // CR LF when it has none), not layout.line_end.
   bool line_end_of_source = false;
   RowCheck row_check = nullptr;  // none: no window rows are made
+  int cores = 0;                 // the program may run on; 0: not told
   bool source_line_ends = false;  // tell LaidOutLines::source_line_ends
 };
 
@@ -74,11 +76,12 @@ struct LaidOutLines {
   size_t faults_not_listed = 0;
 };
 
-// Lays out lines[from] on, from `state`, until all are done, `out.bytes`
-// is full or a line cannot be laid out; `out` is filled anew (apart from
-// the source spans, which the pipeline sets). The state after them is
-// out.run.state.
-void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, const LayoutState& state, LastLine last_line,
-                 const LayoutOptions& layout, RowCheck row_check, LaidOutLines& out);
+// Lays out lines[from] on (control_free[i]: lines[i] is known to have no
+// byte below 32), from `state`, until all are done, `out.bytes` is full or
+// a line cannot be laid out; `out` is filled anew (apart from the source
+// spans, which the pipeline sets). The state after them is out.run.state.
+void LayOutBatch(std::span<const ClassifiedLine> lines, std::span<const uint8_t> control_free, size_t from,
+                 const LayoutState& state, LastLine last_line, const LayoutOptions& layout, RowCheck row_check,
+                 LaidOutLines& out);
 
 #endif  // ZUNDREL_PIPELINE_LAID_OUT_LINES_H_

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/byte_scan.h"
+#include "base/plain_text.h"
 #include "base/run_error.h"
 #include "base/text_reader.h"
 
@@ -16,23 +18,34 @@ namespace {
 // for its text and kLineCost more, so that short lines make short batches.
 constexpr size_t kBatchText = 192 << 10;
 constexpr size_t kLineCost = 16;
+// A chunk's text: small enough that its layout (blanks added to short
+// lines) fits into the batch's bytes at once.
+constexpr size_t kChunkText = 128 << 10;
+// A line with its LF, at the longest.
+constexpr size_t kLongestCut = TextReader::kLongestLine + 1;
+constexpr size_t kBatchRoom =
+    std::max(kBatchText + TextReader::kLongestLine + 1, kLongestCut + kChunkText + TextReader::kBlock);
 constexpr size_t kBatches = 6;
-// Classifying and laying out a line costs about three times what reading
-// it does.
-constexpr int kWorkers = 3;
+// Each reads a chunk in turn, then cuts, classifies and lays out its
+// lines at the same time as the others: one fewer than the cores, leaving
+// one for the pass's thread and the writing thread, and at least two, so
+// that reading and cutting overlap; no more than there are batches besides
+// the pass's, as each works on one (more only cost memory). Four when not
+// told.
+int WorkersFor(int cores) { return cores <= 0 ? 4 : std::clamp(cores - 1, 2, static_cast<int>(kBatches) - 1); }
 
 }  // namespace
 
 LinePipeline::LinePipeline(LineSource& source, const BatchOptions& options, const ThreadStarter& start_thread)
     : source_(source), options_(options), batches_(kBatches) {
-  for (Batch& batch : batches_) batch.text.reset(new char[kBatchText + TextReader::kLongestLine + 1]);
+  for (Batch& batch : batches_) batch.text.reset(new char[kBatchRoom]);
+  first_end_ = source_.FirstLineEndMet();
   if (!start_thread) {
     without_threads_ = true;
     return;
   }
   try {
-    threads_.push_back(start_thread([this] { Read(); }));
-    for (int i = 0; i < kWorkers; ++i) threads_.push_back(start_thread([this] { Work(); }));
+    for (int i = WorkersFor(options_.cores); i > 0; --i) threads_.push_back(start_thread([this] { Work(); }));
   } catch (const std::system_error&) {
     // A limit on processes: what the threads that did start have read,
     // classified or laid out is used, the rest is done on the pass's thread.
@@ -49,41 +62,17 @@ void LinePipeline::StopThreads() {
     stopping_ = true;
   }
   room_.notify_all();
-  work_.notify_all();
   leveled_cv_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }
 
-void LinePipeline::Read() {
-  for (;;) {
-    size_t slot;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      room_.wait(lock, [this] { return stopping_ || read_ - taken_ < batches_.size(); });
-      if (stopping_) return;
-      slot = read_ % batches_.size();
-    }
-    Batch& batch = batches_[slot];
-    ReadBatch(batch);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++read_;
-      reading_done_ = batch.ends;
-    }
-    if (batch.ends) {
-      work_.notify_all();  // every worker may stop now
-      return;
-    }
-    work_.notify_one();
-  }
-}
-
-void LinePipeline::ReadBatch(Batch& batch) {
-  size_t text_size = 0;
-  batch.raw.clear();
+// Under the read lock, or on the pass's thread alone.
+void LinePipeline::Read(Batch& batch) {
+  batch.cut.lines.clear();
+  batch.cut.control_free.clear();
   batch.line_ends.clear();
-  batch.first_line = lines_read_;
+  batch.chunk = 0;
   batch.ends = false;
   batch.error = nullptr;
   batch.error_at_end_check = false;
@@ -91,6 +80,131 @@ void LinePipeline::ReadBatch(Batch& batch) {
   batch.shift = LayoutShift{};
   batch.leveled = false;
   batch.laid_out = false;
+  // Only the thread that reads changes read_.
+  batch.starts_file = read_ == 0;
+  if (ReadChunk(batch)) {
+    batch.line_end = first_end_.empty() ? "\r\n" : first_end_;
+    return;
+  }
+  ReadBatch(batch);
+  first_end_ = source_.FirstLineEndMet();
+}
+
+bool LinePipeline::ReadChunk(Batch& batch) {
+  const size_t left_over = left_over_size_;
+  left_over_size_ = 0;
+  if (left_over > kLongestCut) {
+    // A line too long for a chunk, or lone CRs: the source cuts these.
+    source_.GiveBack(std::string_view(left_over_, left_over), first_end_, false, nullptr);
+    return false;
+  }
+  char* const text = batch.text.get();
+  // What the chunk before left over lies in its batch, which is not read
+  // again before this one is.
+  if (left_over) std::memcpy(text, left_over_, left_over);
+  size_t size = left_over;
+  bool ends = false;
+  std::exception_ptr failed;
+  try {
+    while (size - left_over < kChunkText) {
+      const size_t n = source_.TakeBytes(text + size, TextReader::kBlock);
+      if (n == 0) {
+        ends = true;
+        break;
+      }
+      size += n;
+    }
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  size_t cut = 0;
+  // A NUL is dropped, and a Ctrl-Z ends the text: both are left to the
+  // source (the bytes left over were looked at with the chunk before).
+  const char* const fresh = text + left_over;
+  const size_t fresh_size = size - left_over;
+  if (!failed && !std::memchr(fresh, '\0', fresh_size) && !std::memchr(fresh, '\x1a', fresh_size)) {
+    if (ends) {
+      cut = size;
+    } else {
+      size_t last = size;  // just after the last LF
+      while (last > 0 && text[last - 1] != '\n') --last;
+      // The text read ends with a line end: that line waits for the next
+      // chunk, which tells whether anything follows it.
+      if (last == size && last > 0) {
+        --last;
+        while (last > 0 && text[last - 1] != '\n') --last;
+      }
+      cut = last;
+    }
+  }
+  if (cut == 0) {
+    // The source cuts these bytes by the text-line format.
+    source_.GiveBack(std::string_view(text, size), first_end_, ends, failed);
+    return false;
+  }
+  if (first_end_.empty()) {
+    // As the file has it: a CR that no LF follows is a line end too.
+    const size_t at = byte_scan::FindAnyOf(text, cut, '\r', '\n', '\n');
+    const std::string_view ends = "\r\n";
+    if (at < cut) first_end_ = text[at] == '\n' ? ends.substr(1) : at + 1 < cut && text[at + 1] == '\n' ? ends : ends.substr(0, 1);
+  }
+  batch.chunk = cut;
+  batch.ends = ends;
+  left_over_ = text + cut;
+  left_over_size_ = size - cut;
+  return true;
+}
+
+// The lines a chunk holds, cut by the plain rule or, where it does not
+// hold, by the text-line format (a lone CR, a line too long).
+void LinePipeline::CutChunk(Batch& batch) const {
+  char* const text = batch.text.get();
+  try {
+    if (!plain_text::CutLines(std::string_view(text, batch.chunk), TextReader::kLongestLine, batch.cut)) {
+      batch.cut.lines.clear();
+      batch.cut.control_free.clear();
+      // The chunk ends at an LF, or with the file: where its lines end
+      // whatever follows. The reader holds a copy, so the lines can be put
+      // back into the batch's text.
+      TextReader reader(std::string_view(text, batch.chunk));
+      size_t at = 0;
+      try {
+        while (reader.Taken() < batch.chunk) {
+          const std::string_view line = reader.NextLine();
+          if (!line.empty()) std::memmove(text + at, line.data(), line.size());
+          batch.cut.lines.push_back(std::string_view(text + at, line.size()));
+          batch.cut.control_free.push_back(0);
+          at += line.size();
+          if (options_.source_line_ends) batch.line_ends.push_back(reader.LastLineEnd());
+        }
+      } catch (...) {
+        batch.error = std::current_exception();
+        batch.ends = true;
+      }
+    } else if (options_.source_line_ends) {
+      // Each line's end is what lies between it and the next.
+      const std::span<const std::string_view> lines = batch.cut.lines;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const char* const end = lines[i].data() + lines[i].size();
+        const char* const next = i + 1 < lines.size() ? lines[i + 1].data() : text + batch.chunk;
+        const size_t length = static_cast<size_t>(next - end);
+        batch.line_ends.push_back(std::string_view("\r\n").substr(length == 1 ? 1 : 0, length));
+      }
+    }
+    batch.lines.resize(batch.cut.lines.size());
+    if (options_.layout.reading == SourceReading::kStructure) batch.shapes.resize(batch.cut.lines.size());
+  } catch (...) {
+    batch.cut.lines.clear();
+    batch.cut.control_free.clear();
+    batch.line_ends.clear();
+    batch.lines.clear();
+    batch.error = std::current_exception();
+    batch.ends = true;
+  }
+}
+
+void LinePipeline::ReadBatch(Batch& batch) {
+  size_t text_size = 0;
   try {
     // The previous batch ended on a line that was not the last, so there
     // is a line to read.
@@ -101,7 +215,8 @@ void LinePipeline::ReadBatch(Batch& batch) {
         // An empty line may have no data pointer at all, which memcpy must not see.
         if (!line.empty()) std::memcpy(at, line.data(), line.size());
         text_size += line.size();
-        batch.raw.push_back(std::string_view(at, line.size()));
+        batch.cut.lines.push_back(std::string_view(at, line.size()));
+        batch.cut.control_free.push_back(0);
         if (options_.source_line_ends) batch.line_ends.push_back(source_.LastLineEnd());
       } catch (...) {
         batch.error = std::current_exception();
@@ -121,45 +236,53 @@ void LinePipeline::ReadBatch(Batch& batch) {
         batch.ends = true;
         break;
       }
-      if (text_size + kLineCost * batch.raw.size() >= kBatchText) break;
+      if (text_size + kLineCost * batch.cut.lines.size() >= kBatchText) break;
     }
     // Sized here, so that classifying allocates nothing and cannot fail.
-    batch.lines.resize(batch.raw.size());
-    if (options_.layout.reading == SourceReading::kStructure) batch.shapes.resize(batch.raw.size());
+    batch.lines.resize(batch.cut.lines.size());
+    if (options_.layout.reading == SourceReading::kStructure) batch.shapes.resize(batch.cut.lines.size());
     batch.line_end = source_.FirstLineEnd();
   } catch (...) {
-    batch.raw.clear();
+    batch.cut.lines.clear();
+    batch.cut.control_free.clear();
     batch.line_ends.clear();
     batch.lines.clear();
     batch.error = std::current_exception();
     batch.error_at_end_check = false;
     batch.ends = true;
   }
-  lines_read_ += batch.raw.size();
 }
 
 void LinePipeline::Work() {
   for (;;) {
-    size_t slot;
+    Batch* batch;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      work_.wait(lock, [this] { return stopping_ || claimed_ < read_ || reading_done_; });
-      if (stopping_ || claimed_ == read_) return;  // stopped, or all claimed
-      slot = claimed_++ % batches_.size();
+      // The batches are read one after another, in order.
+      std::lock_guard<std::mutex> read_lock(read_mutex_);
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [this] { return stopping_ || reading_done_ || read_ - taken_ < batches_.size(); });
+        if (stopping_ || reading_done_) return;
+        batch = &batches_[read_ % batches_.size()];
+      }
+      Read(*batch);
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++read_;
+      reading_done_ = batch->ends;
     }
-    Batch& batch = batches_[slot];
-    ClassifyLines(batch);
+    if (batch->chunk) CutChunk(*batch);
+    ClassifyLines(*batch);
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      batch.classified = true;
+      batch->classified = true;
       GiveLevels(&lock);
-      leveled_cv_.wait(lock, [this, &batch] { return stopping_ || batch.leveled; });
+      leveled_cv_.wait(lock, [this, batch] { return stopping_ || batch->leveled; });
       if (stopping_) return;
     }
-    LayOut(batch, 0, batch.state);
+    LayOut(*batch, 0, batch->state);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      batch.laid_out = true;
+      batch->laid_out = true;
     }
     laid_out_.notify_one();
   }
@@ -167,8 +290,8 @@ void LinePipeline::Work() {
 
 void LinePipeline::ClassifyLines(Batch& batch) const {
   const SourceReading reading = options_.layout.reading;
-  for (size_t i = 0; i < batch.raw.size(); ++i) {
-    batch.lines[i] = ClassifyLine(batch.raw[i], reading, batch.first_line + i == 0);
+  for (size_t i = 0; i < batch.cut.lines.size(); ++i) {
+    batch.lines[i] = ClassifyLine(batch.cut.lines[i], reading, batch.starts_file && i == 0);
     batch.shift.Add(batch.lines[i], options_.layout.regions, options_.layout.keyword_case);
     if (reading == SourceReading::kStructure) batch.shapes[i] = ShapeOf(batch.lines[i].parts.code);
   }
@@ -203,6 +326,8 @@ void LinePipeline::GiveLevels(std::unique_lock<std::mutex>* lock) {
       if (lock) lock->lock();
     }
     batch.state = next_state_;
+    batch.first_line = next_line_;
+    next_line_ += batch.cut.lines.size();
     batch.leveled = true;
     // A batch after one that failed may be given kHighestLevel, and is
     // never put out.
@@ -219,8 +344,8 @@ void LinePipeline::LayOut(Batch& batch, size_t from, const LayoutState& state) c
   if (batch.error_at_end_check) last_line = LastLine::kUnchecked;
   LayoutOptions layout = options_.layout;
   if (options_.line_end_of_source) layout.line_end = batch.line_end;
-  LayOutBatch(batch.lines, from, state, last_line, layout, options_.row_check, batch.out);
-  batch.out.source_lines = batch.raw;
+  LayOutBatch(batch.lines, batch.cut.control_free, from, state, last_line, layout, options_.row_check, batch.out);
+  batch.out.source_lines = batch.cut.lines;
   batch.out.source_line_ends = batch.line_ends;
   batch.out.first_line = batch.first_line;
   // The faults go out once, with the batch's first layout.
@@ -236,10 +361,11 @@ LinePipeline::Batch& LinePipeline::Current() {
   Batch& batch = batches_[taken_ % batches_.size()];
   if (without_threads_) {
     if (taken_ == read_) {
-      ReadBatch(batch);
+      Read(batch);
       ++read_;
     }
     if (!batch.classified) {
+      if (batch.chunk) CutChunk(batch);
       ClassifyLines(batch);
       batch.classified = true;
     }

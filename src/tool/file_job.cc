@@ -117,7 +117,10 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
   formatting.line_ends = text.chosen.line_ends;
   formatting.keyword_case = text.chosen.keyword_case;
   formatting.keep_lines = options.mode == ToolMode::kDiff;
-  if (text.alone) formatting.start_thread = context.start_thread;
+  if (text.alone) {
+    formatting.start_thread = context.start_thread;
+    formatting.cores = context.cores;
+  }
   // Nesting errors are reported once the whole text is formatted, and not
   // at all when it cannot be, unless there are too many to hold.
   FileReport nesting;

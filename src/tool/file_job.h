@@ -22,6 +22,7 @@ struct JobContext {
   const ToolOptions& options;
   OrderedReports& reports;
   ThreadStarter start_thread;    // for a file formatted alone
+  int cores = 1;                 // the program may run on
 };
 
 // The one job of formatting a text, for standard input and files alike:

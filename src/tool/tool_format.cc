@@ -67,6 +67,7 @@ ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatt
     options.layout.reading = SourceReading::kStructure;
     options.layout.keyword_case = formatting.keyword_case;
     options.source_line_ends = true;
+    options.cores = formatting.cores;
     if (formatting.line_ends == LineEndChoice::kKeep)
       options.line_end_of_source = true;
     else

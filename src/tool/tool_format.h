@@ -49,6 +49,7 @@ struct ToolFormatting {
   KeywordCase keyword_case = KeywordCase::kKeep;
   bool keep_lines = false;   // the lines, old and new, for a diff
   ThreadStarter start_thread;  // empty: on the caller's thread alone
+  int cores = 0;               // the program may run on; 0: not told
 };
 
 struct ToolFormatResult {

@@ -59,7 +59,8 @@ int Run(ToolHost& host, const ToolOptions& options) {
   std::optional<OrderedReports> reports;
   if (standard_input) {
     reports.emplace(host.streams, 1);
-    JobContext context{host.files, host.streams, host.interruptions, options, *reports, host.start_thread};
+    JobContext context{host.files, host.streams, host.interruptions, options, *reports, host.start_thread,
+                       host.cores};
     reports->Done(0, FormatStandardInput(context, settings));
   } else {
     const WalkFilter filter(host.ignored, options.excludes);
@@ -72,7 +73,8 @@ int Run(ToolHost& host, const ToolOptions& options) {
         std::count_if(planned.begin(), planned.end(), [](const PlannedFile& path) { return path.formatted(); }));
     const size_t workers = std::min(most_workers, std::max<size_t>(files, 1));
     reports.emplace(host.streams, planned.size());
-    JobContext context{host.files, host.streams, host.interruptions, options, *reports, host.start_thread};
+    JobContext context{host.files, host.streams, host.interruptions, options, *reports, host.start_thread,
+                       host.cores};
     FormatInPathOrder(
         planned, workers, host.start_thread, [&settings](PlannedFile& path) { ChooseSettings(path, settings); },
         [&context, alone = files <= 1](size_t index, const PlannedFile& path) {

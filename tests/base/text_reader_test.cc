@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/run_error.h"
+#include "host/host_error.h"
 #include "fakes/memory_file_system.h"
 
 namespace {
@@ -169,3 +170,93 @@ TEST(TextReader, EachLineTellsItsOwnLineEnd) {
 }
 
 }  // namespace
+
+// A reader that cuts lines itself takes blocks of bytes and may give the
+// last of them back. Whatever mix of the two, the lines, the bytes counted
+// as taken and a read that fails come out where reading line by line puts
+// them.
+TEST(TextReader, BytesTakenAndGivenBackReadOnAsLinesWould) {
+  std::string data;
+  for (int i = 0; data.size() < 300000; ++i) data += "PRINT " + std::to_string(i) + (i % 7 ? "\r\n" : "\n");
+  data += std::string("x\0y\rz\r\n", 7);
+  struct Case {
+    const char* name;
+    int lines_first;   // lines read before bytes are taken
+    int blocks;        // blocks of 64 KiB taken
+    size_t kept;       // bytes of them kept, the rest given back
+    int failing_read;  // the read that fails, or -1
+  };
+  const Case cases[] = {
+      {"all given back", 0, 3, 0, -1},
+      {"after lines, the rest of the block and more, half given back", 10, 2, 70000, -1},
+      {"up to the end, nothing kept", 0, 6, 0, -1},
+      {"the read after fails, all given back", 0, 5, 0, 3},
+      {"the read after fails, some kept", 3, 5, 1000, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem reference_files;
+    reference_files.Put("F", data);
+    MemoryFileSystem files;
+    files.Put("F", data);
+    if (c.failing_read >= 0) {
+      reference_files.faults.push_back({"read", "F", kDeviceIoError, c.failing_read});
+      files.faults.push_back({"read", "F", kDeviceIoError, c.failing_read});
+    }
+    TextReader reference(ReadsFrom(reference_files, reference_files.OpenRead("F")));
+    TextReader reader(ReadsFrom(files, files.OpenRead("F")));
+    std::string line, expected;
+    for (int i = 0; i < c.lines_first; ++i) {
+      reader.ReadLine(line);
+      reference.ReadLine(expected);
+    }
+    // Taken as blocks, then the bytes after `kept` given back.
+    std::string taken(6 * TextReader::kBlock, '\0');
+    size_t size = 0;
+    bool end_seen = false;
+    std::exception_ptr failed;
+    try {
+      for (int b = 0; b < c.blocks; ++b) {
+        const size_t n = reader.TakeBytes(taken.data() + size, TextReader::kBlock);
+        if (n == 0) {
+          end_seen = true;
+          break;
+        }
+        size += n;
+      }
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    const uint64_t before = reference.Taken();
+    EXPECT_EQ(std::string_view(taken.data(), size), std::string_view(data).substr(before, size));
+    EXPECT_EQ(reader.Taken(), before + size);
+    // The lines kept are as good as read: the reference reads past them,
+    // to the first line end from `kept` on.
+    while (reference.Taken() < before + c.kept) reference.ReadLine(expected);
+    const size_t kept = static_cast<size_t>(reference.Taken() - before);
+    ASSERT_LE(kept, size);
+    reader.GiveBack(std::string_view(taken.data() + kept, size - kept), reference.FirstLineEndMet(), end_seen,
+                    failed);
+    EXPECT_EQ(reader.Taken(), before + kept);
+    bool reference_failed = false, failed_here = false;
+    std::vector<std::string> expected_lines, lines;
+    try {
+      while (!reference.AtEnd()) {
+        reference.ReadLine(expected);
+        expected_lines.push_back(expected);
+      }
+    } catch (const HostError&) {
+      reference_failed = true;
+    }
+    try {
+      while (!reader.AtEnd()) lines.emplace_back(reader.NextLine());
+    } catch (const HostError&) {
+      failed_here = true;
+    }
+    EXPECT_EQ(lines, expected_lines);
+    EXPECT_EQ(failed_here, reference_failed);
+    EXPECT_EQ(failed_here, c.failing_read >= 0);
+    EXPECT_EQ(reader.Taken(), reference.Taken());
+    EXPECT_EQ(reader.FirstLineEnd(), reference.FirstLineEnd());
+  }
+}

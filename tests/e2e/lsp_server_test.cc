@@ -700,3 +700,31 @@ TEST(LspServer, FoldingRanges) {
                  " " + fold.value("kind", ""));
   EXPECT_EQ(folds, (std::set<std::string>{"0-2 comment", "3-6 ", "4-5 ", "8-10 region"})) << response.dump();
 }
+
+// FormattingOptions.insertFinalNewline false: the last line gets no line
+// end; true or missing: it gets the document's.
+TEST(LspServer, FinalLineEndAsTheEditorAsks) {
+  struct Case {
+    const char* name;
+    Json options;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"not asked", FormattingOptions(4), Blanks(4) + "IF A THEN\r\n" + Blanks(4) + "END IF\r\n"},
+      {"asked", {{"tabSize", 4}, {"insertSpaces", true}, {"insertFinalNewline", true}},
+       Blanks(4) + "IF A THEN\r\n" + Blanks(4) + "END IF\r\n"},
+      {"refused", {{"tabSize", 4}, {"insertSpaces", true}, {"insertFinalNewline", false}},
+       Blanks(4) + "IF A THEN\r\n" + Blanks(4) + "END IF"},
+  };
+  const std::string text = "IF A THEN\r\nEND IF";
+  LspConversation talk;
+  talk.Open(kUri, text);
+  std::vector<int64_t> ids;
+  for (const Case& c : cases)
+    ids.push_back(talk.Request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", c.options}}));
+  const LspRun run = talk.Run();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(Applied(text, run.ResponseTo(ids[i])["result"]), cases[i].expected);
+  }
+}

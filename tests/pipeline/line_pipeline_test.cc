@@ -243,6 +243,12 @@ std::string Repeat(const std::string& line, int times) {
   return text;
 }
 
+// `text` cut or padded with blanks at its end to `size` bytes.
+std::string ToSize(std::string text, size_t size) {
+  text.resize(size, ' ');
+  return text;
+}
+
 // Blocks nested `depth` deep around `body`.
 std::string Nested(int depth, const std::string& body) {
   return Repeat("FOR i = 1 TO 2\r\n", depth) + body + Repeat("NEXT i\r\n", depth);
@@ -280,6 +286,27 @@ std::vector<Case> Cases() {
       {"too deep to lay out, in the middle of a batch", statements + Nested(40, "PRINT 2\r\n"), 1000, "", 0},
       {"too long once laid out", statements + Nested(3, "PRINT \"" + std::string(30000, 'y') + "\"\r\n"),
        1000, "", 0},
+      // Stretches the plain rule (a line ends at LF, with the CR before it)
+      // cannot cut, far into the file, and the cut between two reads.
+      {"a NUL, a lone CR and a Ctrl-Z after many reads",
+       Nested(4, statements + "PRINT 1\0\r\n" + statements + "x = 1\ry = 2\r\n" + statements) + "\x1a", 4, "",
+       0},
+      {"a CR and its LF in two reads", ToSize(statements, 65535) + "\r\n" + statements, 4, "", 0},
+      {"bare LF line ends, then a read fails", Repeat("FOR i = 1 TO 2\nPRINT i ' x\n\nNEXT\n", 40000), 4, "read",
+       5},
+      {"a line too long to read, far into the file",
+       statements + "PRINT \"" + std::string(40000, 'z') + "\"\r\n" + statements, 4, "", 0},
+      {"a lone CR and tabs far into the file", statements + "x = 1\ry = 2 ' a\tb\r\n\tPRINT\r\n" + statements, 4, "",
+       0},
+      {"a line just too long to read, well inside a chunk",
+       statements.substr(0, 70000) + "\r\n'" + std::string(32767, 'q') + "\r\n" + statements, 4, "", 0},
+      {"the longest line that can be read, well inside a chunk",
+       statements.substr(0, 70000) + "\r\n'" + std::string(32766, 'q') + "\r\n" + statements, 1, "", 0},
+      {"the file ends where a read ends", ToSize(statements, 4 * 65536 - 2) + "\r\n", 4, "", 0},
+      {"the file ends where a read ends, and the read after fails", ToSize(statements, 4 * 65536 - 2) + "\r\n", 4,
+       "read", 4},
+      {"a read fails right after a line end", ToSize(statements, 3 * 65536 - 2) + "\r\n" + statements, 4, "read",
+       3},
   };
   return cases;
 }

@@ -6,7 +6,8 @@
 ;; width of 3 and saves it, then types END IF and Enter at its end
 ;; (on-type formatting); then, in a SUB, deletes an END IF: the warning
 ;; at END SUB, pointing at the IF; then opens Nav.Bas, lists its imenu (the outline)
-;; and jumps from a GOSUB to its label with xref-find-definitions.
+;; and jumps from a GOSUB to its label with xref-find-definitions. Not
+;; tried: folding by the server, which eglot 1.9 does not ask for.
 ;; What it saw goes to report.txt; a failure ends Emacs with status 1.
 (require 'eglot)
 (require 'flymake)

@@ -7,7 +7,9 @@
 -- an END IF deleted inside a SUB: the warning where the IF was left open.
 -- Then :e of the same file and of Nav.Bas (letter case of its own), which must
 -- find the one server; the outline; a jump from GOSUB to its label; Enter
--- before NEXT k through the recipe's binding. What it saw goes to
+-- before NEXT k through the recipe's binding. Not tried: folding by the
+-- server and on-type formatting without the binding, which Neovim 0.7
+-- does not ask for. What it saw goes to
 -- ZUNDREL_REPORT; any failure ends Neovim with status 1.
 local report = assert(io.open(vim.env.ZUNDREL_REPORT, "w"))
 local function say(text) report:write(text .. "\n"); report:flush() end

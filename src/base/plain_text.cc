@@ -1,0 +1,181 @@
+#include "base/plain_text.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && !defined(ZUNDREL_SCALAR_SCAN)
+#define ZUNDREL_SCAN_SSE2 1
+#include <immintrin.h>
+// The Windows toolchain does not keep the stack aligned for 32-byte
+// values, so its builds stay with SSE2.
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
+#define ZUNDREL_SCAN_AVX2 1
+#endif
+#endif
+
+namespace plain_text {
+namespace {
+
+// The cut as it goes: where the current line began and whether a byte
+// below 32 was met in it so far.
+struct Cutter {
+  const char* text;
+  size_t longest;
+  Lines& out;
+  size_t start = 0;
+  bool control = false;
+
+  // The line ending at the LF at `at`; false when it is too long.
+  bool End(size_t at) {
+    size_t length = at - start;
+    if (length > 0 && text[at - 1] == '\r') --length;
+    if (length > longest) return false;
+    out.lines.push_back(std::string_view(text + start, length));
+    out.control_free.push_back(control ? 0 : 1);
+    start = at + 1;
+    control = false;
+    return true;
+  }
+
+  // The bytes from `from` on, one at a time.
+  bool Finish(size_t from, size_t size) {
+    for (size_t i = from; i < size; ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c >= 32) continue;
+      if (c == '\n') {
+        if (!End(i)) return false;
+      } else if (c == '\r') {
+        if (i + 1 < size && text[i + 1] != '\n') return false;
+        if (i + 1 == size) return false;  // a CR at the file's end ends a line
+      } else if (c == 0 || c == 26) {
+        return false;
+      } else {
+        control = true;
+      }
+    }
+    if (start < size) {
+      // The file's last line, without a line end.
+      const size_t length = size - start;
+      if (length > longest) return false;
+      out.lines.push_back(std::string_view(text + start, length));
+      out.control_free.push_back(control ? 0 : 1);
+    }
+    return true;
+  }
+
+  // A window of `width` bytes at `at`: the masks of its LFs and of its
+  // other bytes below 32.
+  bool Window(uint64_t lf, uint64_t control_bytes, size_t at) {
+    uint64_t from = 0;  // the window's bits from here on belong to the current line
+    while (lf) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(lf));
+      if (control_bytes & ((uint64_t{1} << bit) - 1) & ~((uint64_t{1} << from) - 1)) control = true;
+      if (!End(at + bit)) return false;
+      from = bit + 1;
+      lf &= lf - 1;
+    }
+    if (from < 64 && (control_bytes >> from)) control = true;
+    return true;
+  }
+};
+
+bool Scalar(std::string_view text, size_t longest, Lines& out) {
+  Cutter cutter{text.data(), longest, out};
+  return cutter.Finish(0, text.size());
+}
+
+#if ZUNDREL_SCAN_SSE2
+bool Sse2(std::string_view text, size_t longest, Lines& out) {
+  const char* const p = text.data();
+  const size_t size = text.size();
+  Cutter cutter{p, longest, out};
+  const __m128i nul = _mm_setzero_si128(), end_mark = _mm_set1_epi8(26), cr = _mm_set1_epi8('\r'),
+                lf = _mm_set1_epi8('\n'), below = _mm_set1_epi8(31);
+  size_t i = 0;
+  // Each window also looks at the byte after it, for a CR's LF.
+  for (; i + 17 <= size; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, below), x);
+    if (!_mm_movemask_epi8(low)) {
+      if (i + 16 - cutter.start > longest) return false;
+      continue;
+    }
+    const __m128i is_cr = _mm_cmpeq_epi8(x, cr), is_lf = _mm_cmpeq_epi8(x, lf);
+    const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, nul), _mm_cmpeq_epi8(x, end_mark)),
+                                     _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), is_cr));
+    if (_mm_movemask_epi8(bad)) return false;
+    const uint64_t lfs = static_cast<unsigned>(_mm_movemask_epi8(is_lf));
+    const uint64_t others = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(is_cr, is_lf), low)));
+    if (!cutter.Window(lfs, others, i)) return false;
+  }
+  return cutter.Finish(i, size);
+}
+#endif
+
+#if ZUNDREL_SCAN_AVX2
+__attribute__((target("avx2"))) bool Avx2(std::string_view text, size_t longest, Lines& out) {
+  const char* const p = text.data();
+  const size_t size = text.size();
+  Cutter cutter{p, longest, out};
+  const __m256i nul = _mm256_setzero_si256(), end_mark = _mm256_set1_epi8(26), cr = _mm256_set1_epi8('\r'),
+                lf = _mm256_set1_epi8('\n'), below = _mm256_set1_epi8(31);
+  size_t i = 0;
+  for (; i + 33 <= size; i += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(x, below), x);
+    if (!_mm256_movemask_epi8(low)) {
+      // No line ends here: only the line's length can break the rule.
+      if (i + 32 - cutter.start > longest) return false;
+      continue;
+    }
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+    const __m256i is_cr = _mm256_cmpeq_epi8(x, cr), is_lf = _mm256_cmpeq_epi8(x, lf);
+    const __m256i bad =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, nul), _mm256_cmpeq_epi8(x, end_mark)),
+                        _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), is_cr));
+    if (_mm256_movemask_epi8(bad)) return false;
+    const uint64_t lfs = static_cast<uint32_t>(_mm256_movemask_epi8(is_lf));
+    const uint64_t others =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(_mm256_or_si256(is_cr, is_lf), low)));
+    if (!cutter.Window(lfs, others, i)) return false;
+  }
+  return cutter.Finish(i, size);
+}
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
+}  // namespace
+
+CutFunction ScalarCut() { return Scalar; }
+
+CutFunction Sse2Cut() {
+#if ZUNDREL_SCAN_SSE2
+  return Sse2;
+#else
+  return nullptr;
+#endif
+}
+
+CutFunction Avx2Cut() {
+#if ZUNDREL_SCAN_AVX2
+  return HasAvx2() ? Avx2 : nullptr;
+#else
+  return nullptr;
+#endif
+}
+
+bool CutLines(std::string_view text, size_t longest, Lines& out) {
+  static const CutFunction best = [] {
+    if (CutFunction avx2 = Avx2Cut()) return avx2;
+    if (CutFunction sse2 = Sse2Cut()) return sse2;
+    return ScalarCut();
+  }();
+  return best(text, longest, out);
+}
+
+}  // namespace plain_text
