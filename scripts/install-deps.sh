@@ -62,10 +62,19 @@ elif [[ "${1:-}" == "--package" ]]; then
   command -v file >/dev/null || need+=(file)
   command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
   command -v lintian >/dev/null || need+=(lintian)
+  # The rpm, made by CPack's RPM generator and checked by rpmlint.
+  command -v rpmbuild >/dev/null || need+=(rpm)
+  command -v rpmlint >/dev/null || need+=(rpmlint)
+  command -v xz >/dev/null || need+=(xz-utils)
 elif [[ "${1:-}" != "--build" ]]; then
   [[ -e /usr/include/gtest/gtest.h ]] || need+=(libgtest-dev)
   command -v tmux >/dev/null || need+=(tmux)
   command -v groff >/dev/null || need+=(groff-base)
+  # The man page's lint; the shells the completions are tried in.
+  command -v mandoc >/dev/null || need+=(mandoc)
+  command -v zsh >/dev/null || need+=(zsh)
+  command -v fish >/dev/null || need+=(fish)
+  [[ -e /usr/share/bash-completion/bash_completion ]] || need+=(bash-completion)
   command -v git >/dev/null || need+=(git)
   command -v python3 >/dev/null || need+=(python3)
   # The print server with its filters, the driverless printer and the PDF

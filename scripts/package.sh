@@ -4,21 +4,31 @@
 #   dist/zundrel_VERSION_ARCH.deb                 the Debian package
 #   dist/zundrel-VERSION-linux-x86_64.tar.gz     zundrel (libstdc++ and libgcc linked in), its man page,
 #                                                 LICENSE, CHANGELOG.md, a README of what it needs
+#   dist/zundrel-VERSION-1.x86_64.rpm             the rpm, of the same program, checked by rpmlint
 #   dist/zundrel-VERSION-windows-x86_64.zip       zundrel-VERSION-windows-x86_64/ with
 #                                                 zundrel.exe (static), LICENSE, CHANGELOG.md and
 #                                                 README-windows.txt (the texts in CR LF)
 #   dist/zundrel-playground-VERSION.zip           the playground's page and its files
+#   dist/zundrel.json                             the scoop manifest of the zip
 #   dist/SHA256SUMS
 # The sources are taken with git archive into a private temporary folder and
 # built there, so that the result depends on the commit alone: with
 # SOURCE_DATE_EPOCH at the commit's time (the default), two runs on the same
 # commit give the same bytes. lintian checks the .deb; an error fails the run.
-#   scripts/package.sh [--no-lintian]
+# --release: the tree's scoop manifest must carry the zip's hash.
+#   scripts/package.sh [--no-lintian] [--release]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 run_lintian=1
-[[ "${1:-}" == "--no-lintian" ]] && run_lintian=0
+release=
+for arg in "$@"; do
+  case $arg in
+    --no-lintian) run_lintian=0 ;;
+    --release) release=1 ;;
+    *) echo "usage: scripts/package.sh [--no-lintian] [--release]" >&2; exit 2 ;;
+  esac
+done
 
 scripts/install-deps.sh --package
 
@@ -95,7 +105,7 @@ version=$(dpkg-deb -f "build-deb/$deb" Version)
 # root, every file at SOURCE_DATE_EPOCH, gzip -n.
 package_tarball() {
   local name=zundrel-$version-linux-x86_64 needs glibc
-  cmake -S . -B build-tar -DCMAKE_BUILD_TYPE=Release -DZUNDREL_TESTS=OFF -DCMAKE_CXX_FLAGS="$prefix_map" \
+  cmake -S . -B build-tar -DCMAKE_BUILD_TYPE=Release -DZUNDREL_TESTS=OFF -DZUNDREL_RPM_PACKAGE=ON -DCMAKE_CXX_FLAGS="$prefix_map" \
     -DCMAKE_EXE_LINKER_FLAGS="-static-libstdc++ -static-libgcc" >/dev/null
   cmake --build build-tar -j "$jobs" --target zundrel
   strip --remove-section=.comment build-tar/zundrel
@@ -129,6 +139,24 @@ README
   tarball=$name.tar.gz
 }
 package_tarball
+
+# The rpm, by CPack's RPM generator from the tarball's build (so with the
+# same program); rpmlint checks it with packaging/rpmlint.toml, and an
+# error or a warning fails the run.
+package_rpm() {
+  (cd build-tar && cpack -G RPM >/dev/null)
+  rpm_file=$(cd build-tar && ls zundrel-*.rpm)
+  if ((run_lintian)); then
+    local report
+    report=$(rpmlint -c packaging/rpmlint.toml "build-tar/$rpm_file")
+    echo "$report"
+    if grep -q ': [EW]: ' <<<"$report"; then
+      echo "package.sh: rpmlint reports an error or a warning" >&2
+      exit 1
+    fi
+  fi
+}
+package_rpm
 
 # The Windows program, linked statically by the MinGW-w64 toolchain (with
 # no link time in its header); a DLL of the compiler's that it would need
@@ -170,10 +198,21 @@ EOF
 }
 package_playground
 
+# The scoop manifest for the zip: packaging/zundrel.json of the tree with
+# the zip's SHA-256 (scripts/scoop_manifest.py, which fails the run when the
+# tree's manifest names another version or zip, and with --release when
+# its hash is not the zip's).
+package_scoop() {
+  python3 scripts/scoop_manifest.py ${release:+--release} packaging/zundrel.json "build-windows/$zip" "$version" \
+    build-windows/zundrel.json
+  scoop_manifest=zundrel.json
+}
+package_scoop
+
 mkdir -p "$root/dist"
-cp "build-deb/$deb" "build-tar/$tarball" "build-windows/$zip" "build-web/$playground_zip" "$root/dist/"
+cp "build-deb/$deb" "build-tar/$tarball" "build-tar/$rpm_file" "build-windows/$zip" "build-web/$playground_zip" "build-windows/$scoop_manifest" "$root/dist/"
 cd "$root/dist"
-sha256sum "$deb" "$tarball" "$zip" "$playground_zip" >SHA256SUMS
+sha256sum "$deb" "$tarball" "$rpm_file" "$zip" "$playground_zip" "$scoop_manifest" >SHA256SUMS
 cat SHA256SUMS
 
 if ((run_lintian)); then

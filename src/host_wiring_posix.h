@@ -30,6 +30,9 @@ inline std::vector<std::string> CommandWords(int argc, char** argv) {
 // Tool mode's words: the shell has expanded the wildcards already.
 inline std::vector<std::string> ToolWords(const std::vector<std::string>& words) { return words; }
 
+// Standard error alone, for a word of warning before the DOS run.
+using WarningStream = PosixStdStreams;
+
 struct ToolBackends {
   PosixFileSystem files;
   PosixStdStreams streams;

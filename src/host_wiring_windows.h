@@ -48,6 +48,9 @@ struct ToolSignals {
   ConsoleInterruptions interruptions{nullptr};
 };
 
+// Standard error alone, for a word of warning before the DOS run.
+using WarningStream = WindowsStdStreams;
+
 struct ToolBackends {
   ErrorMode mode;
   WindowsFileSystem files;

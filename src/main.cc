@@ -14,6 +14,7 @@
 
 #include "dos/command_tail.h"
 #include "dos/dos.h"
+#include "driver/command_line.h"
 #include "driver/run.h"
 #include "host/machine.h"
 #include "lsp/language_server.h"
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     return RunTool(host, host_wiring::ToolWords(words));
   }
 
+  if (const std::string warning = DashedWordWarning(words); !warning.empty()) {
+    host_wiring::WarningStream error;
+    error.WriteError(warning);
+  }
   host_wiring::DosBackends backends;
   const Machine machine{&backends.files,       &backends.terminal,       &backends.printer,
                         JoinArguments(words),   host_wiring::Today,       host_wiring::StartThread,

@@ -43,3 +43,13 @@ RunOptions ParseCommandLine(const std::string& tail) {
   options.print = HasSwitch(tail, "/P");
   return options;
 }
+
+std::string DashedWordWarning(const std::vector<std::string>& words) {
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i].rfind("--", 0) != 0) continue;
+    return "zundrel: warning: '" + words[i] + "' after the file name is no option of tool mode: the DOS "
+           "command line formats '" + words[0] + "' as ever; for tool mode give the options first and the "
+           "file after --: zundrel " + words[i] + " -- " + words[0] + "\n";
+  }
+  return "";
+}

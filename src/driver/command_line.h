@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct RunOptions {
   // The file word without its extension; may carry a directory.
@@ -26,5 +27,12 @@ std::string TypedBaseName(const std::string& arguments);
 
 // The base name of a file word: cut at the last "." of its last component.
 std::string BaseNameOf(const std::string& file_word);
+
+// A word of warning for a DOS command line (the words after the program
+// name, the file word first) where a word after the file word begins with
+// "--": the DOS rules read it as they always have (the indentation, or
+// nothing), so the tool-mode option it looks like does not apply. Empty
+// when there is no such word. The run itself changes in nothing.
+std::string DashedWordWarning(const std::vector<std::string>& words);
 
 #endif  // ZUNDREL_DRIVER_COMMAND_LINE_H_

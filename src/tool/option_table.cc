@@ -8,8 +8,9 @@ constexpr ToolOptionEntry kOptions[] = {
     {"--check", "", "", "write nothing; list the files that would change"},
     {"--diff", "", "", "write nothing; print a unified diff of the changes"},
     {"--backup", "", "", "keep the old text as NAME.BAK beside the file"},
-    {"--line-endings", "", "WHAT", "keep (the first line end decides), crlf or lf"},
-    {"--keyword-case", "", "CASE", "keep (default), upper, lower or camel: keywords' case"},
+    {"--line-endings", "", "WHAT", "keep (the first line end decides), crlf or lf", "keep crlf lf"},
+    {"--keyword-case", "", "CASE", "keep (default), upper, lower or camel: keywords' case",
+     "keep upper lower camel"},
     {"--quiet", "", "", "no \"reformatted PATH\" lines, no --check summary"},
     {"--null", "-z", "", "--check: each path listed ends in a NUL"},
     {"--stdin-filename", "", "PATH", "with -: the settings and the name of PATH"},
@@ -17,6 +18,7 @@ constexpr ToolOptionEntry kOptions[] = {
     {"--", "", "", "ends the options: every later word is a path"},
     {"-", "", "", "standard input to standard output"},
     {"--lsp", "", "", "alone: the language server for editors (LSP)"},
+    {"--completions", "", "SHELL", "print the completion script of bash, zsh or fish", "bash zsh fish"},
     {"--help", "-h", "", "show this help"},
     {"--version", "", "", "show the version"},
 };
@@ -44,8 +46,21 @@ constexpr ExitStatusEntry kExitStatuses[] = {
     {3, "a layout failed its own check (a fault of zundrel): nothing written"},
 };
 
+constexpr ExitStatusEntry kDosExitStatuses[] = {
+    {0, "the file was formatted (and printed), or a screen of usage or help shown"},
+    {1, "the run did not do what was asked (its screen says why)"},
+    {3, "a layout failed its own check (a fault of zundrel): nothing written"},
+};
+
+constexpr ExitStatusEntry kLspExitStatuses[] = {
+    {0, "the editor asked for shutdown before exit"},
+    {1, "it ended without shutdown, or its input could not be read"},
+};
+
 }  // namespace
 
+std::span<const ExitStatusEntry> DosExitStatusTable() { return kDosExitStatuses; }
+std::span<const ExitStatusEntry> LspExitStatusTable() { return kLspExitStatuses; }
 std::span<const ToolOptionEntry> ToolOptionTable() { return kOptions; }
 std::span<const SettingEntry> SettingTable() { return kSettings; }
 std::span<const ExitStatusEntry> ToolExitStatusTable() { return kExitStatuses; }

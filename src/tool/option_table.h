@@ -15,6 +15,7 @@ struct ToolOptionEntry {
   std::string_view short_name;   // "-h", or empty
   std::string_view argument;     // "N"; empty for an option without a value
   std::string_view description;  // one line of --help
+  std::string_view choices = {};  // the values it takes, blank-separated, where they are a list
 };
 
 struct SettingEntry {
@@ -30,6 +31,9 @@ struct ExitStatusEntry {
 std::span<const ToolOptionEntry> ToolOptionTable();
 std::span<const SettingEntry> SettingTable();
 std::span<const ExitStatusEntry> ToolExitStatusTable();
+// The DOS run's and the language server's, for --help.
+std::span<const ExitStatusEntry> DosExitStatusTable();
+std::span<const ExitStatusEntry> LspExitStatusTable();
 
 // The entry whose name or short name is `word`; null when there is none.
 const ToolOptionEntry* FindToolOption(std::string_view word);

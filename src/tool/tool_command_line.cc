@@ -91,6 +91,10 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
       options.help = true;
     } else if (name == "--version") {
       options.version = true;
+    } else if (name == "--completions") {
+      if (value != "bash" && value != "zsh" && value != "fish")
+        throw ToolUsageError{"--completions: " + value + " is not bash, zsh or fish"};
+      options.completions = value;
     } else if (name == "--lsp") {
       // zundrel --lsp alone (or with --stdio) never comes here: main runs
       // the server.
@@ -99,7 +103,7 @@ ToolOptions ParseToolCommandLine(const std::vector<std::string>& words) {
       throw ToolUsageError{"unknown option " + name};  // in the table, not read here yet
     }
   }
-  if (options.help || options.version) return options;
+  if (options.help || options.version || !options.completions.empty()) return options;
   if (check && diff) throw ToolUsageError{"--check and --diff cannot be used together"};
   if (check) options.mode = ToolMode::kCheck;
   if (diff) options.mode = ToolMode::kDiff;

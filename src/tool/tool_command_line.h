@@ -26,6 +26,7 @@ struct ToolOptions {
   bool null_separated = false;
   bool help = false;
   bool version = false;
+  std::string completions;  // --completions SHELL: print that shell's script
   LineEndChoice line_ends = LineEndChoice::kKeep;
   bool line_ends_given = false;  // --line-endings, over the project's settings
   KeywordCase keyword_case = KeywordCase::kKeep;

@@ -12,11 +12,13 @@ constexpr const char* kDosScreensVersion = "2.0";
 
 const char* const kSynopsis =
     "Usage: zundrel [--indent N] [--check | --diff] [--backup]\n"
-    "               [--line-endings keep|crlf|lf] [--quiet] [-z]\n"
+    "               [--line-endings keep|crlf|lf]\n"
+    "               [--keyword-case keep|upper|lower|camel] [--quiet] [-z]\n"
     "               [--exclude PATTERN]... [--] PATH...\n"
     "       zundrel [--indent N] [--line-endings keep|crlf|lf]\n"
+    "               [--keyword-case keep|upper|lower|camel]\n"
     "               [--stdin-filename PATH] -\n"
-    "       zundrel --help | --version\n"
+    "       zundrel --help | --version | --completions bash|zsh|fish\n"
     "       zundrel --lsp\n"
     "       zundrel filename[.ext] [indentation] [/P] [/H]\n"
     "\n"
@@ -28,8 +30,9 @@ const char* const kSynopsis =
     "backup and its printed listing (zundrel /H shows its help).\n"
     "\n"
     "PATH is a file, formatted whatever its name, or a folder, searched for\n"
-    "files ending in .bas, .bi or .bm in any letter case (folders starting\n"
-    "with . and symbolic links inside it are skipped, and what git ignores).\n"
+    "files ending in .bas, .bi or .bm in any letter case; a walk passes over\n"
+    "folders starting with ., symbolic links inside it, what git ignores and\n"
+    "what --exclude names.\n"
     "\n"
     "Options:\n";
 
@@ -86,8 +89,13 @@ std::string ToolHelpText() {
   text += kAfterOptions;
   text += "\nEnvironment (read by the DOS run for /P; tool mode and --lsp read none):\n";
   text += Listed(SettingTable(), [](const SettingEntry& entry) { return std::string(entry.name); });
+  const auto status_of = [](const ExitStatusEntry& entry) { return std::to_string(entry.status); };
   text += "\nExit status of tool mode:\n";
-  text += Listed(ToolExitStatusTable(), [](const ExitStatusEntry& entry) { return std::to_string(entry.status); });
+  text += Listed(ToolExitStatusTable(), status_of);
+  text += "\nExit status of the DOS run:\n";
+  text += Listed(DosExitStatusTable(), status_of);
+  text += "\nExit status of the language server (--lsp):\n";
+  text += Listed(LspExitStatusTable(), status_of);
   return text;
 }
 

@@ -13,6 +13,7 @@
 #include "tool/leftovers.h"
 #include "tool/ordered_reports.h"
 #include "tool/tool_command_line.h"
+#include "tool/shell_completions.h"
 #include "tool/tool_help.h"
 #include "tool/tool_messages.h"
 #include "tool/tool_plan.h"
@@ -119,6 +120,10 @@ int RunTool(ToolHost& host, const std::vector<std::string>& words) {
     }
     if (options.version) {
       host.streams.WriteOutput(ToolVersionText());
+      return kAllWell;
+    }
+    if (const std::optional<std::string> script = CompletionScript(options.completions)) {
+      host.streams.WriteOutput(*script);
       return kAllWell;
     }
   } catch (const HostError& error) {

@@ -76,3 +76,17 @@ TEST(RoundToInteger16, HalvesGoToEven) {
   EXPECT_EQ(RoundToInteger16(32767.4), 32767);
   EXPECT_THROW(RoundToInteger16(32767.5), RunError);
 }
+
+// A word after the file word that looks like a tool-mode option gets a word
+// of warning naming it and the command that would take it as one; nothing
+// else does.
+TEST(DashedWordWarning, OnlyADashedWordAfterTheFileWord) {
+  EXPECT_EQ(DashedWordWarning({"p.bas", "--check"}),
+            "zundrel: warning: '--check' after the file name is no option of tool mode: the DOS command line "
+            "formats 'p.bas' as ever; for tool mode give the options first and the file after --: "
+            "zundrel --check -- p.bas\n");
+  EXPECT_NE(DashedWordWarning({"PROG", "2", "--diff"}).find("'--diff'"), std::string::npos);
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {}, {"PROG"}, {"PROG", "2", "/P"}, {"PROG", "-3"}, {"PROG", "-"}, {"PROG", "x--y"}})
+    EXPECT_EQ(DashedWordWarning(words), "") << words.size();
+}

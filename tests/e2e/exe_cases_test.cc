@@ -141,6 +141,22 @@ TEST(Exe, CommandTailTable) {
   }
 }
 
+// A word after the file name that looks like a tool-mode option is read by
+// the DOS rules as ever (here: no indentation, so 4), with one line of
+// warning on standard error that names the command it may have meant.
+TEST(Exe, DashedWordAfterTheFileNameWarnsAndChangesNothingElse) {
+  ScratchFolder dir;
+  dir.Write("PROG.BAS", kSource);
+  BinaryResult r = RunExe(dir, {"PROG", "--check"}, {{"ZUNDREL_PRINTER", dir.PathOf("printer.out")}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output,
+            "zundrel: warning: '--check' after the file name is no option of tool mode: the DOS command line "
+            "formats 'PROG' as ever; for tool mode give the options first and the file after --: "
+            "zundrel --check -- PROG\n");
+  EXPECT_EQ(dir.Read("PROG.BAS"), Formatted(4));
+  EXPECT_EQ(dir.Read("PROG.BAK"), kSource);
+}
+
 TEST(Exe, LineEndsNulsAndEndMarks) {
   struct Case {
     std::string source, formatted;

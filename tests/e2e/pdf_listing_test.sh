@@ -6,7 +6,7 @@
 # 437 characters, one long enough for several body pages with lines longer
 # than the paper. Then: the same bytes twice with SOURCE_DATE_EPOCH, the
 # system's paper, an old file replaced rather than appended to, and a
-# missing font ending as a device fault that keeps the files.
+# missing or damaged font ending as a device fault that keeps the files.
 set -u
 binary=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -101,6 +101,29 @@ grep -q "Device fault in line 0 of module ZUNDREL  at address 0000:0009" "$work/
 grep -q "fonts-dejavu-core" "$work/err" || fail "without the font the package is not named: $(cat "$work/err")"
 [[ -e PLAIN.BAS && -e PLAIN.BAK && -e PLAIN.TOC ]] || fail "without the font the files are not all kept: $(ls)"
 [[ -e $work/none.pdf ]] && fail "without the font a PDF was written"
+
+# A damaged font: fontconfig's cache still lists the file, which is now
+# empty. The same device fault and kept files, and the message names the
+# font's file and the package rather than a failure of cairo's.
+mkdir "$work/fonts"
+cp "$(fc-match -f '%{file}' 'DejaVu Sans Mono:style=Book')" "$work/fonts/DejaVuSansMono.ttf"
+printf '<?xml version="1.0"?>\n<fontconfig><dir>%s/fonts</dir><cachedir>%s/fc-cache-damaged</cachedir></fontconfig>\n' \
+  "$work" "$work" >"$work/damaged.conf"
+# The folder's time well before the cache's, so that fontconfig trusts the
+# cache rather than look at the folder again; the cache made without
+# SOURCE_DATE_EPOCH, which fontconfig would take for its time.
+touch -d '1 hour ago' "$work/fonts"
+env -u SOURCE_DATE_EPOCH FONTCONFIG_FILE="$work/damaged.conf" fc-cache "$work/fonts"
+: >"$work/fonts/DejaVuSansMono.ttf"
+cp "$work/PLAIN/ref/PLAIN.BAS" PLAIN.BAS
+rm -f PLAIN.BAK
+FONTCONFIG_FILE=$work/damaged.conf ZUNDREL_PRINTER=$work/damaged.pdf "$binary" PLAIN /P </dev/null >"$work/out" 2>"$work/err"
+status=$?
+[[ $status -eq 1 ]] || fail "with a damaged font the status is $status, not 1"
+grep -qF "the font DejaVu Sans Mono ($work/fonts/DejaVuSansMono.ttf) cannot be read: it is damaged or empty; reinstall the package fonts-dejavu-core" "$work/err" ||
+  fail "a damaged font is not named with its package: $(cat "$work/err")"
+[[ -e PLAIN.BAS && -e PLAIN.BAK && -e PLAIN.TOC ]] || fail "with a damaged font the files are not all kept: $(ls)"
+[[ -e $work/damaged.pdf ]] && fail "with a damaged font a PDF was written"
 
 [[ $failed -eq 0 ]] && echo "PASS: the PDF listings are their printer streams"
 exit $failed

@@ -126,6 +126,13 @@ bool RenderListingPdf(const std::string& stream, PaperSize paper,
 
   FcPattern* font = FindFont(l, reason);
   if (!font) return false;
+  // Where the font lies, for a message should it be damaged: fontconfig's
+  // cache may list a file that no longer holds a font.
+  FcChar8* font_file = nullptr;
+  const std::string font_path =
+      l.fc_pattern_get_string(font, FC_FILE, 0, &font_file) == FcResultMatch && font_file
+          ? reinterpret_cast<const char*>(font_file)
+          : "";
   cairo_font_face_t* face = l.ft_font_face_create_for_pattern(font);
   l.fc_pattern_destroy(font);  // the face keeps its own reference
 
@@ -150,6 +157,9 @@ bool RenderListingPdf(const std::string& stream, PaperSize paper,
   l.set_source_rgb(cr, 0, 0, 0);
 
   const Grid grid = LayOut(l, cr, paper, rows);
+  // The font's size is the first use of the font file: a file that cannot
+  // be read shows here (cairo calls it running out of memory).
+  const bool font_read = l.status(cr) == CAIRO_STATUS_SUCCESS && l.font_face_status(face) == CAIRO_STATUS_SUCCESS;
   l.set_font_size(cr, grid.font_size);
   for (const StreamPage& page : pages) {
     if (l.status(cr) != CAIRO_STATUS_SUCCESS) break;
@@ -162,6 +172,11 @@ bool RenderListingPdf(const std::string& stream, PaperSize paper,
   if (status == CAIRO_STATUS_SUCCESS) status = l.surface_status(surface);
   l.surface_destroy(surface);
   l.font_face_destroy(face);
+  if (!font_read) {
+    reason = std::string("the font ") + kFontFamily + (font_path.empty() ? "" : " (" + font_path + ")") +
+             " cannot be read: it is damaged or empty; reinstall the package fonts-dejavu-core";
+    return false;
+  }
   if (status != CAIRO_STATUS_SUCCESS) {
     reason = std::string("cairo failed: ") + l.status_to_string(status);
     return false;

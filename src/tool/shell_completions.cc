@@ -1,0 +1,133 @@
+#include "tool/shell_completions.h"
+
+#include "tool/option_table.h"
+
+namespace {
+
+// The words of the table a shell offers as options: "--" and "-" are
+// paths' business, and --lsp stands alone.
+bool Offered(const ToolOptionEntry& entry) { return entry.name.starts_with("--") && entry.name != "--"; }
+
+// `text` inside single quotes of a POSIX shell or fish.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string FishQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "'";
+}
+
+// A description inside zsh's [...] of an _arguments spec.
+std::string ZshDescription(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '[' || c == ']' || c == ':' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string Bash() {
+  std::string words, with_values, lists;
+  for (const ToolOptionEntry& entry : ToolOptionTable()) {
+    if (!Offered(entry)) continue;
+    words += (words.empty() ? "" : " ") + std::string(entry.name);
+    if (!entry.short_name.empty()) words += " " + std::string(entry.short_name);
+    if (entry.argument.empty()) continue;
+    if (!entry.choices.empty())
+      lists += "    " + std::string(entry.name) + ") COMPREPLY=($(compgen -W " + Quoted(entry.choices) +
+               " -- \"$cur\")); return ;;\n";
+    else if (entry.argument == "PATH")
+      lists += "    " + std::string(entry.name) + ") COMPREPLY=($(compgen -f -- \"$cur\")); compopt -o filenames 2>/dev/null; return ;;\n";
+    else
+      with_values += (with_values.empty() ? "" : "|") + std::string(entry.name);
+  }
+  return "# bash completion for zundrel, made by: zundrel --completions bash\n"
+         "_zundrel() {\n"
+         "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} f\n"
+         "  # --name=value: bash cuts the word at the =.\n"
+         "  if [[ $cur == = ]]; then cur=; elif [[ $prev == = && $COMP_CWORD -ge 2 ]]; then prev=${COMP_WORDS[COMP_CWORD-2]}; fi\n"
+         "  case $prev in\n" +
+         lists + (with_values.empty() ? "" : "    " + with_values + ") COMPREPLY=(); return ;;\n") +
+         "  esac\n"
+         "  COMPREPLY=()\n"
+         "  if [[ $cur == -* ]]; then\n"
+         "    COMPREPLY=($(compgen -W " + Quoted(words) + " -- \"$cur\"))\n"
+         "    return\n"
+         "  fi\n"
+         "  # Folders, and QuickBasic's files in any letter case.\n"
+         "  local IFS=$'\\n'\n"
+         "  for f in $(compgen -f -- \"$cur\"); do\n"
+         "    if [[ -d $f ]]; then COMPREPLY+=(\"$f\")\n"
+         "    else case ${f,,} in *.bas|*.bi|*.bm) COMPREPLY+=(\"$f\") ;; esac\n"
+         "    fi\n"
+         "  done\n"
+         "  compopt -o filenames 2>/dev/null\n"
+         "}\n"
+         "complete -F _zundrel zundrel\n";
+}
+
+std::string Zsh() {
+  std::string specs;
+  for (const ToolOptionEntry& entry : ToolOptionTable()) {
+    if (!Offered(entry)) continue;
+    const std::string description = "[" + ZshDescription(entry.description) + "]";
+    std::string value;
+    if (!entry.argument.empty()) {
+      value = ":" + std::string(entry.argument) + ":";
+      if (!entry.choices.empty()) value += "(" + std::string(entry.choices) + ")";
+      else if (entry.argument == "PATH") value += "_files";
+      else value += " ";
+    }
+    const std::string name = std::string(entry.name) + (entry.argument.empty() ? "" : "=");
+    specs += "  " + Quoted(name + description + value) + " \\\n";
+    if (!entry.short_name.empty()) specs += "  " + Quoted(std::string(entry.short_name) + description) + " \\\n";
+  }
+  return "#compdef zundrel\n"
+         "# zsh completion for zundrel, made by: zundrel --completions zsh\n"
+         "_arguments -s \\\n" +
+         specs +
+         "  '*:QuickBasic file or folder:_files -g \"*.(#i)(bas|bi|bm)(-.)\"'\n";
+}
+
+std::string Fish() {
+  std::string lines =
+      "# fish completion for zundrel, made by: zundrel --completions fish\n"
+      "# Folders, and QuickBasic's files in any letter case.\n"
+      "function __zundrel_sources\n"
+      "    for f in (commandline -ct)*\n"
+      "        if test -d $f\n"
+      "            echo $f/\n"
+      "        else if string match -qri '\\.(bas|bi|bm)$' -- $f\n"
+      "            echo $f\n"
+      "        end\n"
+      "    end\n"
+      "end\n"
+      "complete -c zundrel -f -a '(__zundrel_sources)'\n";
+  for (const ToolOptionEntry& entry : ToolOptionTable()) {
+    if (!Offered(entry)) continue;
+    std::string line = "complete -c zundrel -l " + std::string(entry.name.substr(2));
+    if (entry.short_name.size() == 2) line += " -s " + std::string(entry.short_name.substr(1));
+    if (!entry.choices.empty()) line += " -x -a " + FishQuoted(entry.choices);
+    else if (entry.argument == "PATH") line += " -r -F";
+    else if (!entry.argument.empty()) line += " -x";
+    lines += line + " -d " + FishQuoted(entry.description) + "\n";
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::optional<std::string> CompletionScript(std::string_view shell) {
+  if (shell == "bash") return Bash();
+  if (shell == "zsh") return Zsh();
+  if (shell == "fish") return Fish();
+  return std::nullopt;
+}
