@@ -38,24 +38,34 @@ std::string Bash() {
   std::string words, with_values, lists;
   for (const ToolOptionEntry& entry : ToolOptionTable()) {
     if (!Offered(entry)) continue;
-    words += (words.empty() ? "" : " ") + std::string(entry.name);
-    if (!entry.short_name.empty()) words += " " + std::string(entry.short_name);
+    if (!words.empty()) words += ' ';
+    words += entry.name;
+    if (!entry.short_name.empty()) {
+      words += ' ';
+      words += entry.short_name;
+    }
     if (entry.argument.empty()) continue;
-    if (!entry.choices.empty())
-      lists += "    " + std::string(entry.name) + ") COMPREPLY=($(compgen -W " + Quoted(entry.choices) +
-               " -- \"$cur\")); return ;;\n";
-    else if (entry.argument == "PATH")
-      lists += "    " + std::string(entry.name) + ") COMPREPLY=($(compgen -f -- \"$cur\")); compopt -o filenames 2>/dev/null; return ;;\n";
-    else
-      with_values += (with_values.empty() ? "" : "|") + std::string(entry.name);
+    if (!entry.choices.empty() || entry.argument == "PATH") {
+      lists += "    ";
+      lists += entry.name;
+      lists += ") COMPREPLY=($(compgen ";
+      lists += entry.choices.empty() ? std::string("-f") : "-W " + Quoted(entry.choices);
+      lists += " -- \"$cur\"))";
+      if (entry.choices.empty()) lists += "; compopt -o filenames 2>/dev/null";
+      lists += "; return ;;\n";
+    } else {
+      if (!with_values.empty()) with_values += '|';
+      with_values += entry.name;
+    }
   }
+  if (!with_values.empty()) lists += "    " + with_values + ") COMPREPLY=(); return ;;\n";
   return "# bash completion for zundrel, made by: zundrel --completions bash\n"
          "_zundrel() {\n"
          "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} f\n"
          "  # --name=value: bash cuts the word at the =.\n"
          "  if [[ $cur == = ]]; then cur=; elif [[ $prev == = && $COMP_CWORD -ge 2 ]]; then prev=${COMP_WORDS[COMP_CWORD-2]}; fi\n"
          "  case $prev in\n" +
-         lists + (with_values.empty() ? "" : "    " + with_values + ") COMPREPLY=(); return ;;\n") +
+         lists +
          "  esac\n"
          "  COMPREPLY=()\n"
          "  if [[ $cur == -* ]]; then\n"
@@ -78,13 +88,21 @@ std::string Zsh() {
   std::string specs;
   for (const ToolOptionEntry& entry : ToolOptionTable()) {
     if (!Offered(entry)) continue;
-    const std::string description = "[" + ZshDescription(entry.description) + "]";
+    std::string description = "[";
+    description += ZshDescription(entry.description);
+    description += ']';
     std::string value;
     if (!entry.argument.empty()) {
-      value = ":" + std::string(entry.argument) + ":";
-      if (!entry.choices.empty()) value += "(" + std::string(entry.choices) + ")";
-      else if (entry.argument == "PATH") value += "_files";
-      else value += " ";
+      value += ':';
+      value += entry.argument;
+      value += ':';
+      if (!entry.choices.empty()) {
+        value += '(';
+        value += entry.choices;
+        value += ')';
+      } else {
+        value += entry.argument == "PATH" ? "_files" : " ";
+      }
     }
     const std::string name = std::string(entry.name) + (entry.argument.empty() ? "" : "=");
     specs += "  " + Quoted(name + description + value) + " \\\n";
