@@ -24,7 +24,7 @@ std::string FishQuoted(std::string_view text) {
   return quoted + "'";
 }
 
-// A description inside zsh's [...] of an _arguments spec.
+// A description inside the [...] of an option given to zsh's _arguments.
 std::string ZshDescription(std::string_view text) {
   std::string out;
   for (char c : text) {
