@@ -17,6 +17,7 @@
 set -u
 binary=$1
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/private_cups.sh"
 PATH=$PATH:/usr/sbin
 
 skip() { echo "SKIP: $*"; exit 77; }
@@ -55,50 +56,13 @@ await() {
 }
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
-mkdir -p "$work"/{etc,spool,cache,state,log,bin/backend,out,ref,home,eve-spool}
-chmod 755 "$work"
+cups_port=$(free_port)
+private_cups_folder "$work" "127.0.0.1:$cups_port"
+mkdir -p "$work"/{ref,eve-spool}
 # The scheduler's helpers run as lp in the folder it was started in, which
 # may be one only its owner can enter (a checkout in a private home).
 cd "$work" || exit 1
-chmod 1777 "$work/out"
-for dir in daemon filter cgi-bin notifier monitor driver; do
-  ln -s "/usr/lib/cups/$dir" "$work/bin/$dir"
-done
 ln -s /usr/lib/cups/backend/ipp "$work/bin/backend/ipp"
-cat >"$work/bin/backend/capture" <<'SH'
-#!/bin/sh
-# capture:/path writes each job's bytes to /path.JOB.
-[ $# -eq 0 ] && { echo 'direct capture "Unknown" "Job capture"'; exit 0; }
-out=${DEVICE_URI#capture:}
-if [ -n "$6" ]; then cat "$6" >"$out.$1.part"; else cat >"$out.$1.part"; fi
-mv "$out.$1.part" "$out.$1"
-SH
-chmod 755 "$work/bin/backend/capture"
-cups_port=$(free_port)
-cat >"$work/etc/cupsd.conf" <<CONF
-Listen $work/cups.sock
-Listen 127.0.0.1:$cups_port
-LogLevel warn
-WebInterface No
-Browsing No
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-CONF
-cat >"$work/etc/cups-files.conf" <<CONF
-ServerRoot $work/etc
-ServerBin $work/bin
-DataDir /usr/share/cups
-RequestRoot $work/spool
-CacheDir $work/cache
-StateDir $work/state
-TempDir $work/spool
-ErrorLog $work/log/error_log
-AccessLog $work/log/access_log
-PageLog $work/log/page_log
-Sandboxing Relaxed
-CONF
 
 cupsd -f -c "$work/etc/cupsd.conf" -s "$work/etc/cups-files.conf" &
 pids+=($!)

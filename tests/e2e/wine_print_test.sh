@@ -8,6 +8,7 @@
 # The scheduler is started here and stopped by its process id; Wine runs in
 # a prefix of its own, removed at the end with its server.
 set -u
+. "$(cd "$(dirname "$0")" && pwd)/private_cups.sh"
 exe=$1
 PATH=$PATH:/usr/sbin
 
@@ -43,45 +44,9 @@ await() {
   return 1
 }
 
-mkdir -p "$work"/{etc,spool,cache,state,log,bin/backend,out,home,printed,plain}
-chmod 755 "$work"
+private_cups_folder "$work"
+mkdir -p "$work"/{printed,plain}
 cd "$work" || exit 1
-chmod 1777 "$work/out"
-for dir in daemon filter cgi-bin notifier monitor driver; do
-  ln -s "/usr/lib/cups/$dir" "$work/bin/$dir"
-done
-cat >"$work/bin/backend/capture" <<'SH'
-#!/bin/sh
-# capture:/path writes each job's bytes to /path.JOB.
-[ $# -eq 0 ] && { echo 'direct capture "Unknown" "Job capture"'; exit 0; }
-out=${DEVICE_URI#capture:}
-if [ -n "$6" ]; then cat "$6" >"$out.$1.part"; else cat >"$out.$1.part"; fi
-mv "$out.$1.part" "$out.$1"
-SH
-chmod 755 "$work/bin/backend/capture"
-cat >"$work/etc/cupsd.conf" <<CONF
-Listen $work/cups.sock
-LogLevel warn
-WebInterface No
-Browsing No
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-CONF
-cat >"$work/etc/cups-files.conf" <<CONF
-ServerRoot $work/etc
-ServerBin $work/bin
-DataDir /usr/share/cups
-RequestRoot $work/spool
-CacheDir $work/cache
-StateDir $work/state
-TempDir $work/spool
-ErrorLog $work/log/error_log
-AccessLog $work/log/access_log
-PageLog $work/log/page_log
-Sandboxing Relaxed
-CONF
 cupsd -f -c "$work/etc/cupsd.conf" -s "$work/etc/cups-files.conf" &
 pids+=($!)
 export HOME=$work/home
