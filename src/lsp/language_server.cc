@@ -502,10 +502,11 @@ Answer Server::RangeFormatting(const Json& params, const Json& id) {
   Answer answer;
   LineEdits& edits = answer.edits.emplace(lines, encoding_, WantsFinalLineEnd(params));
   size_t done = 0;
+  const size_t first = from.line;
   const LayoutResult layout = LayOutDocumentLines(
       lines, begin, last + 1, starts.At(begin), width, last + 1 == count,
       [&](size_t line, std::string_view text) {
-        if (line >= from.line) edits.Line(line, text);
+        if (line >= first) edits.Line(line, text);
         if (++done % kLinesBetweenLooks == 0) ThrowIfCancelled(id);
       },
       KeywordCaseOf(uri));

@@ -25,8 +25,6 @@ using namespace screen_text;
 
 bool HaveTmux() { return system("command -v tmux >/dev/null 2>&1") == 0; }
 
-constexpr auto kDeadline = TmuxPane::kDeadline;
-
 // The pane, with the process its shell runs in the foreground (the
 // program).
 class Pane : public TmuxPane {
@@ -45,7 +43,7 @@ class Pane : public TmuxPane {
         if (ProcField(pid, "status", "PPid") == parent) found = pid;
       }
       return found != 0;
-    }, kDeadline);
+    }, TmuxPane::kDeadline);
     return found;
   }
 };
