@@ -73,7 +73,7 @@ constexpr ToolOptionEntry kOptions[] = {
      "formatted text each wait in memory up to 8 MiB and beyond that in a private temporary "
      "file in `TMPDIR` (else `/tmp`), made new and removed at the end (or when a signal ends "
      "the run), so memory stays bounded at any size."},
-    {"--lsp", "", "", "", "alone: the language server for editors (LSP)",
+    {"--lsp", "", "", "", "alone (or with --stdio): the language server (LSP)",
      "Alone (or followed by `--stdio`, which some clients add): the language server for "
      "editors, on standard input and output."},
     {"--completions", "", "SHELL", "bash zsh fish", "print the completion script of bash, zsh or fish",
