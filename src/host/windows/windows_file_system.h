@@ -3,6 +3,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "host/file_system.h"
@@ -59,6 +60,14 @@ class WindowsFileSystem : public FileSystem {
   bool IgnoresCase() override;
   std::string AsTheHostReadsIt(const std::string& path) override;
   std::string ShownPath(const std::string& path) override;
+
+ protected:
+  // The replace itself: ReplaceFileW on the full paths, with the backup
+  // name the old file is to take; ERROR_SUCCESS (0) or the error Windows
+  // gave. Everything around it (the read-only attribute, the lock, the
+  // recovery of a replace that stopped half way) is ReplaceKeepingMetadata's.
+  virtual unsigned long ReplaceCall(const std::wstring& replaced, const std::wstring& replacement,
+                                    const std::wstring& backup);
 
  private:
   // Win32 handles (HANDLE) by the numbers handed out.
