@@ -292,7 +292,7 @@ void LinePipeline::ClassifyLines(Batch& batch) const {
   const SourceReading reading = options_.layout.reading;
   for (size_t i = 0; i < batch.cut.lines.size(); ++i) {
     batch.lines[i] = ClassifyLine(batch.cut.lines[i], reading, batch.starts_file && i == 0);
-    batch.shift.Add(batch.lines[i], options_.layout.regions, options_.layout.keyword_case);
+    batch.shift.Add(batch.lines[i], options_.layout.regions);
     if (reading == SourceReading::kStructure) batch.shapes[i] = ShapeOf(batch.lines[i].parts.code);
   }
 }
