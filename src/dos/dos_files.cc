@@ -324,7 +324,20 @@ bool DosFiles::ReplaceKeepingBackup(const std::string& work_name, const std::str
   const std::string to = ResolveDosName(files_, target_name, spelling_);
   const std::string backup = ResolveDosName(files_, backup_name, spelling_);
   if (files_.KindOfEntry(backup) != FileSystem::Kind::kMissing) throw RunError{kFileAlreadyExists};
-  if (!files_.ReplaceKeepingMetadata(from, to, backup)) return false;
+  bool replaced = false;
+  try {
+    replaced = files_.ReplaceKeepingMetadata(from, to, backup);
+  } catch (const RunError&) {
+    // A replace that stopped half way with neither text at the source's
+    // name: the work file may hold the only copy of the formatted text,
+    // and stays beside the old text (NAME.BAK) for the user.
+    if (files_.KindOfEntry(to) == FileSystem::Kind::kMissing) {
+      Unwatch(from);
+      std::erase_if(made_, [&](const auto& made) { return made.first == from; });
+    }
+    throw;
+  }
+  if (!replaced) return false;
   files_.SyncDirectory(DirectoryOf(to));
   return true;
 }
