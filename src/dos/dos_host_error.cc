@@ -83,10 +83,6 @@ int DosHostFiles::OpenRead(const std::string& path) {
   return AsDos([&] { return host_.OpenRead(path); });
 }
 
-int DosHostFiles::Create(const std::string& path) {
-  return AsDos([&] { return host_.Create(path); });
-}
-
 int DosHostFiles::CreateNew(const std::string& path) {
   return AsDos([&] { return host_.CreateNew(path); });
 }
@@ -178,3 +174,13 @@ bool DosHostFiles::IgnoresCase() {
 std::string DosHostFiles::AsTheHostReadsIt(const std::string& path) {
   return AsDos([&] { return host_.AsTheHostReadsIt(path); });
 }
+
+bool DosHostFiles::RemoveLeftover(const std::string& path) {
+  return AsDos([&] { return host_.RemoveLeftover(path); });
+}
+
+std::string DosHostFiles::TemporaryFolder() {
+  return AsDos([&] { return host_.TemporaryFolder(); });
+}
+
+std::string DosHostFiles::ShownPath(const std::string& path) { return host_.ShownPath(path); }

@@ -26,7 +26,7 @@ TEST(PosixFileSystem, LargeFileWrittenWhileFlushedIsWhole) {
   std::string expected;
   {
     PosixFileSystem files;
-    int handle = files.Create(path);
+    int handle = files.CreateNew(path);
     std::string block(65536, 'a');
     // 40 blocks of 64 KiB a flush request: several flushes overlap writes.
     for (int i = 0; i < 400; ++i) {
@@ -57,7 +57,8 @@ TEST(PosixFileSystem, FilesWrittenFromSeveralThreadsAtOnceAreWhole) {
       start.arrive_and_wait();
       try {
         for (int round = 0; round < kRounds; ++round) {
-          const int handle = files.Create(path);
+          if (round > 0) files.Remove(path);
+          const int handle = files.CreateNew(path);
           const std::string line = std::to_string(t) + ":" + std::to_string(round) + "\n";
           for (int i = 0; i < 100; ++i) files.Write(handle, line.data(), line.size());
           files.Sync(handle);

@@ -200,12 +200,6 @@ int PosixFileSystem::OpenRead(const std::string& path) {
   return fd;
 }
 
-int PosixFileSystem::Create(const std::string& path) {
-  int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) FailMissing(path, errno, "create");
-  return fd;
-}
-
 namespace {
 
 // A file this run made is held by it while it is open: the lock tells a

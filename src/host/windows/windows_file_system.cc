@@ -422,14 +422,6 @@ int WindowsFileSystem::OpenRead(const std::string& path) {
   return Keep(file);
 }
 
-int WindowsFileSystem::Create(const std::string& path) {
-  // Nobody else writes it while it is being written.
-  HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) FailLast("create", path);
-  return Keep(file);
-}
-
 int WindowsFileSystem::CreateNew(const std::string& path) {
   // Fails when the name is taken, by a file or by a link to one. Shared
   // for deletion, so that an interruption can remove the program's work

@@ -30,7 +30,6 @@ class WindowsFileSystem : public FileSystem {
   std::string ResolveLinks(const std::string& path) override;
   bool IsWritable(const std::string& path) override;
   int OpenRead(const std::string& path) override;
-  int Create(const std::string& path) override;
   int CreateNew(const std::string& path) override;
   int CreateNewLike(const std::string& path, int like_handle) override;
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
@@ -52,6 +51,11 @@ class WindowsFileSystem : public FileSystem {
   bool Exchange(const std::string& a, const std::string& b) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
+  // None yet: standard input waits in memory, whatever its size.
+  std::string TemporaryFolder() override { return ""; }
+  // No leftover is removed by a later run: a work file that a run left is
+  // named in its message and stays.
+  bool RemoveLeftover(const std::string&) override { return false; }
   bool SameNameIgnoringCase(const std::string& a, const std::string& b) override;
   bool IgnoresCase() override;
   std::string AsTheHostReadsIt(const std::string& path) override;
