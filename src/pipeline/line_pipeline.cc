@@ -344,8 +344,9 @@ void LinePipeline::LayOut(Batch& batch, size_t from, const LayoutState& state) c
   if (batch.error_at_end_check) last_line = LastLine::kUnchecked;
   LayoutOptions layout = options_.layout;
   if (options_.line_end_of_source) layout.line_end = batch.line_end;
-  LayOutBatch(batch.lines, batch.cut.control_free, from, state, last_line, layout, options_.row_check, batch.out);
+  LayOutBatch(batch.lines, from, state, last_line, layout, batch.out);
   batch.out.source_lines = batch.cut.lines;
+  batch.out.control_free = batch.cut.control_free;
   batch.out.source_line_ends = batch.line_ends;
   batch.out.first_line = batch.first_line;
   // The faults go out once, with the batch's first layout.

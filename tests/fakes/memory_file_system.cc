@@ -316,7 +316,8 @@ FileSystem::Identity MemoryFileSystem::IdentityOf(int handle) {
 FileSystem::Identity MemoryFileSystem::IdentityOfPath(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("look", path);
-  auto it = files.find(Normalize(path));
+  // Through symbolic links, as the host looks.
+  auto it = files.find(Follow(path));
   if (it == files.end()) throw FakeHostError(kFileNotFound);
   return IdentityOfFile(it->second);
 }
@@ -324,7 +325,7 @@ FileSystem::Identity MemoryFileSystem::IdentityOfPath(const std::string& path) {
 int MemoryFileSystem::Lock(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("lock", path);
-  auto it = files.find(Normalize(path));
+  auto it = files.find(Follow(path));
   if (it == files.end()) throw FakeHostError(kFileNotFound);
   for (const auto& [handle, id] : locks_)
     if (id == it->second.id) return -1;
