@@ -21,7 +21,7 @@ size_t WindowFeed::NextNotPlain(size_t from, size_t to) const {
 
 void WindowFeed::ShowTo(size_t bytes) {
   const std::span<const LaidOutRow> rows = lines_.run.rows;
-  const char* const base = lines_.data.get();
+  const char* const base = base_;
   const auto end = std::partition_point(
       rows.begin() + static_cast<long>(shown_), rows.end(),
       [&](const LaidOutRow& row) { return static_cast<size_t>(row.text.data() + row.text.size() + 2 - base) <= bytes; });

@@ -15,7 +15,10 @@
 // where the reading found none) and whether it is a marker.
 class WindowFeed final : WindowRows {
  public:
-  WindowFeed(Console& console, const LaidOutLines& lines) : console_(console), lines_(lines) {}
+  // `bytes`: where the lines' bytes start (LaidOutLines::data, or the
+  // buffer traded for it).
+  WindowFeed(Console& console, const LaidOutLines& lines, const char* bytes)
+      : console_(console), lines_(lines), base_(bytes) {}
 
   // Every row that ends, with its line end, within the first `bytes`
   // bytes of the batch.
@@ -28,6 +31,7 @@ class WindowFeed final : WindowRows {
 
   Console& console_;
   const LaidOutLines& lines_;
+  const char* const base_;
   size_t shown_ = 0;
 };
 

@@ -402,3 +402,9 @@ const LaidOutLines& LinePipeline::Next() {
   current_ = &Current();
   return current_->out;
 }
+
+std::unique_ptr<char[]> LinePipeline::TradeBytes(std::unique_ptr<char[]> fresh) {
+  // Only the pass touches its batch's layout until it gives it back.
+  current_->out.data.swap(fresh);
+  return fresh;
+}

@@ -257,8 +257,8 @@ TEST(ToolPieces, WithoutAnExchangeARefusedReplaceKeepsTheOlderBackup) {
 TEST(ToolPieces, EachFileIsOpenedOnceAndReadOnce) {
   const std::string neat = "    IF A THEN\n        PRINT 1\n    END IF\n";
   const std::string late = neat + "PRINT 2\n";  // the first difference on line 4
-  // A whole read is one block with the text and one that finds the end; a
-  // copy of the bytes before the difference reads just those, in one.
+  // A whole read is one block with the text and one that finds the end;
+  // the bytes before the difference are what was read, not read again.
   struct Case {
     std::vector<std::string> words;
     std::string text;
@@ -267,7 +267,7 @@ TEST(ToolPieces, EachFileIsOpenedOnceAndReadOnce) {
   const std::vector<Case> cases = {
       {{"--check", "--", "a.bas"}, neat, 1, 2},  {{"--check", "--", "a.bas"}, kMessy, 1, 2},
       {{"--diff", "--", "a.bas"}, kMessy, 1, 2}, {{"--", "a.bas"}, neat, 1, 2},
-      {{"--", "a.bas"}, kMessy, 1, 2},           {{"--", "a.bas"}, late, 2, 3},
+      {{"--", "a.bas"}, kMessy, 1, 2},           {{"--", "a.bas"}, late, 1, 2},
       // The backup's copy reads just the size the file had.
       {{"--backup", "--", "a.bas"}, kMessy, 2, 3},
   };
