@@ -1,7 +1,5 @@
 #include "dos/console.h"
 
-#include <algorithm>
-
 #include "host/terminal.h"
 
 void Console::ScreenChanged() {
@@ -49,23 +47,20 @@ void Console::WriteLine(std::string_view text) {
   ScreenChanged();
 }
 
-void Console::WriteLines(std::span<const std::string_view> lines, std::span<const uint32_t> not_plain,
-                         size_t from, size_t to) {
+void Console::WriteLines(const WindowRows& rows, size_t from, size_t to) {
   if (!screen_.cleared) {
     // Also streamed to the console as they come.
-    for (size_t i = from; i < to; ++i) WriteLine(lines[i]);
+    for (size_t i = from; i < to; ++i) WriteLine(rows.Row(i));
     return;
   }
-  auto next = std::lower_bound(not_plain.begin(), not_plain.end(), from);
   size_t i = from;
   while (i < to) {
-    const size_t stop = next != not_plain.end() && *next < to ? *next : to;
-    screen_.WritePlainRows(lines.subspan(i, stop - i));
+    const size_t stop = rows.NextNotPlain(i, to);
+    screen_.WritePlainRows(rows, i, stop);
     if (stop == to) break;
-    screen_.WriteLine(lines[stop]);
+    screen_.WriteLine(rows.Row(stop));
     ScreenChanged();  // the bells it rings, in order
     i = stop + 1;
-    ++next;
   }
   ScreenChanged();
 }

@@ -2,14 +2,24 @@
 #define ZUNDREL_DOS_CONSOLE_H_
 
 #include <cstddef>
-#include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "host/screen.h"
 
 class Terminal;
+
+// Rows for the window, asked for by index: the text of each, and where
+// the next one stands that is not a plain row (Screen::IsPlainRow).
+class WindowRows : public RowSource {
+ public:
+  // The first index from `from` on, below `to`, of a row that is not
+  // plain; `to` when there is none.
+  virtual size_t NextNotPlain(size_t from, size_t to) const = 0;
+
+ protected:
+  ~WindowRows() = default;
+};
 
 // The PC's text screen, keyboard and speaker. The screen keeps the PC's
 // rules (cursor, scrolling window, wrapping) and is shown on the host's
@@ -25,12 +35,11 @@ class Console {
   void MoveCursor(int row, int column);
   void WriteText(std::string_view text);
   void WriteLine(std::string_view text);
-  // WriteLine for lines[from] to lines[to - 1], in order; `not_plain`
-  // lists, ascending, the indices of the lines that are not plain rows
-  // (Screen::IsPlainRow). A run of plain rows costs no more than the
-  // window's height of them.
-  void WriteLines(std::span<const std::string_view> lines, std::span<const uint32_t> not_plain,
-                  size_t from, size_t to);
+  // WriteLine for rows.Row(from) to rows.Row(to - 1), in order. A run of
+  // plain rows costs no more than twice the window's height of them: only
+  // those are asked for, once the screen is cleared (before, each row is
+  // also streamed to the console).
+  void WriteLines(const WindowRows& rows, size_t from, size_t to);
   // One waiting key as text, consumed; empty when none is waiting.
   std::string PollKey();
   // Blocks until a key is waiting, so that a caller polling for one need

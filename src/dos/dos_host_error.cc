@@ -1,5 +1,7 @@
 #include "dos/dos_host_error.h"
 
+#include <utility>
+
 #include "base/run_error.h"
 
 int DosErrorNumber(const HostError& error) {
@@ -83,10 +85,6 @@ int DosHostFiles::OpenRead(const std::string& path) {
   return AsDos([&] { return host_.OpenRead(path); });
 }
 
-int DosHostFiles::Create(const std::string& path) {
-  return AsDos([&] { return host_.Create(path); });
-}
-
 int DosHostFiles::CreateNew(const std::string& path) {
   return AsDos([&] { return host_.CreateNew(path); });
 }
@@ -105,6 +103,11 @@ size_t DosHostFiles::Read(int handle, char* buffer, size_t size) {
 
 void DosHostFiles::Write(int handle, const char* data, size_t size) {
   return AsDos([&] { return host_.Write(handle, data, size); });
+}
+
+void DosHostFiles::WritePieces(int handle, std::span<const std::string_view> pieces,
+                               std::shared_ptr<const void> holder) {
+  return AsDos([&] { return host_.WritePieces(handle, pieces, std::move(holder)); });
 }
 
 void DosHostFiles::Sync(int handle) {
@@ -178,3 +181,13 @@ bool DosHostFiles::IgnoresCase() {
 std::string DosHostFiles::AsTheHostReadsIt(const std::string& path) {
   return AsDos([&] { return host_.AsTheHostReadsIt(path); });
 }
+
+bool DosHostFiles::RemoveLeftover(const std::string& path) {
+  return AsDos([&] { return host_.RemoveLeftover(path); });
+}
+
+std::string DosHostFiles::TemporaryFolder() {
+  return AsDos([&] { return host_.TemporaryFolder(); });
+}
+
+std::string DosHostFiles::ShownPath(const std::string& path) { return host_.ShownPath(path); }

@@ -16,7 +16,8 @@ int DosErrorNumber(const HostError& error);
 // HostError thrown as the RunError of its DOS number, and a look at a name
 // that fails for any reason (a folder that may not be searched too) a
 // missing file, as DOS knows no other answer. Every call of the interface
-// is passed on: a call added to FileSystem is added here too.
+// is passed on (each is pure in FileSystem, so the compiler holds this
+// class to all of them).
 class DosHostFiles final : public FileSystem {
  public:
   explicit DosHostFiles(FileSystem& host) : host_(host) {}
@@ -27,12 +28,13 @@ class DosHostFiles final : public FileSystem {
   std::string ResolveLinks(const std::string& path) override;
   bool IsWritable(const std::string& path) override;
   int OpenRead(const std::string& path) override;
-  int Create(const std::string& path) override;
   int CreateNew(const std::string& path) override;
   int CreateNewLike(const std::string& path, int like_handle) override;
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
+  void WritePieces(int handle, std::span<const std::string_view> pieces,
+                   std::shared_ptr<const void> holder) override;
   void Sync(int handle) override;
   void Close(int handle) override;
   Identity IdentityOf(int handle) override;
@@ -52,6 +54,9 @@ class DosHostFiles final : public FileSystem {
   bool SameNameIgnoringCase(const std::string& a, const std::string& b) override;
   bool IgnoresCase() override;
   std::string AsTheHostReadsIt(const std::string& path) override;
+  bool RemoveLeftover(const std::string& path) override;
+  std::string TemporaryFolder() override;
+  std::string ShownPath(const std::string& path) override;
 
  private:
   FileSystem& host_;

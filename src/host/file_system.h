@@ -3,7 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/ascii_case.h"
@@ -16,6 +19,9 @@
 // A real implementation works on the disk; an in-memory one lets tests
 // inject faults into any operation. Like the kernel, an implementation
 // takes calls on different handles from different threads at once.
+// Every call is pure virtual, so that the compiler holds each
+// implementation, and the DOS runtime's DosHostFiles that passes each call
+// on, to the whole interface.
 // A replace that failed part way with neither text at the target's name:
 // where each text is now (a path, or "" where that text is gone). Nothing
 // may remove either name: each may hold the only copy of its text.
@@ -69,8 +75,6 @@ class FileSystem {
   virtual bool IsWritable(const std::string& path) = 0;
 
   virtual int OpenRead(const std::string& path) = 0;
-  // Creates the file, or empties an existing one.
-  virtual int Create(const std::string& path) = 0;
   // Creates a file that did not exist: HostErrorKind::kExists when the name is taken,
   // by a symbolic link too (never followed).
   virtual int CreateNew(const std::string& path) = 0;
@@ -90,16 +94,20 @@ class FileSystem {
   // file of one name owned by the user the program runs as and no living
   // run holds it (each holds a lock on the work files it makes while it
   // has them open); never anything else. True when it was removed.
-  virtual bool RemoveLeftover(const std::string& path) {
-    (void)path;
-    return false;
-  }
+  virtual bool RemoveLeftover(const std::string& path) = 0;
   // A folder for the program's private temporary files (the system's:
   // TMPDIR, else /tmp); "" where the host offers none.
-  virtual std::string TemporaryFolder() { return ""; }
+  virtual std::string TemporaryFolder() = 0;
   // Returns 0 at the end of the file.
   virtual size_t Read(int handle, char* buffer, size_t size) = 0;
   virtual void Write(int handle, const char* data, size_t size) = 0;
+  // The pieces, back to back, as one Write of their bytes joined. Their
+  // bytes are handed over with `holder`, which keeps them as they are: the
+  // file system may write them after the call returns (on a thread of its
+  // own) and lets go of `holder` once it is done with them, so that no
+  // copy is made on the way to the kernel. A failure shows up as for Write.
+  virtual void WritePieces(int handle, std::span<const std::string_view> pieces,
+                           std::shared_ptr<const void> holder) = 0;
   // Makes what was written durable.
   virtual void Sync(int handle) = 0;
   virtual void Close(int handle) = 0;
@@ -130,13 +138,10 @@ class FileSystem {
   // (another program holds it): then the renames it has are taken.
   // ReplaceLeftApart when the call failed part way and neither text could
   // be put back at `target`.
-  virtual bool ReplaceKeepingMetadata(const std::string& /*replacement*/,
-                                      const std::string& /*target*/,
-                                      const std::string& /*backup*/) {
-    return false;
-  }
+  virtual bool ReplaceKeepingMetadata(const std::string& replacement, const std::string& target,
+                                      const std::string& backup) = 0;
   // Whether ReplaceKeepingMetadata can ever do its work on this host.
-  virtual bool OffersReplaceKeepingMetadata() { return false; }
+  virtual bool OffersReplaceKeepingMetadata() = 0;
   // Swaps the files named `a` and `b` in one atomic step. False, with
   // nothing done, where the file system cannot.
   virtual bool Exchange(const std::string& a, const std::string& b) = 0;
@@ -150,23 +155,21 @@ class FileSystem {
   // Whether two entry names are one name apart from letter case, as this
   // host's disks compare them where they ignore case: the letters a to z
   // on POSIX, the system's own upper-case table on Windows.
-  virtual bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    return SameIgnoringCase(a, b);
-  }
+  virtual bool SameNameIgnoringCase(const std::string& a, const std::string& b) = 0;
   // Whether every call finds a name without regard to letter case, so that
   // of two entries one name apart from case only one can be reached by its
   // name (Windows, also where the disk below keeps both, as Wine's does).
-  virtual bool IgnoresCase() { return false; }
+  virtual bool IgnoresCase() = 0;
   // `path` as this host reads it, before any other name is made from it:
   // on Windows with "/" for each "\\", the trailing blanks and dots Windows
   // drops taken off its names, and each 8.3 short name of an existing file
   // or folder as its long name ("LONG~GAD.BAS" is "LongProgramName.bas").
   // Unchanged where the host takes names as they are.
-  virtual std::string AsTheHostReadsIt(const std::string& path) { return path; }
+  virtual std::string AsTheHostReadsIt(const std::string& path) = 0;
   // A path as this host's users write it, for messages: on Windows with
   // "\\" for each "/" (none doubled where a "/" was put after a "\\" the
   // user typed). Unchanged elsewhere.
-  virtual std::string ShownPath(const std::string& path) { return path; }
+  virtual std::string ShownPath(const std::string& path) = 0;
 };
 
 // What a TextReader reads: the bytes of an open file, block by block.

@@ -169,20 +169,20 @@ bool Screen::IsPlainRow(std::string_view text) {
          byte_scan::FindBelow(text.data(), text.size(), 32) == text.size();
 }
 
-void Screen::WritePlainRows(std::span<const std::string_view> lines) {
-  size_t i = 0;
+void Screen::WritePlainRows(const RowSource& rows, size_t from, size_t to) {
+  size_t i = from;
   // Until the cursor is at the start of the window's last row, one by
   // one: a window's height of lines at most.
-  while (i < lines.size() && (column != 1 || row != window_bottom)) WriteLine(lines[i++]);
+  while (i < to && (column != 1 || row != window_bottom)) WriteLine(rows.Row(i++));
   const size_t height = static_cast<size_t>(window_bottom - window_top + 1);
-  if (lines.size() - i > height) {
+  if (to - i > height) {
     // Each of these would be written into the last row and scrolled up;
     // the last `height` of them scroll out all that came before.
-    version += lines.size() - i - height;
-    i = lines.size() - height;
+    version += to - i - height;
+    i = to - height;
   }
-  for (; i < lines.size(); ++i) {
-    const std::string_view text = lines[i];
+  for (; i < to; ++i) {
+    const std::string_view text = rows.Row(i);
     if (!text.empty()) std::memcpy(RowCells(row), text.data(), text.size());
     LineEnd();
   }

@@ -2,9 +2,19 @@
 #define ZUNDREL_HOST_SCREEN_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
+
+// Rows of text asked for by index, so that a writer of many rows makes
+// only those it puts in.
+class RowSource {
+ public:
+  virtual std::string_view Row(size_t index) const = 0;
+
+ protected:
+  ~RowSource() = default;
+};
 
 // The 80x25 text screen of the PC as cells of code page 437 characters,
 // with its cursor and scrolling text window. Both the terminal backend and
@@ -42,11 +52,12 @@ struct Screen {
   // A line that WriteLine puts into one row as it stands: at most a row
   // long, without control characters.
   static bool IsPlainRow(std::string_view text);
-  // WriteLine for each of `lines`, all plain rows, in order. Only the
-  // lines that can still be seen at the end are put in: once the cursor
-  // is on the window's last row, every row of the window scrolls out
-  // within a window's height of lines.
-  void WritePlainRows(std::span<const std::string_view> lines);
+  // WriteLine for rows.Row(from) to rows.Row(to - 1), all plain rows, in
+  // order. Only the rows that can still be seen at the end are put in, and
+  // only those are asked for: once the cursor is on the window's last
+  // row, every row of the window scrolls out within a window's height of
+  // lines.
+  void WritePlainRows(const RowSource& rows, size_t from, size_t to);
   void LineEnd();
 
   // The characters of one row (1-based) as written.

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "base/ascii_case.h"
+#include "base/line_source.h"
+#include "base/run_error.h"
 #include "indent/keyword_table.h"
+#include "indent/line_reindenter.h"
 #include "indent/name_characters.h"
 
 namespace {
@@ -85,10 +88,8 @@ void CaseCommentMeta(char* s, size_t n, size_t i, KeywordCase keyword_case) {
   if (keyword && keyword->kind == KeywordKind::kCommentMeta) Respell(s + i, *keyword, keyword_case);
 }
 
-}  // namespace
-
-void SetKeywordCase(char* s, size_t n, KeywordCase keyword_case, KeywordContext& context) {
-  if (keyword_case == KeywordCase::kKeep) return;
+// SetKeywordCase, and whether the line says $NOPREFIX (`says_no_prefix`).
+void CaseLine(char* s, size_t n, KeywordCase keyword_case, bool no_prefix, bool& says_no_prefix) {
   bool statement_start = true;  // where a statement may begin: DATA, a metacommand
   bool line_start = true;       // nothing but blanks and a line number before
   size_t i = 0;
@@ -133,7 +134,7 @@ void SetKeywordCase(char* s, size_t n, KeywordCase keyword_case, KeywordContext&
         return;  // a metacommand this table does not know: the line as typed
       Respell(s + i, *keyword, keyword_case);
       const std::string_view name(keyword->camel);
-      if (SameIgnoringCase(name, "$NOPREFIX")) context.no_prefix = true;
+      if (SameIgnoringCase(name, "$NOPREFIX")) says_no_prefix = true;
       // Only the conditions of the precompiler go on with keywords.
       if (!SameIgnoringCase(name, "$IF") && !SameIgnoringCase(name, "$ELSEIF") &&
           !SameIgnoringCase(name, "$END") && !SameIgnoringCase(name, "$ELSE"))
@@ -164,7 +165,7 @@ void SetKeywordCase(char* s, size_t n, KeywordCase keyword_case, KeywordContext&
       // After a full stop a word is an element of a TYPE (player(i).color).
       const bool element = i > 0 && s[i - 1] == '.';
       const Keyword* keyword = numeric_suffix || element ? nullptr : Find(word);
-      if (keyword && keyword->needs_no_prefix && !context.no_prefix) keyword = nullptr;
+      if (keyword && keyword->needs_no_prefix && !no_prefix) keyword = nullptr;
       if (keyword && (keyword->kind == KeywordKind::kMeta || keyword->kind == KeywordKind::kCommentMeta))
         keyword = nullptr;
       const bool was_statement_start = statement_start;
@@ -188,12 +189,36 @@ void SetKeywordCase(char* s, size_t n, KeywordCase keyword_case, KeywordContext&
   }
 }
 
+}  // namespace
+
+void SetKeywordCase(char* s, size_t n, KeywordCase keyword_case, bool no_prefix) {
+  if (keyword_case == KeywordCase::kKeep) return;
+  bool says_no_prefix = false;
+  CaseLine(s, n, keyword_case, no_prefix, says_no_prefix);
+}
+
 bool SaysNoPrefix(std::string_view line) {
-  if (line.find('$') == std::string_view::npos) return false;
+  // Most lines have no $ at all, and most of the rest no NOPREFIX after it.
+  bool candidate = false;
+  for (size_t at = line.find('$'); at != std::string_view::npos && !candidate; at = line.find('$', at + 1))
+    candidate = SameIgnoringCase(line.substr(at, 9), "$NOPREFIX");
+  if (!candidate) return false;
   std::string copy(line);
-  KeywordContext context;
-  SetKeywordCase(copy.data(), copy.size(), KeywordCase::kUpper, context);
-  return context.no_prefix;
+  bool says_no_prefix = false;
+  CaseLine(copy.data(), copy.size(), KeywordCase::kUpper, false, says_no_prefix);
+  return says_no_prefix;
+}
+
+bool AnyLineSaysNoPrefix(LineSource& lines) {
+  try {
+    for (bool first = true; !lines.AtEnd(); first = false) {
+      std::string_view line = lines.NextLine();
+      if (first && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+      if (SaysNoPrefix(line)) return true;
+    }
+  } catch (const RunError&) {
+  }
+  return false;
 }
 
 bool IsKeywordInAnyCase(std::string_view word) { return Find(word) != nullptr; }

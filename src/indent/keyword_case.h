@@ -7,12 +7,7 @@
 
 #include "base/keyword_case_choice.h"
 
-// What the lines before a line say that changes which words are keywords:
-// after a line with the metacommand $NOPREFIX, QB64's words are keywords
-// without their underscore too.
-struct KeywordContext {
-  bool no_prefix = false;
-};
+class LineSource;
 
 // Sets the case of the keywords of one line (without its line end), in
 // place: only ASCII letters of keywords change, so the line keeps its
@@ -26,12 +21,22 @@ struct KeywordContext {
 // colon, numbers (&HFF, 1E-3), what follows a QB64 metacommand on its line
 // ($CONSOLE:ONLY, $ERROR text) but for the THEN and IF of $IF, $ELSEIF and
 // $END IF, and REM itself (the layout reads only REM in upper case as a
-// comment, so another case would move it). `context` is the lines before; the line's own
-// $NOPREFIX is added to it.
-void SetKeywordCase(char* line, size_t length, KeywordCase keyword_case, KeywordContext& context);
+// comment, so another case would move it). `no_prefix`: the program says
+// $NOPREFIX, so QB64's words are keywords without their underscore too, on
+// every line of it: QB64 reads the metacommand for the whole program,
+// wherever it stands, so a line before it is read as one after it.
+void SetKeywordCase(char* line, size_t length, KeywordCase keyword_case, bool no_prefix);
 
-// Whether the line says $NOPREFIX, as SetKeywordCase reads it.
+// Whether the line says $NOPREFIX, as SetKeywordCase reads a metacommand.
 bool SaysNoPrefix(std::string_view line);
+
+// Whether any line of `lines`, a program read from its first line (a
+// byte-order mark there is no part of it) to its end or to the first line
+// that says it, says $NOPREFIX. A line that cannot be read
+// (RunError) ends the look with what was found before it: a program
+// with such a line cannot be laid out past it anyway. Other failures of
+// the source are thrown.
+bool AnyLineSaysNoPrefix(LineSource& lines);
 
 // Whether `word` (letters, digits, underscores, full stops, a leading or
 // trailing dollar sign) is a keyword of the table in some letter case,

@@ -1,7 +1,6 @@
 #ifndef ZUNDREL_INDENT_LAYOUT_STATE_H_
 #define ZUNDREL_INDENT_LAYOUT_STATE_H_
 
-#include "indent/keyword_case.h"
 #include "indent/kept_regions.h"
 #include "indent/line_reindenter.h"
 
@@ -11,7 +10,6 @@
 struct LayoutState {
   int level = 0;          // 0 to 32767
   bool in_region = false;
-  bool no_prefix = false;  // a $NOPREFIX was met (keyword_case.h)
   bool operator==(const LayoutState&) const = default;
 };
 
@@ -30,12 +28,9 @@ struct LayoutShift {
   long floor = 0;
   bool region_after_outside = false;  // open after the run, when none was before it
   bool region_after_inside = true;    // open after the run, when one was before it
-  bool says_no_prefix = false;        // a line of the run says $NOPREFIX
 
   // With `regions` kNone the markers are comment lines like any other.
-  // With `keyword_case` kKeep, $NOPREFIX is not looked for: nothing reads it.
-  void Add(const ClassifiedLine& line, KeptRegions regions, KeywordCase keyword_case = KeywordCase::kKeep) {
-    if (keyword_case != KeywordCase::kKeep && !says_no_prefix) says_no_prefix = SaysNoPrefix(line.text);
+  void Add(const ClassifiedLine& line, KeptRegions regions) {
     const long change = LevelChange(line);
     rise += change;
     floor = floor + change < 0 ? 0 : floor + change;
@@ -48,8 +43,7 @@ struct LayoutShift {
   LayoutState After(const LayoutState& before) const {
     long level = before.level + rise > floor ? before.level + rise : floor;
     if (level > kHighestLevel) level = kHighestLevel;
-    return {static_cast<int>(level), before.in_region ? region_after_inside : region_after_outside,
-            before.no_prefix || says_no_prefix};
+    return {static_cast<int>(level), before.in_region ? region_after_inside : region_after_outside};
   }
 };
 

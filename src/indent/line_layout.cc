@@ -31,16 +31,16 @@ std::string_view Rebased(std::string_view part, std::string_view line, const std
 // The line with its keywords in `keyword_case`, into `text`: the same
 // pieces at the same places (the case moves no byte), and the flush-left
 // rules, which read letters, applied to the new letters.
-ClassifiedLine Cased(const ClassifiedLine& line, KeywordCase keyword_case, SourceReading reading,
-                     KeywordContext& keywords, std::string& text) {
+ClassifiedLine Cased(const ClassifiedLine& line, const LayoutOptions& options, std::string& text) {
   text.assign(line.text);
-  SetKeywordCase(text.data(), text.size(), keyword_case, keywords);
+  // A byte-order mark before the first line is none of its statement.
+  SetKeywordCase(text.data() + line.lead, text.size() - line.lead, options.keyword_case, options.no_prefix);
   ClassifiedLine cased = line;
   cased.text = text;
   cased.parts.code = Rebased(line.parts.code, line.text, text);
   cased.parts.comment = Rebased(line.parts.comment, line.text, text);
   cased.parts.first_word = Rebased(line.parts.first_word, line.text, text);
-  cased.flush_left = FlushesLeft(cased.parts, reading);
+  cased.flush_left = FlushesLeft(cased.parts, options.reading);
   return cased;
 }
 
@@ -59,7 +59,6 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
   LineReindenter reindenter(options.indent_width, input.state.level);
   const bool structure = options.reading == SourceReading::kStructure;
   const bool casing = options.keyword_case != KeywordCase::kKeep;
-  KeywordContext keywords{input.state.no_prefix};
   std::string cased_text;  // the line with its keywords cased
   const size_t marker_length = std::strlen(kNestingErrorMarker);
   size_t i = input.from;
@@ -76,9 +75,8 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
         if (!structure) reindenter.FollowLine(line);
         length = line.text.size();
         if (length) std::memcpy(buffer + out.size, line.text.data(), length);
-        if (casing && !keywords.no_prefix) keywords.no_prefix = SaysNoPrefix(line.text);
       } else if (casing) {
-        const ClassifiedLine cased = Cased(line, options.keyword_case, options.reading, keywords, cased_text);
+        const ClassifiedLine cased = Cased(line, options, cased_text);
         length = structure ? LineReindenter::ReindentAtStandInto(cased, options.indent_width, buffer + out.size)
                            : reindenter.ReindentLineInto(cased, buffer + out.size);
       } else if (structure) {
@@ -113,5 +111,5 @@ void LayOutLines(const LayoutInput& input, const LayoutOptions& options, LaidOut
     }
   }
   out.lines_done = i;
-  out.state = {reindenter.level(), in_region, keywords.no_prefix};
+  out.state = {reindenter.level(), in_region};
 }

@@ -103,6 +103,11 @@ struct LayoutOptions {
   // The case of the keywords, set on each line before it is laid out (not
   // on the lines of a region kept as written).
   KeywordCase keyword_case = KeywordCase::kKeep;
+  // The program says $NOPREFIX on some line (AnyLineSaysNoPrefix, looked
+  // for by the front door over the whole program before its first line is
+  // laid out): QB64's words are keywords without their underscore on every
+  // line, before that line as after it.
+  bool no_prefix = false;
 };
 
 // How the last of the lines given is followed.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "base/ascii_case.h"
+#include "indent/keyword_case.h"
 #include "indent/kept_regions.h"
 #include "indent/layout_messages.h"
 #include "indent/line_reindenter.h"
@@ -25,6 +27,27 @@ LayoutResult& Finished(LayoutResult& result, LayoutState state, bool ends_progra
   structure.faults().clear();
   result.faults_not_listed = structure.faults_not_listed();
   return result;
+}
+
+// Whether a program line of the document says $NOPREFIX: a look for each
+// $ in the text, as fast as memchr goes, and only a line where NOPREFIX
+// follows one is read as SetKeywordCase reads it. Nothing is kept per
+// line, and the look costs a pass over the text at memory's speed.
+bool ProgramSaysNoPrefix(const DocumentLines& document) {
+  const std::string& text = document.text();
+  const size_t count = document.ProgramLineCount();
+  if (count == 0) return false;
+  const size_t end = document.LineEnd(count - 1);
+  std::string scratch;
+  for (size_t at = text.find('$'); at < end; at = text.find('$', at + 1)) {
+    if (!SameIgnoringCase(std::string_view(text).substr(at, 9), "$NOPREFIX")) continue;
+    const size_t line = document.LineAt(at);
+    const LineClass& line_class = document.ClassOf(line);
+    if (line_class.too_long) continue;
+    const std::string_view bytes = EngineLine(document.ProgramLine(line), line_class, scratch);
+    if (SaysNoPrefix(bytes.substr(line_class.bom ? kByteOrderMark.size() : 0))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -50,6 +73,8 @@ LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, siz
   options.regions = KeptRegions::kMarked;
   options.line_end = "\n";
   options.keyword_case = keyword_case;
+  // QB64 reads $NOPREFIX for the whole program, wherever it stands.
+  options.no_prefix = keyword_case != KeywordCase::kKeep && ProgramSaysNoPrefix(document);
   options.reading = SourceReading::kStructure;
   std::vector<char> buffer(kFill + kLayoutRoomPerLine);
   std::vector<ClassifiedLine> chunk;
@@ -165,8 +190,7 @@ void KeptLineStarts::ReadUpTo(const DocumentLines& document, size_t line) {
     structure.Read(classified.parts.code);
     structure.faults().clear();
     LayoutShift shift;
-    // $NOPREFIX is looked for as for any case but keep: the starts serve them all.
-    shift.Add(classified, KeptRegions::kMarked, KeywordCase::kUpper);
+    shift.Add(classified, KeptRegions::kMarked);
     state = shift.After(state);
   }
   valid_ = to;

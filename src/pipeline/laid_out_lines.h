@@ -13,26 +13,19 @@
 #include "indent/line_layout.h"
 #include "structure/program_structure.h"
 
-// Whether a laid-out line of `length` characters, made of `parts`, is one
-// the front door can show as it is (for the DOS run: a plain row of the
-// window). `control_free`: the source line is known to have no byte below
-// 32. Called on the working threads.
-using RowCheck = bool (*)(const LineParts& parts, size_t length, bool control_free);
-
 // How a front door wants its lines laid out.
 struct BatchOptions {
   LayoutOptions layout;
   // The line end is the source's first one (LF for a bare LF, else CR LF;
   // CR LF when it has none), not layout.line_end.
   bool line_end_of_source = false;
-  RowCheck row_check = nullptr;  // none: no window rows are made
   int cores = 0;                 // the program may run on; 0: not told
   bool source_line_ends = false;  // tell LaidOutLines::source_line_ends
 };
 
 // A run of the source's lines laid out, ready to be put out in order: the
-// bytes, marker lines included, each row, the rows the front door's check
-// refuses, where the markers are, and the source lines they came from.
+// bytes, marker lines included, each row (run.rows), and the source lines
+// they came from.
 // What each holds depends only on the lines and the level before them, so
 // runs can be laid out on any thread.
 struct LaidOutLines {
@@ -47,12 +40,6 @@ struct LaidOutLines {
   std::string_view bytes() const { return std::string_view(data.get(), size); }
   std::unique_ptr<char[]> data;
   size_t size = 0;
-  // With a row check only (the others read run.rows): the same lines,
-  // into `data`, without line ends; the indices of the rows the check
-  // refused; the indices of the marker rows.
-  std::vector<std::string_view> rows;
-  std::vector<uint32_t> not_plain;
-  std::vector<uint32_t> markers;
   size_t lines_done = 0;                // the source lines laid out, from the start of the batch
   // Raised once the lines are put out: the next line cannot be laid out
   // (FormatError), or reading stopped there (RunError). Nothing follows.
@@ -68,6 +55,9 @@ struct LaidOutLines {
   // next batch is asked for.
   std::span<const std::string_view> source_lines;
   std::span<const std::string_view> source_line_ends;
+  // For each source line, whether it is known to have no byte below 32
+  // (0 says nothing: such a line may still have none).
+  std::span<const uint8_t> control_free;
   size_t first_line = 0;                // lines of the file before the batch
   // Read for the structure: the faults its lines show (with the program's
   // last lines, those of the blocks left open), lines counted from the
@@ -76,12 +66,11 @@ struct LaidOutLines {
   size_t faults_not_listed = 0;
 };
 
-// Lays out lines[from] on (control_free[i]: lines[i] is known to have no
-// byte below 32), from `state`, until all are done, `out.bytes` is full or
-// a line cannot be laid out; `out` is filled anew (apart from the source
-// spans, which the pipeline sets). The state after them is out.run.state.
-void LayOutBatch(std::span<const ClassifiedLine> lines, std::span<const uint8_t> control_free, size_t from,
-                 const LayoutState& state, LastLine last_line, const LayoutOptions& layout, RowCheck row_check,
-                 LaidOutLines& out);
+// Lays out lines[from] on, from `state`, until all are done, `out.bytes`
+// is full or a line cannot be laid out; `out` is filled anew (apart from
+// the source spans, which the pipeline sets). The state after them is
+// out.run.state.
+void LayOutBatch(std::span<const ClassifiedLine> lines, size_t from, const LayoutState& state,
+                 LastLine last_line, const LayoutOptions& layout, LaidOutLines& out);
 
 #endif  // ZUNDREL_PIPELINE_LAID_OUT_LINES_H_

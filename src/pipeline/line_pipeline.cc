@@ -292,7 +292,7 @@ void LinePipeline::ClassifyLines(Batch& batch) const {
   const SourceReading reading = options_.layout.reading;
   for (size_t i = 0; i < batch.cut.lines.size(); ++i) {
     batch.lines[i] = ClassifyLine(batch.cut.lines[i], reading, batch.starts_file && i == 0);
-    batch.shift.Add(batch.lines[i], options_.layout.regions, options_.layout.keyword_case);
+    batch.shift.Add(batch.lines[i], options_.layout.regions);
     if (reading == SourceReading::kStructure) batch.shapes[i] = ShapeOf(batch.lines[i].parts.code);
   }
 }
@@ -344,8 +344,9 @@ void LinePipeline::LayOut(Batch& batch, size_t from, const LayoutState& state) c
   if (batch.error_at_end_check) last_line = LastLine::kUnchecked;
   LayoutOptions layout = options_.layout;
   if (options_.line_end_of_source) layout.line_end = batch.line_end;
-  LayOutBatch(batch.lines, batch.cut.control_free, from, state, last_line, layout, options_.row_check, batch.out);
+  LayOutBatch(batch.lines, from, state, last_line, layout, batch.out);
   batch.out.source_lines = batch.cut.lines;
+  batch.out.control_free = batch.cut.control_free;
   batch.out.source_line_ends = batch.line_ends;
   batch.out.first_line = batch.first_line;
   // The faults go out once, with the batch's first layout.
@@ -400,4 +401,10 @@ const LaidOutLines& LinePipeline::Next() {
   }
   current_ = &Current();
   return current_->out;
+}
+
+std::unique_ptr<char[]> LinePipeline::TradeBytes(std::unique_ptr<char[]> fresh) {
+  // Only the pass touches its batch's layout until it gives it back.
+  current_->out.data.swap(fresh);
+  return fresh;
 }

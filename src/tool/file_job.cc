@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "host/case_twins.h"
 #include "host/file_system.h"
 #include "host/std_streams.h"
+#include "indent/keyword_case.h"
 #include "indent/layout_messages.h"
 #include "tool/backup_name.h"
 #include "tool/file_replace.h"
@@ -104,7 +106,13 @@ struct Text {
   FormattedOutput* output;     // in place, where the text goes
   const std::atomic<bool>* has_nul;  // NULs met as it was read (null: it has none)
   bool alone;
+  // With a keyword case: whether the whole text says $NOPREFIX, looked for
+  // before `reader` is read (QB64 reads it for the whole program).
+  std::function<bool()> says_no_prefix;
 };
+
+// The file was another, or changed, between its two reads.
+struct ChangedBetweenReads {};
 
 bool HasNul(const Text& text) { return text.has_nul && *text.has_nul; }
 
@@ -126,6 +134,7 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
   FileReport nesting;
   ToolFormatResult result;
   try {
+    if (formatting.keyword_case != KeywordCase::kKeep) formatting.no_prefix = text.says_no_prefix();
     result = FormatForTool(text.reader, formatting, text.output, [&](const NestingReport& at) {
       nesting.Error(text.name + ":" + std::to_string(at.line) + ": " + at.message + "\n");
       if (nesting.held > kHeldMessages) context.reports.PrintEarly(text.index, nesting);
@@ -143,6 +152,9 @@ std::optional<ToolFormatResult> FormatText(const JobContext& context, const Text
     return std::nullopt;
   } catch (const HostError& error) {
     report.Fail(text.name, HostErrorMessage(error));
+    return std::nullopt;
+  } catch (const ChangedBetweenReads&) {
+    report.Fail(text.name, kChangedWhileFormatted);
     return std::nullopt;
   }
   // Refused whatever it would have become: nothing written, no backup.
@@ -177,18 +189,23 @@ FileReport FormatStandardInput(const JobContext& context, FileSettings& settings
   FileSettings::Chosen chosen{
       .indent_width = options.indent_width, .line_ends = options.line_ends, .keyword_case = options.keyword_case};
   if (!path.empty()) chosen = settings.For(path, name);
+  // With a keyword case the whole input is read and kept first, to look
+  // for $NOPREFIX in it, and then formatted from what was kept.
+  const bool kept_first = chosen.keyword_case != KeywordCase::kKeep;
   // Streamed: read a block at a time through the pipeline, as a file is.
   // In place the text read is kept (an editor gets it back unchanged where
   // it cannot be formatted or is formatted already) and so is the formatted
   // text after its first difference, each in memory up to a bound and
   // beyond it in a private temporary file, until the end shows which goes
   // out.
-  const std::string folder = in_place ? context.files.TemporaryFolder() : "";
+  const std::string folder = in_place || kept_first ? context.files.TemporaryFolder() : "";
   SpillBuffer original(context.files, folder, context.interruptions);
   SpillFormatted formatted(context.files, folder, context.interruptions);
   std::atomic<bool> has_nul{false};
   bool read_failed = false;
+  bool input_ended = false;  // read to its end: not read again (a terminal would wait)
   const auto read_input = [&](char* buffer, size_t size) -> size_t {
+    if (input_ended) return 0;
     size_t n;
     try {
       n = context.streams.ReadInput(buffer, size);
@@ -196,8 +213,9 @@ FileReport FormatStandardInput(const JobContext& context, FileSettings& settings
       read_failed = true;
       throw SourceReadFailure{error};
     }
+    if (n == 0) input_ended = true;
     if (n > 0 && std::memchr(buffer, 0, n) != nullptr) has_nul = true;
-    if (in_place) {
+    if (in_place || kept_first) {
       try {
         original.Append(std::string_view(buffer, n));
       } catch (const HostError& error) {
@@ -206,10 +224,32 @@ FileReport FormatStandardInput(const JobContext& context, FileSettings& settings
     }
     return n;
   };
-  TextReader reader(read_input);
+  // The input as it is read, or once kept first, as it was kept.
+  std::function<size_t(char*, size_t)> kept;
+  TextReader reader([&](char* buffer, size_t size) {
+    if (!kept) return read_input(buffer, size);
+    try {
+      return kept(buffer, size);
+    } catch (const HostError& error) {
+      throw SpillFailure{error};
+    }
+  });
+  const auto says_no_prefix = [&] {
+    TextReader lines(read_input);
+    const bool found = AnyLineSaysNoPrefix(lines);
+    char block[1 << 16];
+    while (read_input(block, sizeof block) > 0) {
+    }
+    try {
+      kept = original.Reading();
+    } catch (const HostError& error) {
+      throw SpillFailure{error};
+    }
+    return found;
+  };
   try {
     const std::optional<ToolFormatResult> result = FormatText(
-        context, {0, name, chosen, reader, in_place ? &formatted : nullptr, &has_nul, true}, report);
+        context, {0, name, chosen, reader, in_place ? &formatted : nullptr, &has_nul, true, says_no_prefix}, report);
     if (!in_place || read_failed) return report;
     // The rest of the input, whatever the text needed of it (what the
     // reader took is kept already): an editor gets all of it back.
@@ -312,14 +352,25 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
     }
     // NUL bytes are looked for as the lines are read.
     TextReader reader(ReadingSource(
-        [read_block = ReadsFrom(files, source.handle), &has_nul, &bytes_read](char* buffer, size_t size) {
+        [read_block = ReadsFrom(files, source.handle), &has_nul, &bytes_read, &output](char* buffer, size_t size) {
           const size_t n = read_block(buffer, size);
           if (n > 0 && std::memchr(buffer, 0, n) != nullptr) has_nul = true;
+          if (n > 0 && output) output->Read(buffer, n);
           bytes_read += n;
           return n;
         }));
-    result = FormatText(context, {index, name, path.chosen, reader, output ? &*output : nullptr, &has_nul, alone},
-                        report);
+    // Read once more first, from a handle of its own, when a keyword case
+    // needs to know whether it says $NOPREFIX: the same file, unchanged.
+    const auto says_no_prefix = [&] {
+      OpenFile scan{files};
+      scan.handle = files.OpenRead(target);
+      if (files.IdentityOf(scan.handle) != opened) throw ChangedBetweenReads{};
+      TextReader lines(ReadingSource(ReadsFrom(files, scan.handle)));
+      return AnyLineSaysNoPrefix(lines);
+    };
+    result = FormatText(
+        context, {index, name, path.chosen, reader, output ? &*output : nullptr, &has_nul, alone, says_no_prefix},
+        report);
     if (!result) return report;
     // What follows a Ctrl-Z, when the text needed none of it, is read too,
     // so that the whole file is seen.

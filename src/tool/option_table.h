@@ -4,19 +4,34 @@
 #include <span>
 #include <string_view>
 
-// What the command lines offer, written down once: tool mode's options
-// with their arguments, the environment settings, tool mode's exit
-// statuses. --help is printed from these tables and the command line is
-// read by them; a test holds the man page and the README to the same
-// lists. An option added to the program is added here.
+// What the command lines offer, written down once: the forms of the
+// command lines, tool mode's options with their arguments, the environment
+// settings, the exit statuses. --help is printed from these tables, the
+// command line is read by them, the shell completions are made from them,
+// and the man page's SYNOPSIS and OPTIONS and the README's synopsis and
+// option table are made from them (scripts/update-docs.sh; a test holds
+// the documents to what they make). An option added to the program is
+// added here.
+
+// The version the DOS run's usage screen and listing pages show.
+inline constexpr std::string_view kDosScreensVersion = "2.0";
 
 struct ToolOptionEntry {
   std::string_view name;         // "--indent"; "--" and "-" are here too
   std::string_view short_name;   // "-h", or empty
   std::string_view argument;     // "N"; empty for an option without a value
+  std::string_view choices;      // the values it takes, blank-separated, where they are a list
   std::string_view description;  // one line of --help
-  std::string_view choices = {};  // the values it takes, blank-separated, where they are a list
+  // The man page's and the README's paragraph: sentences in which `code`
+  // stands in backquotes and *an argument* between stars; {version} is the
+  // program's version and {dos_version} that of the DOS screens.
+  std::string_view manual;
 };
+
+// The command lines after "zundrel", in the order --help shows them: words
+// as typed, [optional], a | b, repeated..., and *an argument* between
+// stars.
+std::span<const std::string_view> SynopsisForms();
 
 struct SettingEntry {
   std::string_view name;  // an environment variable

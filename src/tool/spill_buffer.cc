@@ -1,5 +1,7 @@
 #include "tool/spill_buffer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "base/path_pieces.h"
@@ -50,4 +52,32 @@ void SpillBuffer::ReadBack(uint64_t count, const std::function<void(std::string_
     throw;
   }
   files_.Close(handle);
+}
+
+std::function<size_t(char*, size_t)> SpillBuffer::Reading() {
+  if (!file_) {
+    return [held = std::string_view(memory_), at = size_t{0}](char* buffer, size_t size) mutable {
+      const size_t n = std::min(size, held.size() - at);
+      if (n) std::memcpy(buffer, held.data() + at, n);
+      at += n;
+      return n;
+    };
+  }
+  if (!closed_) {
+    file_->Close();
+    closed_ = true;
+  }
+  // The private file, open for as long as the function is kept.
+  struct Open {
+    FileSystem& files;
+    int handle;
+    ~Open() {
+      try {
+        files.Close(handle);
+      } catch (const HostError&) {
+      }
+    }
+  };
+  const std::shared_ptr<Open> open(new Open{files_, files_.OpenRead(file_->path())});
+  return [open](char* buffer, size_t size) { return open->files.Read(open->handle, buffer, size); };
 }

@@ -30,6 +30,11 @@ class SpillBuffer {
   // Once every byte is appended: hands `sink` the first `count` of them in
   // blocks, in order.
   void ReadBack(uint64_t count, const std::function<void(std::string_view)>& sink);
+  // Once every byte is appended: reads them all from the first, as a
+  // file is read (up to `size` more into `buffer`, how many; 0 at the
+  // end), for as long as the function is kept. Host failures are thrown
+  // as HostError.
+  std::function<size_t(char* buffer, size_t size)> Reading();
 
  private:
   FileSystem& files_;

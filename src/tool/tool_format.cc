@@ -66,6 +66,7 @@ ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatt
     options.layout.regions = KeptRegions::kMarked;
     options.layout.reading = SourceReading::kStructure;
     options.layout.keyword_case = formatting.keyword_case;
+    options.layout.no_prefix = formatting.no_prefix;
     options.source_line_ends = true;
     options.cores = formatting.cores;
     if (formatting.line_ends == LineEndChoice::kKeep)

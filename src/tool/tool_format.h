@@ -47,6 +47,9 @@ struct ToolFormatting {
   int indent_width = 4;
   LineEndChoice line_ends = LineEndChoice::kKeep;
   KeywordCase keyword_case = KeywordCase::kKeep;
+  // The source says $NOPREFIX on some line (AnyLineSaysNoPrefix over the
+  // whole of it, looked for before), read only with a keyword case.
+  bool no_prefix = false;
   bool keep_lines = false;   // the lines, old and new, for a diff
   ThreadStarter start_thread;  // empty: on the caller's thread alone
   int cores = 0;               // the program may run on; 0: not told

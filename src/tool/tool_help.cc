@@ -3,25 +3,12 @@
 #include <algorithm>
 
 #include "base/program_version.h"
+#include "tool/option_docs.h"
 #include "tool/option_table.h"
 
 namespace {
 
-// The version its usage screen and listing pages show.
-constexpr const char* kDosScreensVersion = "2.0";
-
-const char* const kSynopsis =
-    "Usage: zundrel [--indent N] [--check | --diff] [--backup]\n"
-    "               [--line-endings keep|crlf|lf]\n"
-    "               [--keyword-case keep|upper|lower|camel] [--quiet] [-z]\n"
-    "               [--exclude PATTERN]... [--] PATH...\n"
-    "       zundrel [--indent N] [--line-endings keep|crlf|lf]\n"
-    "               [--keyword-case keep|upper|lower|camel]\n"
-    "               [--stdin-filename PATH] -\n"
-    "       zundrel --help | --version | --completions bash|zsh|fish\n"
-    "       zundrel --lsp\n"
-    "       zundrel filename[.ext] [indentation] [/P] [/H]\n"
-    "\n"
+const char* const kDescription =
     "Re-indents QuickBasic programs. The first three forms are tool mode, for\n"
     "scripts, editors and hooks: a command line whose first word begins with -\n"
     "is one. zundrel --lsp is a language server (LSP) that an editor starts:\n"
@@ -45,9 +32,43 @@ const char* const kAfterOptions =
     "PATH:LINE: nesting error: ... (they do not change the exit status) and\n"
     "no marker line is written.\n"
     "\n"
-    "Each file's .editorconfig gives its indent_size and end_of_line where the\n"
-    "command line gives no --indent or --line-endings. The lines from a comment\n"
-    "line ' zundrel: off to one ' zundrel: on are written as they were.\n";
+    "Each file's .editorconfig gives its indent_size, end_of_line and\n"
+    "zundrel_keyword_case where the command line gives no --indent,\n"
+    "--line-endings or --keyword-case. The lines from a comment line\n"
+    "' zundrel: off to one ' zundrel: on are written as they were.\n";
+
+// "Usage: zundrel " and each form after it, its groups (a word, or what a
+// pair of brackets holds) wrapped within 80 columns under the first.
+std::string SynopsisText() {
+  const std::string lead = "Usage: zundrel ";
+  const std::string indent(lead.size(), ' ');
+  std::string text;
+  bool first = true;
+  for (std::string_view form : SynopsisForms()) {
+    std::string line = first ? lead : "       zundrel ";
+    first = false;
+    size_t column = line.size();
+    text += line;
+    bool line_empty = true;
+    for (const std::string& group : SynopsisGroups(form)) {
+      if (!line_empty && column + 1 + group.size() > 80) {
+        text += "\n" + indent;
+        column = indent.size();
+        line_empty = true;
+      }
+      if (!line_empty) {
+        text += ' ';
+        ++column;
+      }
+      text += group;
+      column += group.size();
+      line_empty = false;
+    }
+    text += '\n';
+  }
+  text += '\n';
+  return text;
+}
 
 std::string OptionWords(const ToolOptionEntry& entry) {
   std::string words;
@@ -84,7 +105,8 @@ std::string Listed(std::span<const Entry> entries, WordsOf words_of) {
 }  // namespace
 
 std::string ToolHelpText() {
-  std::string text = kSynopsis;
+  std::string text = SynopsisText();
+  text += kDescription;
   text += Listed(ToolOptionTable(), OptionWords);
   text += kAfterOptions;
   text += "\nEnvironment (read by the DOS run for /P; tool mode and --lsp read none):\n";

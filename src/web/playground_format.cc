@@ -5,6 +5,7 @@
 #include "base/run_error.h"
 #include "base/text_reader.h"
 #include "indent/format_error.h"
+#include "indent/keyword_case.h"
 #include "indent/layout_messages.h"
 #include "pipeline/line_pipeline.h"
 #include "tool/tool_format.h"
@@ -107,6 +108,11 @@ void FormatAsTool(std::string_view source, const PlaygroundOptions& options, Pla
   formatting.indent_width = options.indent_width;
   formatting.line_ends = options.line_ends;
   formatting.keyword_case = options.keyword_case;
+  if (options.keyword_case != KeywordCase::kKeep) {
+    // QB64 reads $NOPREFIX for the whole program, wherever it stands.
+    TextReader lines(source);
+    formatting.no_prefix = AnyLineSaysNoPrefix(lines);
+  }
   formatting.keep_lines = true;
   WholeText output(result.text);
   ToolFormatResult formatted;

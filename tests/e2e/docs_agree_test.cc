@@ -1,19 +1,35 @@
 // The man page, the README and --help of the real binary name the same
-// options and environment settings, and the same version. The man page's
-// lists are its OPTIONS and ENVIRONMENT sections (each .TP tag); the
-// README's are the first column of the tables under "## Tool mode" and
-// "## Host settings"; --help's are its "Options:" and "Environment" lists.
+// options and environment settings in the same order, the man page and the
+// README describe each option in the same words, and all show the same
+// version. The man page's lists are its OPTIONS and ENVIRONMENT sections
+// (each .TP tag and the text after it); the README's are the tables under
+// "## Tool mode" and "## Host settings"; --help's are its "Options:" and
+// "Environment" lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
-#include <set>
 #include <sstream>
 
 #include "support/binary_runner.h"
+#include "tool/option_docs.h"
 
 namespace {
 
-using Names = std::set<std::string>;
+// In the order the text has them, each once.
+struct Names : std::vector<std::string> {
+  using std::vector<std::string>::vector;
+  void insert(const std::string& name) {
+    if (std::find(begin(), end(), name) == end()) push_back(name);
+  }
+  bool contains(const std::string& name) const { return std::find(begin(), end(), name) != end(); }
+  bool erase(const std::string& name) {
+    auto it = std::find(begin(), end(), name);
+    if (it == end()) return false;
+    std::vector<std::string>::erase(it);
+    return true;
+  }
+};
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -48,7 +64,7 @@ void Collect(const std::string& text, const std::regex& kind, Names& into) {
 
 // A man page line as text: escapes of a dash and font changes undone, the
 // macro name dropped.
-std::string ManText(std::string line) {
+std::string RoffAsText(std::string line) {
   line = std::regex_replace(line, std::regex(R"(\\-)"), "-");
   line = std::regex_replace(line, std::regex(R"(\\f[BIRP])"), "");
   line = std::regex_replace(line, std::regex(R"(^\.[A-Z]+ ?)"), "");
@@ -57,33 +73,67 @@ std::string ManText(std::string line) {
 
 struct Lists {
   Names options, settings;
+  // Each option entry's tag and text as plain words: "--indent N" and
+  // "Blanks per nesting level, ...".
+  std::vector<std::pair<std::string, std::string>> entries;
 };
+
+// Roff text as plain text: the escapes of a blank, an ampersand and a
+// backslash undone too.
+std::string PlainMan(std::string line) {
+  line = RoffAsText(line);
+  line = std::regex_replace(line, std::regex(R"(\\ )"), " ");
+  line = std::regex_replace(line, std::regex(R"(\\&)"), "");
+  line = std::regex_replace(line, std::regex(R"(\\e)"), "\\");
+  return line;
+}
 
 Lists FromManPage(const std::string& text) {
   Lists lists;
   std::vector<std::string> lines = LinesOf(text);
   std::string section;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].starts_with(".SH ")) section = ManText(lines[i]);
+    if (lines[i].starts_with(".SH ")) section = RoffAsText(lines[i]);
     if (lines[i] != ".TP" || i + 1 >= lines.size()) continue;
-    const std::string tag = ManText(lines[i + 1]);
-    if (section == "OPTIONS") Collect(tag, kOption, lists.options);
+    const std::string tag = RoffAsText(lines[i + 1]);
+    if (section == "OPTIONS") {
+      Collect(tag, kOption, lists.options);
+      std::string body;
+      for (size_t j = i + 2; j < lines.size() && !lines[j].starts_with(".TP") && !lines[j].starts_with(".SH") &&
+                             !lines[j].starts_with(".\\\"");
+           ++j)
+        body += (body.empty() ? "" : " ") + PlainMan(lines[j]);
+      lists.entries.emplace_back(PlainMan(lines[i + 1]), body);
+    }
     if (section == "ENVIRONMENT") Collect(tag, kSetting, lists.settings);
   }
   return lists;
 }
 
-// The first cell of each table row under a "## " heading starting with
-// `heading`, up to the next "## " heading.
-std::vector<std::string> FirstCells(const std::string& text, const std::string& heading) {
-  std::vector<std::string> cells;
+// The rows of the first table under a "## " heading starting with
+// `heading`.
+std::vector<std::string> FirstTableRows(const std::string& text, const std::string& heading) {
+  std::vector<std::string> rows;
   bool inside = false;
   for (const std::string& line : LinesOf(text)) {
     if (line.starts_with("## ")) inside = line.substr(3).starts_with(heading);
-    if (!inside || !line.starts_with("| ")) continue;
+    if (!inside) continue;
+    if (line.starts_with("|")) {
+      if (line.starts_with("| ")) rows.push_back(line);
+    } else if (!rows.empty()) {
+      break;
+    }
+  }
+  return rows;
+}
+
+// The first cell of each row: only what is written as code in it
+// (`--indent N`, `ZUNDREL_PRINTER`), the spans joined by blanks.
+std::vector<std::string> FirstCells(const std::string& text, const std::string& heading) {
+  std::vector<std::string> cells;
+  for (const std::string& line : FirstTableRows(text, heading)) {
     const size_t end = line.find(" |", 1);
     std::string cell = line.substr(2, end == std::string::npos ? std::string::npos : end - 2);
-    // Only what is written as code: `--indent N`, `ZUNDREL_PRINTER`.
     static const std::regex kCode("`([^`]*)`");
     std::string code;
     for (auto it = std::sregex_iterator(cell.begin(), cell.end(), kCode);
@@ -94,9 +144,35 @@ std::vector<std::string> FirstCells(const std::string& text, const std::string& 
   return cells;
 }
 
+// The second cell of each row as plain text: code marks and stars taken
+// out, an escaped bar a bar.
+std::vector<std::string> SecondCells(const std::string& text, const std::string& heading) {
+  std::vector<std::string> cells;
+  for (const std::string& line : FirstTableRows(text, heading)) {
+    const size_t start = line.find(" | ", 1);
+    std::string cell;
+    if (start != std::string::npos && line.ends_with(" |")) cell = line.substr(start + 3, line.size() - 2 - (start + 3));
+    cell = std::regex_replace(cell, std::regex("[`*]"), "");
+    cell = std::regex_replace(cell, std::regex(R"(\\[|])"), "|");
+    cells.push_back(cell);
+  }
+  return cells;
+}
+
 Lists FromReadme(const std::string& text) {
   Lists lists;
-  for (const std::string& cell : FirstCells(text, "Tool mode")) Collect(cell, kOption, lists.options);
+  const std::vector<std::string> tags = FirstCells(text, "Tool mode");
+  const std::vector<std::string> bodies = SecondCells(text, "Tool mode");
+  for (size_t i = 0; i < tags.size(); ++i) {
+    Collect(tags[i], kOption, lists.options);
+    // "Word" of the heading row, "---" of the rule.
+    if (tags[i].empty() || i >= bodies.size()) continue;
+    std::string tag = tags[i];
+    while (tag.ends_with(' ')) tag.pop_back();
+    // `-z`, `--null`: the code spans joined by a comma, as the man page
+    // writes them.
+    lists.entries.emplace_back(std::regex_replace(tag, std::regex(" (?=-)"), ", "), bodies[i]);
+  }
   for (const std::string& cell : FirstCells(text, "Host settings")) Collect(cell, kSetting, lists.settings);
   return lists;
 }
@@ -151,6 +227,14 @@ TEST(DocsAgree, TheParsersSeeTheLists) {
                         "Environment (DOS):\n  PAPERSIZE  the PAPER\n\nExit status:\n  0  ok\n");
   EXPECT_EQ(help.options, (Names{"-h", "--help", "-"}));
   EXPECT_EQ(help.settings, (Names{"PAPERSIZE"}));
+  // The entries' words, with the fonts and the escapes taken out.
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(FromManPage(".SH OPTIONS\n.TP\n\\fB\\-\\-indent\\fR \\fIN\\fR\nWidth in\n\\fB\\-\\-x\\fR\\ words.\n"
+                        ".\\\" END\n.TP\n\\fB\\-z\\fR, \\fB\\-\\-null\\fR\n\\&.NUL\n.SH OTHER\ntext\n")
+                .entries,
+            (Entries{{"--indent N", "Width in --x words."}, {"-z, --null", ".NUL"}}));
+  EXPECT_EQ(readme.entries, (Entries{{"PATH", "a path, not --this"}, {"-h, --help", "help"}, {"--indent N", "width"}}));
+  EXPECT_EQ(FromReadme("## Tool mode\n| `-z`, `--null` | `a \\| b` *c* |\n").entries, (Entries{{"-z, --null", "a | b c"}}));
 }
 
 TEST(DocsAgree, ManPageReadmeAndHelpNameTheSameOptionsAndSettings) {
@@ -174,6 +258,33 @@ TEST(DocsAgree, ManPageReadmeAndHelpNameTheSameOptionsAndSettings) {
   EXPECT_EQ(Joined(readme.options), Joined(help.options)) << "the README's tool-mode table and --help";
   EXPECT_EQ(Joined(man.settings), Joined(help.settings)) << "the man page's ENVIRONMENT and --help";
   EXPECT_EQ(Joined(readme.settings), Joined(help.settings)) << "the README's host settings and --help";
+  // Each option in the same words in the man page and the README.
+  ASSERT_EQ(man.entries.size(), readme.entries.size());
+  for (size_t i = 0; i < man.entries.size(); ++i) {
+    EXPECT_EQ(man.entries[i].first, readme.entries[i].first) << "entry " << i;
+    EXPECT_EQ(man.entries[i].second, readme.entries[i].second) << man.entries[i].first;
+  }
+}
+
+// The made sections are what the option table makes now: one who changes
+// the table runs scripts/update-docs.sh.
+TEST(DocsAgree, TheDocumentsHoldWhatTheOptionTableMakes) {
+  const struct {
+    const char* path;
+    std::vector<MadeSection> sections;
+  } documents[] = {
+      {ZUNDREL_SOURCE_DIR "/README.md", ReadmeSections()},
+      {ZUNDREL_SOURCE_DIR "/docs/zundrel.1", ManPageSections()},
+  };
+  for (const auto& document : documents) {
+    const std::string text = ReadFile(document.path);
+    for (const MadeSection& section : document.sections) {
+      const auto spliced = Spliced(text, section);
+      ASSERT_TRUE(spliced) << document.path << " lacks the marker lines " << section.begin;
+      EXPECT_TRUE(*spliced == text) << document.path << ": " << section.begin
+                                    << " is not as the option table makes it; run scripts/update-docs.sh";
+    }
+  }
 }
 
 TEST(DocsAgree, HelpFitsEightyColumnsAndShowsTheEndOfOptions) {

@@ -1045,6 +1045,14 @@ void ASaveDuringTheRead() {
        "PROG.BAS: changed while being formatted; left as it was\n0 files would be reformatted, 0 unchanged\n"},
       {"tool mode --backup, in place", {"--backup", "--", "PROG.BAS"}, true, 2,
        "PROG.BAS: changed while being formatted; left as it was\n"},
+      // With a keyword case the file is read twice, first for $NOPREFIX:
+      // the save comes during that first read.
+      {"tool mode --keyword-case, in place", {"--keyword-case", "upper", "--", "PROG.BAS"}, true, 2,
+       "PROG.BAS: changed while being formatted; left as it was\n"},
+      {"tool mode --keyword-case, by a new file", {"--keyword-case", "upper", "--", "PROG.BAS"}, false, 2,
+       "PROG.BAS: changed while being formatted; left as it was\n"},
+      {"tool mode --keyword-case --check, in place", {"--keyword-case", "upper", "--check", "--", "PROG.BAS"}, true,
+       2, "PROG.BAS: changed while being formatted; left as it was\n0 files would be reformatted, 0 unchanged\n"},
       {"the DOS run, in place", {"PROG"}, true, 1, "report \"Path/File access error\" at 0008"},
       {"the DOS run, by a new file", {"PROG"}, false, 1, "report \"Path/File access error\" at 0008"},
   };

@@ -83,13 +83,18 @@ class MemoryFileSystem : public FileSystem {
   std::string ResolveLinks(const std::string& path) override;
   bool IsWritable(const std::string& path) override;
   int OpenRead(const std::string& path) override;
-  int Create(const std::string& path) override;
+  // Not of the interface: makes the file, or empties one there, for a test.
+  int Create(const std::string& path);
   int CreateNew(const std::string& path) override;
   int CreateNewLike(const std::string& path, int like_handle) override;
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   bool RemoveLeftover(const std::string& path) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
+  // One write of the joined bytes (one "write" for the faults); the holder
+  // goes at once.
+  void WritePieces(int handle, std::span<const std::string_view> pieces,
+                   std::shared_ptr<const void> holder) override;
   void Sync(int handle) override;
   void Close(int handle) override;
   Identity IdentityOf(int handle) override;
@@ -103,6 +108,19 @@ class MemoryFileSystem : public FileSystem {
   bool Exchange(const std::string& a, const std::string& b) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
+  std::string TemporaryFolder() override { return ""; }
+  // Names as they are, compared by ASCII letters; no replace that keeps
+  // metadata (the renames keep what the disk keeps).
+  bool ReplaceKeepingMetadata(const std::string&, const std::string&, const std::string&) override {
+    return false;
+  }
+  bool OffersReplaceKeepingMetadata() override { return false; }
+  bool SameNameIgnoringCase(const std::string& a, const std::string& b) override {
+    return SameIgnoringCase(a, b);
+  }
+  bool IgnoresCase() override { return false; }
+  std::string AsTheHostReadsIt(const std::string& path) override { return path; }
+  std::string ShownPath(const std::string& path) override { return path; }
 
   static std::string Normalize(const std::string& path);
 

@@ -136,7 +136,19 @@ TEST(Screen, PlainRowsLeaveWhatWritingEachLineLeaves) {
       }
       const std::vector<std::string_view> views(lines.begin(), lines.begin() + static_cast<long>(count));
       for (std::string_view line : views) each.WriteLine(line);
-      run.WritePlainRows(views);
+      struct Views final : RowSource {
+        const std::vector<std::string_view>* views;
+        mutable size_t asked = 0;
+        std::string_view Row(size_t index) const override {
+          ++asked;
+          return (*views)[index];
+        }
+      } rows;
+      rows.views = &views;
+      run.WritePlainRows(rows, 0, views.size());
+      // Rows that scroll out are never asked for: those before the cursor
+      // reaches the last row, and the window's height after.
+      EXPECT_LE(rows.asked, static_cast<size_t>(2 * (start.bottom - start.top + 1))) << "rows asked for";
       for (int r = 1; r <= Screen::kRows; ++r) EXPECT_EQ(run.Row(r), each.Row(r)) << "row " << r;
       EXPECT_EQ(run.row, each.row);
       EXPECT_EQ(run.column, each.column);

@@ -56,7 +56,7 @@ TEST(WindowsOnly, AReadOnlyFileCannotBeOpenedForWriting) {
   dir.Write("PROG.BAS", "old");
   const std::wstring path = WideFromUtf8(dir.PathOf("PROG.BAS"));
   ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(ErrorOf([&] { fs.Create(dir.PathOf("PROG.BAS")); }), kPathFileAccessError);
+  EXPECT_FALSE(fs.IsWritable(dir.PathOf("PROG.BAS")));
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(dir.Read("PROG.BAS"), "old");
 }
@@ -308,7 +308,7 @@ TEST(WindowsFileSystem, FailuresAreTheRunErrorsDosGave) {
       {"open a missing file", [&] { fs.OpenRead(dir.PathOf("MISSING.BAS")); }, kFileNotFound},
       {"open in a missing folder", [&] { fs.OpenRead(dir.PathOf("NODIR/PROG.BAS")); }, kPathNotFound},
       {"open a folder", [&] { fs.OpenRead(dir.PathOf("SUB")); }, kPathFileAccessError},
-      {"create in a missing folder", [&] { fs.Create(dir.PathOf("NODIR/X.@$@")); }, kPathNotFound},
+      {"create in a missing folder", [&] { fs.CreateNew(dir.PathOf("NODIR/X.@$@")); }, kPathNotFound},
       {"list a missing folder", [&] { fs.ListDirectory(dir.PathOf("NODIR")); }, kPathNotFound},
       {"remove a missing file", [&] { fs.Remove(dir.PathOf("MISSING.BAK")); }, kFileNotFound},
       {"rename a missing file", [&] { fs.RenameNoReplace(dir.PathOf("MISSING"), dir.PathOf("NEW")); },
@@ -333,7 +333,6 @@ TEST(WindowsFileSystem, AFileAnotherProgramHoldsIsAPermissionError) {
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(ErrorOf([&] { fs.OpenRead(dir.PathOf("PROG.BAS")); }), kPermissionDenied);
-  EXPECT_EQ(ErrorOf([&] { fs.Create(dir.PathOf("PROG.BAS")); }), kPermissionDenied);
   // Tool mode says why: another program has it, the disk is not read-only.
   EXPECT_EQ(ReasonFor([&] { fs.OpenRead(dir.PathOf("PROG.BAS")); }), "in use by another program");
   CloseHandle(held);
@@ -344,7 +343,7 @@ TEST(WindowsFileSystem, WritesReadsAndRenamesWideNames) {
   ScratchFolder dir;
   WindowsFileSystem fs;
   const std::string name = "\xc3\x9c" "ber \xce\xb1\xce\xb2.BAS";  // "Über αβ.BAS"
-  int out = fs.Create(dir.PathOf(name));
+  int out = fs.CreateNew(dir.PathOf(name));
   const std::string text(100000, 'x');
   fs.Write(out, text.data(), text.size());
   fs.Sync(out);

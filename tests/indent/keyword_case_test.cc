@@ -12,18 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "base/text_reader.h"
 #include "indent/keyword_table.h"
 
 namespace {
 
-std::string Cased(std::string line, KeywordCase keyword_case, KeywordContext& context) {
-  SetKeywordCase(line.data(), line.size(), keyword_case, context);
+std::string Cased(std::string line, KeywordCase keyword_case, bool no_prefix = false) {
+  SetKeywordCase(line.data(), line.size(), keyword_case, no_prefix);
   return line;
-}
-
-std::string Cased(const std::string& line, KeywordCase keyword_case, bool no_prefix = false) {
-  KeywordContext context{no_prefix};
-  return Cased(line, keyword_case, context);
 }
 
 struct Case {
@@ -153,26 +149,76 @@ TEST(KeywordCase, TableOfLines) {
   }
 }
 
-TEST(KeywordCase, NoPrefixFromTheLineThatSaysIt) {
+TEST(KeywordCase, NoPrefixForTheWholeProgram) {
   struct Line {
     const char* line;
-    const char* upper;
+    const char* upper;  // in a program that says $NOPREFIX on any line
   };
-  // Before $NOPREFIX QB64's words need their underscore; from it on, not.
+  // QB64 reads $NOPREFIX for the whole program: its words are keywords
+  // without their underscore on every line, before the one that says it
+  // as after it; in a program that does not say it, they are names.
   const std::vector<Line> program = {
-      {"display: _limit 30", "display: _LIMIT 30"},
+      {"display: _limit 30", "DISPLAY: _LIMIT 30"},
       {"$noprefix", "$NOPREFIX"},
       {"display: limit 30: _display", "DISPLAY: LIMIT 30: _DISPLAY"},
       {"screen newimage(8, 8, 32): c& = rgb32(1, 2, 3)", "SCREEN NEWIMAGE(8, 8, 32): c& = RGB32(1, 2, 3)"},
       {"glvertex2f 0, 1: displayed = 1", "GLVERTEX2F 0, 1: displayed = 1"},
   };
-  KeywordContext context;
-  for (const Line& line : program) EXPECT_EQ(Cased(line.line, KeywordCase::kUpper, context), line.upper);
-  EXPECT_TRUE(context.no_prefix);
+  for (const Line& line : program) {
+    EXPECT_EQ(Cased(line.line, KeywordCase::kUpper, true), line.upper);
+    EXPECT_EQ(SaysNoPrefix(line.line), std::string(line.line) == "$noprefix") << line.line;
+  }
+  EXPECT_EQ(Cased("display: _limit 30", KeywordCase::kUpper, false), "display: _LIMIT 30");
+  EXPECT_EQ(Cased("$noprefix", KeywordCase::kUpper, false), "$NOPREFIX");
   EXPECT_EQ(Cased("display", KeywordCase::kCamel, true), "Display");
   EXPECT_EQ(Cased("glvertex2f", KeywordCase::kCamel, true), "glVertex2f");
   // A QuickBasic word is one with or without $NOPREFIX (WIDTH and _WIDTH).
   EXPECT_EQ(Cased("width 80", KeywordCase::kUpper, false), "WIDTH 80");
+}
+
+// Which lines say $NOPREFIX: the metacommand where a statement starts, in
+// any letter case; not in a string, a comment, DATA, nor a longer word.
+TEST(KeywordCase, LinesThatSayNoPrefix) {
+  const std::vector<std::pair<const char*, bool>> lines = {
+      {"$NOPREFIX", true},
+      {"$noprefix", true},
+      {"  $NoPrefix  ", true},
+      {"10 $noprefix", true},
+      {"x = 1: $noprefix", true},
+      {"$NOPREFIX ' keywords without the underscore", true},
+      {"PRINT \"$NOPREFIX\"", false},
+      {"' $NOPREFIX", false},
+      {"REM $NOPREFIX", false},
+      {"DATA $NOPREFIX", false},
+      {"$NOPREFIXED", false},
+      {"$NOPREFIX2", false},
+      {"$NOPREFI", false},
+      {"x$NOPREFIX = 1", false},
+      {"PRINT $NOPREFIX", false},
+      {"NOPREFIX", false},
+      {"", false},
+  };
+  for (const auto& [line, says] : lines) EXPECT_EQ(SaysNoPrefix(line), says) << line;
+}
+
+// A program says it when any of its lines does, from the first to the
+// last; a byte-order mark before the first line is none of its text.
+TEST(KeywordCase, AnyLineOfTheProgramSaysNoPrefix) {
+  const std::vector<std::pair<std::string, bool>> programs = {
+      {"$NOPREFIX\r\nPRINT 1\r\n", true},
+      {"PRINT 1\r\nDISPLAY\r\n$NoPrefix", true},
+      {"\xEF\xBB\xBF$noprefix\n", true},
+      {"PRINT 1\n\xEF\xBB\xBF$noprefix\n", false},  // a mark inside is a byte of the line
+      {"PRINT \"$NOPREFIX\"\n' $NOPREFIX\nDATA $NOPREFIX\n", false},
+      {"PRINT 1\x1a$NOPREFIX\n", false},  // after the Ctrl-Z that ends the text
+      {"PRINT 1\r$NOPREFIX", true},
+      {"", false},
+      {std::string(40000, 'x') + "\n$NOPREFIX\n", false},  // not read past a line too long
+  };
+  for (const auto& [program, says] : programs) {
+    TextReader lines(program);
+    EXPECT_EQ(AnyLineSaysNoPrefix(lines), says) << program.substr(0, 60);
+  }
 }
 
 TEST(KeywordCase, ValueNames) {

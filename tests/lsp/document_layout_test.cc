@@ -98,3 +98,39 @@ TEST(LspDocumentLayout, KeptLineStartsAsFresh) {
     kept.Changed(lines.Replace(change.from, change.to, change.text, PositionEncoding::kUtf16));
   }
 }
+
+// With a keyword case, QB64's words without their underscore are keywords
+// on every line of a document that says $NOPREFIX on any program line:
+// the first line's text, laid out in upper case, for a table of documents.
+TEST(LspDocumentLayout, NoPrefixAnywhereInTheDocument) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string first_line;  // laid out, in upper case
+  };
+  const std::vector<Case> cases = {
+      {"said after", "display\n$noprefix\n", "    DISPLAY"},
+      {"said before", "$noprefix\r\ndisplay\r\n", "    $NOPREFIX"},
+      {"not said", "display\nprint 1\n", "    display"},
+      {"after a byte-order mark", "\xEF\xBB\xBF$noprefix\ndisplay\n", "\xEF\xBB\xBF    $NOPREFIX"},
+      {"after a line of other characters", "display \"\xC3\xA9\"\n\xC3\xA9 = 1: $noprefix\n", "    DISPLAY \"\xC3\xA9\""},
+      {"in a string, a comment, DATA", "display\nprint \"$noprefix\"\n' $noprefix\ndata $noprefix\n", "    display"},
+      {"a longer word", "display\n$noprefixed\n", "    display"},
+      {"past the Ctrl-Z", "display\n\x1a$noprefix\n", "    display"},
+      {"on the line of the Ctrl-Z, after it", "display\nprint 1\x1a$noprefix\n", "    display"},
+      {"before the Ctrl-Z on its line", "display\n$noprefix\x1a\n", "    DISPLAY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DocumentLines lines(c.text);
+    std::string first;
+    const LayoutResult result = LayOutDocumentLines(
+        lines, 0, lines.ProgramLineCount(), {}, 4, true,
+        [&](size_t line, std::string_view text) {
+          if (line == 0) first = text;
+        },
+        KeywordCase::kUpper);
+    EXPECT_FALSE(result.failure.has_value());
+    EXPECT_EQ(first, c.first_line);
+  }
+}

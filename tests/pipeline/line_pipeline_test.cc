@@ -172,7 +172,7 @@ Seen OneLineAtATime(const Case& c) {
   console.SetTextWindow(3, 21);
   DosHostFiles dos(files);
   TextReader reader(ReadsFrom(dos, dos.OpenRead("PROG.BAS")));
-  TextWriter writer(dos, dos.Create(kWorkFile));
+  TextWriter writer(dos, dos.CreateNew(kWorkFile));
   const auto emit = [&](std::string_view text) {
     console.WriteLine(text);
     writer.WriteLine(text);

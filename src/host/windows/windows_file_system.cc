@@ -422,14 +422,6 @@ int WindowsFileSystem::OpenRead(const std::string& path) {
   return Keep(file);
 }
 
-int WindowsFileSystem::Create(const std::string& path) {
-  // Nobody else writes it while it is being written.
-  HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) FailLast("create", path);
-  return Keep(file);
-}
-
 int WindowsFileSystem::CreateNew(const std::string& path) {
   // Fails when the name is taken, by a file or by a link to one. Shared
   // for deletion, so that an interruption can remove the program's work
@@ -506,6 +498,11 @@ void WindowsFileSystem::Write(int handle, const char* data, size_t size) {
     data += written;
     size -= written;
   }
+}
+
+void WindowsFileSystem::WritePieces(int handle, std::span<const std::string_view> pieces,
+                                    std::shared_ptr<const void> /*holder*/) {
+  for (std::string_view piece : pieces) Write(handle, piece.data(), piece.size());
 }
 
 void WindowsFileSystem::Sync(int handle) {
@@ -690,6 +687,14 @@ void WindowsFileSystem::RenameReplace(const std::string& from, const std::string
   Fail(error, "rename", from);
 }
 
+unsigned long WindowsFileSystem::ReplaceCall(const std::wstring& replaced, const std::wstring& replacement,
+                                             const std::wstring& backup) {
+  if (ReplaceFileW(replaced.c_str(), replacement.c_str(), backup.c_str(), 0, nullptr, nullptr)) return ERROR_SUCCESS;
+  const DWORD error = GetLastError();
+  // A failure that sets no error is none the less a failure.
+  return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
+}
+
 bool WindowsFileSystem::ReplaceKeepingMetadata(const std::string& replacement,
                                                const std::string& target,
                                                const std::string& backup) {
@@ -711,16 +716,13 @@ bool WindowsFileSystem::ReplaceKeepingMetadata(const std::string& replacement,
   const bool read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   if (read_only && !SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
     FailLast("replace", target);
-  auto replace = [&] {
-    return ReplaceFileW(to.c_str(), from.c_str(), kept.c_str(), 0, nullptr, nullptr) != 0;
-  };
-  bool replaced = replace();
-  DWORD error = replaced ? ERROR_SUCCESS : GetLastError();
+  DWORD error = ReplaceCall(to, from, kept);
+  bool replaced = error == ERROR_SUCCESS;
   // The run's own lock on the old file is given back, as for a rename.
   if (!replaced && (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) &&
       KeyOf(to) == old_file && ReleaseLocksOn(target)) {
-    replaced = replace();
-    error = replaced ? ERROR_SUCCESS : GetLastError();
+    error = ReplaceCall(to, from, kept);
+    replaced = error == ERROR_SUCCESS;
   }
   // What stands at each name now, by which file it is: Windows documents
   // where its failures leave each file, and the file index shows it.

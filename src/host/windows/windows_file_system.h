@@ -3,6 +3,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "host/file_system.h"
@@ -29,12 +30,14 @@ class WindowsFileSystem : public FileSystem {
   std::string ResolveLinks(const std::string& path) override;
   bool IsWritable(const std::string& path) override;
   int OpenRead(const std::string& path) override;
-  int Create(const std::string& path) override;
   int CreateNew(const std::string& path) override;
   int CreateNewLike(const std::string& path, int like_handle) override;
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
+  // Each piece written in turn: the bytes are written before it returns.
+  void WritePieces(int handle, std::span<const std::string_view> pieces,
+                   std::shared_ptr<const void> holder) override;
   void Sync(int handle) override;
   void Close(int handle) override;
   Identity IdentityOf(int handle) override;
@@ -51,10 +54,23 @@ class WindowsFileSystem : public FileSystem {
   bool Exchange(const std::string& a, const std::string& b) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
+  // None yet: standard input waits in memory, whatever its size.
+  std::string TemporaryFolder() override { return ""; }
+  // No leftover is removed by a later run: a work file that a run left is
+  // named in its message and stays.
+  bool RemoveLeftover(const std::string&) override { return false; }
   bool SameNameIgnoringCase(const std::string& a, const std::string& b) override;
   bool IgnoresCase() override;
   std::string AsTheHostReadsIt(const std::string& path) override;
   std::string ShownPath(const std::string& path) override;
+
+ protected:
+  // The replace itself: ReplaceFileW on the full paths, with the backup
+  // name the old file is to take; ERROR_SUCCESS (0) or the error Windows
+  // gave. Everything around it (the read-only attribute, the lock, the
+  // recovery of a replace that stopped half way) is ReplaceKeepingMetadata's.
+  virtual unsigned long ReplaceCall(const std::wstring& replaced, const std::wstring& replacement,
+                                    const std::wstring& backup);
 
  private:
   // Win32 handles (HANDLE) by the numbers handed out.
