@@ -43,6 +43,8 @@ class DocumentLines {
   std::string_view LineEndOf(size_t line) const;
   // The line that holds byte `offset`.
   size_t LineAt(size_t offset) const;
+  // The first byte `c` of the text at or after `offset`, or npos.
+  size_t Find(char c, size_t offset) const;
 
   // The program's lines: not the empty one after a final line end, and
   // none from the first Ctrl-Z on (the part of its line before it is the
@@ -69,8 +71,6 @@ class DocumentLines {
   std::string_view Bytes(size_t begin, size_t end) const {
     return std::string_view(buffer_.data() + Held(begin), end - begin);
   }
-  // The first byte `c` at or after `offset`, or npos.
-  size_t Find(char c, size_t offset) const;
   // The line's text as the program sees it: cut at a Ctrl-Z on it.
   std::string_view ClassifiedText(size_t line) const;
   // The starts of the lines of the text's bytes [begin, end), which lie
