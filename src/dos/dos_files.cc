@@ -1,7 +1,9 @@
 #include "dos/dos_files.h"
 
-#include "base/path_pieces.h"
+#include <utility>
 
+#include "base/ascii_case.h"
+#include "base/path_pieces.h"
 #include "base/run_error.h"
 #include "base/text_reader.h"
 #include "dos/text_writer.h"
@@ -45,16 +47,27 @@ DosFiles::OpenFile& DosFiles::FillSlot(int file_number, const std::string& host_
   return file;
 }
 
-void DosFiles::FollowLinkedSource(const std::string& name) {
+void DosFiles::FollowLinkedSource(const std::string& name, const std::string& work_name) {
   const std::string path = ResolveDosName(files_, name, spelling_);
   if (files_.KindOfEntry(path) != FileSystem::Kind::kLink) return;
-  link_target_ = files_.ResolveLinks(path);
+  const std::string target = files_.ResolveLinks(path);
+  // The link may lead to another file since the lock was taken.
+  if (lock_ >= 0 && files_.IdentityOfPath(target) != locked_) throw RunError{kPermissionDenied};
+  const std::string file = LastComponent(target);
+  const size_t dot = file.rfind('.');
+  const bool basic = dot != std::string::npos && dot > 0 && SameIgnoringCase(file.substr(dot + 1), "BAS");
+  const std::string work = JoinPath(DirectoryOf(target), (basic ? file.substr(0, dot) : file) + ".@$@");
+  if (!CaseTwinOf(files_, work).empty()) throw RunError{kBadFileName};
+  work_beside_link_ = ResolveDosName(files_, work_name, spelling_);
+  work_beside_target_ = work;
+  link_target_ = target;
   link_path_ = path;
 }
 
 std::string DosFiles::Resolve(const std::string& name) {
   std::string path = ResolveDosName(files_, name, spelling_);
   if (!link_path_.empty() && path == link_path_) return link_target_;
+  if (!link_path_.empty() && path == work_beside_link_) return work_beside_target_;
   return path;
 }
 
@@ -117,7 +130,7 @@ void DosFiles::OpenForWriting(const std::string& name, int file_number, int like
   CheckSlotFree(file_number);
   if (HasWildcards(name)) throw RunError{kBadFileName};
   const int like = like_file_number ? Slot(like_file_number).handle : -1;
-  std::string path = ResolveDosName(files_, name, spelling_);
+  std::string path = Resolve(name);
   if (IsOpen(path)) throw RunError{kFileAlreadyOpen};
   if (files_.KindOfEntry(path) != FileSystem::Kind::kMissing) {
     // A file left by an earlier run is replaced, read-only or not, so that
@@ -156,11 +169,11 @@ void DosFiles::WriteLine(int file_number, std::string_view text) {
   file.writer->WriteLine(text);
 }
 
-void DosFiles::WriteLines(int file_number, std::string_view lines,
+void DosFiles::WriteLines(int file_number, std::string_view lines, std::shared_ptr<const void> holder,
                           const std::function<void(size_t)>& before_block) {
   OpenFile& file = Slot(file_number);
   if (!file.writer) throw RunError{kBadFileMode};
-  file.writer->WriteLines(lines, before_block);
+  file.writer->WriteLines(lines, std::move(holder), before_block);
 }
 
 bool DosFiles::AtEndOfFile(int file_number) {
@@ -288,7 +301,7 @@ bool DosFiles::Link(const std::string& old_name, const std::string& new_name) {
 
 void DosFiles::Replace(const std::string& old_name, const std::string& new_name) {
   if (HasWildcards(old_name) || HasWildcards(new_name)) throw RunError{kBadFileName};
-  const std::string from = ResolveDosName(files_, old_name, spelling_);
+  const std::string from = Resolve(old_name);
   if (files_.KindOf(from) == FileSystem::Kind::kMissing) RaiseMissing(from);
   if (IsOpen(from)) throw RunError{kFileAlreadyOpen};
   const std::string to = Resolve(new_name);
@@ -340,7 +353,7 @@ void DosFiles::CopyPermissions(const std::string& from, const std::string& to) {
 }
 
 bool DosFiles::ExchangeWithLocked(const std::string& work_name, const std::string& locked_name) {
-  const std::string work = ResolveDosName(files_, work_name, spelling_);
+  const std::string work = Resolve(work_name);
   const std::string source = Resolve(locked_name);
   // The backup's new name moved the change time; what the file holds
   // must not have moved.
@@ -394,14 +407,16 @@ bool DosFiles::ExchangeWithLocked(const std::string& work_name, const std::strin
     files_.SyncDirectory(DirectoryOf(work));
   } catch (const RunError& error) {
     warnings_.push_back(LastComponent(work) + " could not be removed (" + RunErrorMessage(error.number) +
-                        "); it is a second name of the backup, which the next run removes");
+                        (backup_copy_.empty() ? "); it is a second name of the backup, which the next run removes"
+                                              : "); it holds the old text, as the backup does, and the next run "
+                                                "removes it"));
   }
   return true;
 }
 
 void DosFiles::RemoveSecondName(const std::string& name, const std::string& of) {
   try {
-    const std::string path = ResolveDosName(files_, name, spelling_);
+    const std::string path = Resolve(name);
     const std::string other = Resolve(of);
     if (path == other || files_.KindOfEntry(path) != FileSystem::Kind::kFile ||
         files_.KindOfEntry(other) != FileSystem::Kind::kFile)
@@ -420,7 +435,7 @@ void DosFiles::RefuseCaseTwins(const std::string& name) {
 
 void DosFiles::RemoveMade(const std::string& name) {
   try {
-    const std::string path = ResolveDosName(files_, name, spelling_);
+    const std::string path = Resolve(name);
     for (const auto& [made_path, made] : made_) {
       if (made_path != path || files_.KindOfEntry(path) != FileSystem::Kind::kFile) continue;
       const FileSystem::Identity now = files_.IdentityOfPath(path);
@@ -430,6 +445,86 @@ void DosFiles::RemoveMade(const std::string& name) {
       }
       return;
     }
+  } catch (const RunError&) {
+  }
+}
+
+void DosFiles::CopyAsBackup(const std::string& source_name, const std::string& backup_name) {
+  const std::string source = Resolve(source_name);
+  const std::string backup = ResolveDosName(files_, backup_name, spelling_);
+  // The work file's name beside the link is free: the work file itself is
+  // beside the source's file. Where that is the same name, it is taken.
+  const std::string through = work_beside_link_;
+  if (!SourceIsLinked() || through == work_beside_target_) throw RunError{kFileAlreadyExists};
+  if (files_.KindOfEntry(backup) != FileSystem::Kind::kMissing) throw RunError{kFileAlreadyExists};
+  if (IsOpen(through)) throw RunError{kFileAlreadyOpen};
+  if (files_.KindOfEntry(through) != FileSystem::Kind::kMissing) {
+    // Left by an earlier run, as a work file would be.
+    if (!files_.IsOwnPlainFile(through, -1)) throw RunError{kPathFileAccessError};
+    files_.Remove(through);
+  }
+  const int from = files_.OpenRead(source);
+  int to = -1;
+  bool made = false;
+  try {
+    if (files_.IdentityOf(from) != locked_) throw RunError{kPathFileAccessError};
+    {
+      // Made and named for removal before a signal can come between.
+      NoInterruptions none;
+      HeldInterruptions held(interruptions_ ? *interruptions_ : none);
+      to = files_.CreateNewLike(through, from);
+      made = true;
+      if (interruptions_) interruptions_->RemoveIfEnded(through);
+    }
+    std::string block(1 << 16, '\0');
+    uint64_t copied = 0;
+    for (size_t n; (n = files_.Read(from, block.data(), block.size())) > 0; copied += n) files_.Write(to, block.data(), n);
+    // The text copied is the one read, whole.
+    if (copied != locked_.size || files_.IdentityOf(from) != locked_) throw RunError{kPathFileAccessError};
+    files_.Sync(to);
+    const FileSystem::Identity copy = files_.IdentityOf(to);
+    const int handle = to;
+    to = -1;
+    files_.Close(handle);
+    if (interruptions_) interruptions_->Forget(through);
+    files_.RenameNoReplace(through, backup);
+    made = false;
+    backup_copy_ = backup;
+    backup_copy_made_ = copy;
+    files_.SyncDirectory(DirectoryOf(backup));
+  } catch (...) {
+    try {
+      if (to >= 0) files_.Close(to);
+    } catch (const RunError&) {
+    }
+    try {
+      files_.Close(from);
+    } catch (const RunError&) {
+    }
+    if (made) {
+      try {
+        files_.Remove(through);
+      } catch (const RunError&) {
+      }
+      if (interruptions_) interruptions_->Forget(through);
+    }
+    throw;
+  }
+  files_.Close(from);
+}
+
+void DosFiles::RemoveBackupCopy(const std::string& backup_name, const std::string& source_name) {
+  if (backup_copy_.empty()) return;
+  try {
+    const std::string backup = ResolveDosName(files_, backup_name, spelling_);
+    if (backup != backup_copy_ || files_.KindOfEntry(backup) != FileSystem::Kind::kFile) return;
+    const FileSystem::Identity now = files_.IdentityOfPath(backup);
+    if (now.device != backup_copy_made_.device || now.file != backup_copy_made_.file) return;
+    // Only while the source still holds the text the copy holds.
+    if (!files_.IdentityOfPath(Resolve(source_name)).SameContents(locked_)) return;
+    files_.Remove(backup);
+    backup_copy_.clear();
+    files_.SyncDirectory(DirectoryOf(backup));
   } catch (const RunError&) {
   }
 }

@@ -55,9 +55,10 @@ class DosFiles {
   TextReader& Reader(int file_number);
   void WriteLine(int file_number, std::string_view text);
   // Lines, each ending in CR LF, as WriteLine would write them one by one;
-  // `before_block` is told, before each block goes to the file, how many
-  // bytes of `lines` have been taken.
-  void WriteLines(int file_number, std::string_view lines,
+  // their bytes are lent with `holder` and go to the file uncopied
+  // (TextWriter::WriteLines). `before_block` is told, before each block
+  // goes to the file, how many bytes of `lines` have been taken.
+  void WriteLines(int file_number, std::string_view lines, std::shared_ptr<const void> holder,
                   const std::function<void(size_t)>& before_block);
   bool AtEndOfFile(int file_number);
   // Appends to `to` what follows the Ctrl-Z that ended `from`, when that is
@@ -97,12 +98,31 @@ class DosFiles {
   // under that name (never a file put there since, by a swap or by another
   // program); a failure is ignored.
   void RemoveMade(const std::string& name);
-  // When `name` (the source) is a symbolic link, the swap works through it
-  // from now on: the file it leads to is the one linked as the backup and
-  // replaced, and the link stays a link. The file it leads to must be on
-  // the same disk as the link's folder (else RunError 74 at the swap,
-  // nothing changed).
-  void FollowLinkedSource(const std::string& name);
+  // When `name` (the source, locked) is a symbolic link, the run works
+  // through it from now on: the file it leads to, which must be the locked
+  // one (else RunError 70), is the one replaced, and the link stays a
+  // link. The work file `work_name` is then made beside that file, on its
+  // disk, so that it can take the file's place in one step wherever the
+  // link is: under the name a run on that file itself gives its work file
+  // ("target.@$@" beside target.bas; "notes.txt.@$@" beside a file of
+  // another extension), the same name under the same lock.
+  void FollowLinkedSource(const std::string& name, const std::string& work_name);
+  // Whether FollowLinkedSource found a link.
+  bool SourceIsLinked() const { return !link_path_.empty(); }
+  // For a linked source whose file can get no second name beside the
+  // link (it is on another disk): makes `backup_name`, which must be free
+  // (RunError 58), a file of its own holding the locked source
+  // `source_name`'s text. The bytes are copied into a new file under the
+  // work file's name beside the link (free, as the work file is beside the
+  // source's file; one left by an earlier run is replaced, as
+  // OpenForWriting replaces it), born like the source, made durable, and
+  // only then given the backup's name. RunError 75 when the source is no
+  // longer the locked file, unchanged.
+  void CopyAsBackup(const std::string& source_name, const std::string& backup_name);
+  // Removes `backup_name` when it is the copy CopyAsBackup made and
+  // `source_name` still holds the locked text, unchanged: a failed swap
+  // leaves no new backup. A failure is ignored.
+  void RemoveBackupCopy(const std::string& backup_name, const std::string& source_name);
   // What went wrong without failing the run, for the user to know.
   std::vector<std::string> TakeWarnings() { return std::move(warnings_); }
   // Removes the name `name` when it is a second name of the file `of`
@@ -134,8 +154,12 @@ class DosFiles {
   FileSystem& files_;
   Interruptions* interruptions_;
   std::vector<std::string> warnings_;
-  // The linked source's link and the file it leads to (FollowLinkedSource).
-  std::string link_path_, link_target_;
+  // The linked source's link and the file it leads to, and the work
+  // file's name beside the link and beside that file (FollowLinkedSource).
+  std::string link_path_, link_target_, work_beside_link_, work_beside_target_;
+  // The backup CopyAsBackup made, and which file it is.
+  std::string backup_copy_;
+  FileSystem::Identity backup_copy_made_;
   int lock_ = -1;
   FileSystem::Identity locked_;
   // The files this table made, by host path: which file each is.

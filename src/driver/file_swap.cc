@@ -9,9 +9,10 @@ void SwapFiles(Dos& dos, const std::string& name) {
   // The file that was read is the file that is replaced: a file saved
   // over the source meanwhile stays, and so does the formatted text.
   dos.files.CheckLockedFileUnchanged(name + ".BAS");
-  // A linked source keeps its link: the file it leads to is replaced, and
-  // the backup is a file of its own holding the old text.
-  dos.files.FollowLinkedSource(name + ".BAS");
+  // A linked source keeps its link: the file it leads to is replaced by
+  // the work file made beside it, and the backup is a file of its own
+  // holding the old text.
+  const bool linked = dos.files.SourceIsLinked();
   // Once begun, the swap is completed before a Ctrl-C or a kill ends the
   // run. The work file was born with the source's permissions.
   HeldInterruptions held(dos.interruptions);
@@ -21,12 +22,26 @@ void SwapFiles(Dos& dos, const std::string& name) {
     // No backup yet, or one that cannot go: the next step reports it.
   }
   // Where the disk has it (Windows on NTFS), one call: the formatted file
-  // keeps what the disk keeps of the old one, which becomes NAME.BAK.
-  if (dos.files.ReplaceKeepingBackup(name + ".@$@", name + ".BAS", name + ".BAK")) {
+  // keeps what the disk keeps of the old one, which becomes NAME.BAK. Not
+  // for a linked source: the call would replace the link.
+  if (!linked && dos.files.ReplaceKeepingBackup(name + ".@$@", name + ".BAS", name + ".BAK")) {
     dos.files.ReleaseLock();
     return;
   }
-  if (dos.files.Link(name + ".BAS", name + ".BAK")) {
+  bool backup = false;
+  try {
+    backup = dos.files.Link(name + ".BAS", name + ".BAK");
+  } catch (const RunError& error) {
+    // A linked source's file on another disk than the link can have no
+    // second name beside the link.
+    if (!linked || error.number != kRenameAcrossDisks) throw;
+  }
+  if (!backup && linked) {
+    // Its backup is a copy then, made whole before the file is replaced.
+    dos.files.CopyAsBackup(name + ".BAS", name + ".BAK");
+    backup = true;
+  }
+  if (backup) {
     // NAME.BAS names the old text or the formatted text at every moment.
     // Swapped in one step, the file that left NAME.BAS is checked to be
     // the one that was read, and swapped back if not: no save is lost to

@@ -49,7 +49,10 @@ int Failed(Dos& dos, const RunError& error, const char* location, const std::str
     dos.files.CloseAll();
     dos.files.RemoveMade(base_name + ".@$@");
   }
-  if (location == kAtSwap) dos.files.RemoveSecondName(base_name + ".BAK", base_name + ".BAS");
+  if (location == kAtSwap) {
+    dos.files.RemoveSecondName(base_name + ".BAK", base_name + ".BAS");
+    dos.files.RemoveBackupCopy(base_name + ".BAK", base_name + ".BAS");
+  }
   return FailRun(dos.console, error, location);
 }
 
@@ -83,6 +86,9 @@ int Run(Dos& dos) {
         dos.files.RefuseCaseTwins(options.base_name + extension);
       // Another run on the same program stops here, touching nothing.
       dos.files.LockForRun(kSource);
+      // A linked source's file is replaced where it is: its work file is
+      // made beside it, on its disk, wherever the link is.
+      dos.files.FollowLinkedSource(options.base_name + ".BAS", options.base_name + ".@$@");
       // A run ended just before the last step of its swap leaves the work
       // file as a second name of NAME.BAK, the old text: that name goes,
       // so that it never blocks this run.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "base/run_error.h"
 #include "support/test_support.h"
@@ -331,5 +333,84 @@ TEST(Run, TheWorkFileIsNewAndLikeTheSource) {
       EXPECT_NE(planted.fake.terminal.streamed.find("Error while opening files."), std::string::npos)
           << s.what;
     }
+  }
+}
+
+// A source that is a symbolic link to a file on another disk, which can
+// have no second name beside the link: the work file is made beside the
+// file the link leads to, the backup beside the link is a copy of the old
+// text, flushed and named before the file is replaced, and the link stays
+// a link. Where the swap fails, nothing new is left: the source as it was,
+// no backup, no work file on either side.
+TEST(Run, ALinkedSourceOnAnotherDiskGetsACopyAsItsBackup) {
+  const std::string kOld = "x=1\r\n", kNew = "    x=1\r\n";
+  struct Case {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> plant;
+    int status;
+  } cases[] = {
+      {"across disks", [](MemoryFileSystem& f) { f.faults.push_back({"link", "target.bas", kRenameAcrossDisks}); }, 0},
+      {"on a disk without hard links", [](MemoryFileSystem& f) { f.hard_links = false; }, 0},
+      {"a copy an earlier run left beside the link",
+       [](MemoryFileSystem& f) {
+         f.faults.push_back({"link", "target.bas", kRenameAcrossDisks});
+         f.Put("PROG.@$@", "x=");
+       },
+       0},
+      {"an older backup",
+       [](MemoryFileSystem& f) {
+         f.faults.push_back({"link", "target.bas", kRenameAcrossDisks});
+         f.Put("PROG.BAK", "older");
+       },
+       0},
+      {"the copy's write fails",
+       [](MemoryFileSystem& f) {
+         f.faults.push_back({"link", "target.bas", kRenameAcrossDisks});
+         f.faults.push_back({"write", "PROG.@$@", kDiskFull});
+       },
+       1},
+      {"the exchange fails",
+       [](MemoryFileSystem& f) {
+         f.faults.push_back({"link", "target.bas", kRenameAcrossDisks});
+         f.faults.push_back({"exchange", "target.@$@", kPermissionDenied});
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeRun run;
+    MemoryFileSystem& files = run.fake.files;
+    files.Put("real/target.bas", kOld);
+    files.links["PROG.BAS"] = "real/target.bas";
+    c.plant(files);
+    // What each file holds when it is flushed.
+    std::map<std::string, std::string> flushed;
+    files.on_call = [&](const std::string& op, const std::string& path) {
+      if (op == "sync" && files.files.count(path)) flushed[path] = files.files.at(path).data;
+    };
+    EXPECT_EQ(run.Run("PROG"), c.status);
+    EXPECT_EQ(files.links, (std::map<std::string, std::string>{{"PROG.BAS", "real/target.bas"}}));
+    std::vector<std::string> names;
+    for (const auto& [name, file] : files.files) names.push_back(name);
+    if (c.status != 0) {
+      EXPECT_EQ(names, std::vector<std::string>{"real/target.bas"});
+      EXPECT_EQ(files.Data("real/target.bas"), kOld);
+      continue;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"PROG.BAK", "real/target.bas"}));
+    EXPECT_EQ(files.Data("real/target.bas"), kNew);
+    EXPECT_EQ(files.Data("PROG.BAK"), kOld);
+    EXPECT_NE(files.files.at("PROG.BAK").id, files.files.at("real/target.bas").id);
+    // The formatted file is made beside the file it replaces, the copy
+    // beside the link; the copy is flushed and has its name before that
+    // file is replaced.
+    EXPECT_EQ(flushed, (std::map<std::string, std::string>{{"PROG.@$@", kOld}, {"real/target.@$@", kNew}}));
+    const std::vector<std::string>& log = files.log;
+    const auto at = [&](const std::string& call) { return std::find(log.begin(), log.end(), call) - log.begin(); };
+    const auto named = at("rename PROG.@$@"), exchanged = at("exchange real/target.@$@");
+    EXPECT_LT(at("sync PROG.@$@"), named);
+    EXPECT_LT(named, exchanged);
+    EXPECT_NE(std::find(log.begin() + named, log.begin() + exchanged, "syncdir "), log.begin() + exchanged)
+        << "the backup's name was not flushed before the exchange";
   }
 }

@@ -286,6 +286,14 @@ void MemoryFileSystem::Write(int handle, const char* data, size_t size) {
   if (space_left >= 0) space_left -= static_cast<long long>(size);
 }
 
+void MemoryFileSystem::WritePieces(int handle, std::span<const std::string_view> pieces,
+                                   std::shared_ptr<const void> holder) {
+  std::string joined;
+  for (std::string_view piece : pieces) joined += piece;
+  holder.reset();
+  Write(handle, joined.data(), joined.size());
+}
+
 void MemoryFileSystem::Sync(int handle) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("sync", HandleOf(handle).path);
@@ -316,7 +324,8 @@ FileSystem::Identity MemoryFileSystem::IdentityOf(int handle) {
 FileSystem::Identity MemoryFileSystem::IdentityOfPath(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("look", path);
-  auto it = files.find(Normalize(path));
+  // Through symbolic links, as the host looks.
+  auto it = files.find(Follow(path));
   if (it == files.end()) throw FakeHostError(kFileNotFound);
   return IdentityOfFile(it->second);
 }
@@ -324,7 +333,7 @@ FileSystem::Identity MemoryFileSystem::IdentityOfPath(const std::string& path) {
 int MemoryFileSystem::Lock(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("lock", path);
-  auto it = files.find(Normalize(path));
+  auto it = files.find(Follow(path));
   if (it == files.end()) throw FakeHostError(kFileNotFound);
   for (const auto& [handle, id] : locks_)
     if (id == it->second.id) return -1;

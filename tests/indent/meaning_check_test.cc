@@ -176,6 +176,43 @@ struct Laying {
 
 const std::vector<std::string> kProgram = {"FOR i = 1 TO 2", "PRINT \"Hi\"; i", "NEXT i", "END"};
 
+// The rule written out: the bytes other than blanks and tabs, in order.
+std::string WithoutBlanks(std::string_view text) {
+  std::string kept;
+  for (char c : text)
+    if (c != ' ' && c != '\t') kept += c;
+  return kept;
+}
+
+// Lines of every length up to past four of the check's 16-byte steps, laid
+// out with blanks before them and moved inside them, and with a byte
+// changed, lost or added at every place: the check says what the rule
+// says, wherever the step boundaries fall.
+TEST(MeaningCheck, AgreesWithTheRuleAtEveryLengthAndPlace) {
+  for (size_t length = 0; length <= 70; ++length) {
+    std::string source;
+    for (size_t i = 0; i < length; ++i) source += i % 7 == 3 ? ' ' : static_cast<char>('a' + (i * 5) % 26);
+    for (size_t lead : {0, 1, 7, 8, 9, 15, 16, 17, 33}) {
+      const std::string indented = std::string(lead, ' ') + source;
+      std::vector<std::string> laid;
+      laid.push_back(indented);
+      for (size_t at = 0; at <= indented.size(); ++at) {
+        laid.push_back(indented.substr(0, at) + "   " + indented.substr(at));  // blanks added
+        laid.push_back(indented.substr(0, at) + "#" + indented.substr(at));    // a byte added
+        if (at < indented.size()) {
+          std::string changed = indented;
+          changed[at] = changed[at] == 'z' ? 'y' : 'z';
+          laid.push_back(changed);
+          laid.push_back(indented.substr(0, at) + indented.substr(at + 1));  // a byte lost
+        }
+      }
+      for (const std::string& out : laid)
+        ASSERT_EQ(KeepsMeaning(source, out, false), WithoutBlanks(source) == WithoutBlanks(out))
+            << "\"" << source << "\" laid out as \"" << out << "\"";
+    }
+  }
+}
+
 TEST(MeaningCheck, AWrongLineEndsTheLayoutBeforeIt) {
   // Each way of making line 2 wrong: a byte lost, one added, one changed,
   // a letter's case changed in a string.
