@@ -48,8 +48,9 @@ generated source), driven over pipes by a client here: the time from the
 last byte of a message written to the last byte of its answer read (a
 keystroke to its diagnostics, on-type formatting after Enter, a 50-line
 range, a whole format beside `zundrel -` on the same text, ten keystrokes
-sent with a format), and the server's peak resident memory against the
-document's text.
+sent with the same range and with a format, the latter against the format
+just before it, round by round), and the server's peak resident memory
+against the document's text.
 
 Nothing here is a test: it prints figures, it does not pass or fail.
 """
@@ -531,7 +532,7 @@ def measure_lsp(lines, rounds, work, programs):
         "uri": uri, "languageId": "qbasic", "version": version, "text": text}}), b"publishDiagnostics")
     middle = lines // 2
     options = {"tabSize": 4, "insertSpaces": True}
-    keystrokes, on_types, ranges, formats, queued = [], [], [], [], []
+    keystrokes, on_types, ranges, formats, queued, queued_ranges = [], [], [], [], [], []
 
     def change(start_line, start_character, end_line, end_character, new_text):
         nonlocal version
@@ -562,6 +563,16 @@ def measure_lsp(lines, rounds, work, programs):
                                                    "end": {"line": middle + 50, "character": 0}},
             "options": options})
         ranges.append(client.timed(data, b'"id":%d,' % message_id))
+        # Ten keystrokes sent at once, then the same range: what applying
+        # the changes waiting costs.
+        data = b"".join(change(middle, k, middle, k, "Y") for k in range(10))
+        message_id, request = client.request_bytes("textDocument/rangeFormatting", {
+            "textDocument": {"uri": uri}, "range": {"start": {"line": middle, "character": 0},
+                                                   "end": {"line": middle + 50, "character": 0}},
+            "options": options})
+        queued_ranges.append(client.timed(data + request, b'"id":%d,' % message_id))
+        client.wait_for(diagnostics_of(version))
+        client.timed(change(middle, 0, middle, 10, ""), diagnostics_of(version))
         message_id, data = client.request_bytes("textDocument/formatting",
                                                 {"textDocument": {"uri": uri}, "options": options})
         formats.append(client.timed(data, b'"id":%d,' % message_id))
@@ -583,9 +594,11 @@ def measure_lsp(lines, rounds, work, programs):
     print(f"  50-line range                 {statistics.median(ranges) * 1000:8.1f} ms")
     print(f"  whole format                  {statistics.median(formats) * 1000:8.1f} ms = "
           f"{statistics.median(formats) / tool:.2f} x zundrel - ({tool * 1000:.1f} ms)")
+    print(f"  ten keystrokes and a range    {statistics.median(queued_ranges) * 1000:8.1f} ms")
+    # Each round's two formats are side by side: the median of their ratios.
     print(f"  ten keystrokes and a format   {statistics.median(queued) * 1000:8.1f} ms = "
-          f"{statistics.median(queued) / statistics.median(formats):.2f} x one format")
-    print(f"  peak memory                   {peak / 1024:8.1f} MB = {peak * 1024 / size:.2f} x the text", flush=True)
+          f"{statistics.median(q / f for q, f in zip(queued, formats)):.2f} x one format (round by round)")
+    print(f"  peak memory                   {peak * 1024 / 1e6:8.1f} MB = {peak * 1024 / size:.2f} x the text", flush=True)
 
 
 def measure_check(rounds, work, programs):

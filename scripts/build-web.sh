@@ -30,6 +30,8 @@ done
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+# Emscripten caches on its own: no compiler cache in front of it.
+unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 emcmake cmake -S . -B "$out/engine" -DCMAKE_BUILD_TYPE=Release -DZUNDREL_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$root=." >/dev/null
 cmake --build "$out/engine" -j "$jobs" --target zundrel_engine_js >/dev/null

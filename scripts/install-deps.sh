@@ -77,6 +77,9 @@ elif [[ "${1:-}" != "--build" ]]; then
   [[ -e /usr/share/bash-completion/bash_completion ]] || need+=(bash-completion)
   command -v git >/dev/null || need+=(git)
   command -v python3 >/dev/null || need+=(python3)
+  # CI's compiler cache: its builds of the same sources with the same flags
+  # (the packages built twice, the fresh clone's build) compile once.
+  command -v ccache >/dev/null || need+=(ccache)
   # The print server with its filters, the driverless printer and the PDF
   # checks of the print tests; the PDF listing's library and font.
   for package in cups cups-client cups-filters cups-ipp-utils poppler-utils \

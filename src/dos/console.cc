@@ -55,8 +55,8 @@ void Console::WriteLines(const WindowRows& rows, size_t from, size_t to) {
   }
   size_t i = from;
   while (i < to) {
-    const size_t stop = rows.NextNotPlain(i, to);
-    screen_.WritePlainRows(rows, i, stop);
+    const size_t stop = rows.NextNotFlowing(i, to);
+    screen_.WriteFlowingRows(rows, i, stop);
     if (stop == to) break;
     screen_.WriteLine(rows.Row(stop));
     ScreenChanged();  // the bells it rings, in order

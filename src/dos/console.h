@@ -10,20 +10,17 @@
 class Terminal;
 
 // Rows for the window, asked for by index: the text of each, and where
-// the next one stands that is not a plain row (Screen::IsPlainRow).
+// the next one stands that is not a flowing row (Screen::IsFlowingRow).
 class WindowRows : public RowSource {
  public:
   // The first index from `from` on, below `to`, of a row that is not
-  // plain; `to` when there is none.
-  virtual size_t NextNotPlain(size_t from, size_t to) const = 0;
+  // flowing; `to` when there is none.
+  virtual size_t NextNotFlowing(size_t from, size_t to) const = 0;
 
  protected:
   ~WindowRows() = default;
 };
 
-// The PC's text screen, keyboard and speaker. The screen keeps the PC's
-// rules (cursor, scrolling window, wrapping) and is shown on the host's
-// terminal as it changes. Raises RunError for positions the screen refuses.
 class Console {
  public:
   explicit Console(Terminal& terminal) : terminal_(terminal) {}
@@ -35,10 +32,11 @@ class Console {
   void MoveCursor(int row, int column);
   void WriteText(std::string_view text);
   void WriteLine(std::string_view text);
-  // WriteLine for rows.Row(from) to rows.Row(to - 1), in order. A run of
-  // plain rows costs no more than twice the window's height of them: only
-  // those are asked for, once the screen is cleared (before, each row is
-  // also streamed to the console).
+  // WriteLine for rows.Row(from) to rows.Row(to - 1), in order. Of a run
+  // of flowing rows, only those that can still be seen at the end are
+  // written and asked for, and a window's height more at the start, once
+  // the screen is cleared (before, each row is also streamed to the
+  // console).
   void WriteLines(const WindowRows& rows, size_t from, size_t to);
   // One waiting key as text, consumed; empty when none is waiting.
   std::string PollKey();

@@ -1,5 +1,7 @@
 #include "dos/dos_files.h"
 
+#include <utility>
+
 #include "base/ascii_case.h"
 #include "base/path_pieces.h"
 #include "base/run_error.h"
@@ -167,11 +169,11 @@ void DosFiles::WriteLine(int file_number, std::string_view text) {
   file.writer->WriteLine(text);
 }
 
-void DosFiles::WriteLines(int file_number, std::string_view lines,
+void DosFiles::WriteLines(int file_number, std::string_view lines, std::shared_ptr<const void> holder,
                           const std::function<void(size_t)>& before_block) {
   OpenFile& file = Slot(file_number);
   if (!file.writer) throw RunError{kBadFileMode};
-  file.writer->WriteLines(lines, before_block);
+  file.writer->WriteLines(lines, std::move(holder), before_block);
 }
 
 bool DosFiles::AtEndOfFile(int file_number) {

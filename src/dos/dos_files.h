@@ -55,9 +55,10 @@ class DosFiles {
   TextReader& Reader(int file_number);
   void WriteLine(int file_number, std::string_view text);
   // Lines, each ending in CR LF, as WriteLine would write them one by one;
-  // `before_block` is told, before each block goes to the file, how many
-  // bytes of `lines` have been taken.
-  void WriteLines(int file_number, std::string_view lines,
+  // their bytes are lent with `holder` and go to the file uncopied
+  // (TextWriter::WriteLines). `before_block` is told, before each block
+  // goes to the file, how many bytes of `lines` have been taken.
+  void WriteLines(int file_number, std::string_view lines, std::shared_ptr<const void> holder,
                   const std::function<void(size_t)>& before_block);
   bool AtEndOfFile(int file_number);
   // Appends to `to` what follows the Ctrl-Z that ended `from`, when that is

@@ -1,5 +1,7 @@
 #include "dos/dos_host_error.h"
 
+#include <utility>
+
 #include "base/run_error.h"
 
 int DosErrorNumber(const HostError& error) {
@@ -105,6 +107,11 @@ size_t DosHostFiles::Read(int handle, char* buffer, size_t size) {
 
 void DosHostFiles::Write(int handle, const char* data, size_t size) {
   return AsDos([&] { return host_.Write(handle, data, size); });
+}
+
+void DosHostFiles::WritePieces(int handle, std::span<const std::string_view> pieces,
+                               std::shared_ptr<const void> holder) {
+  return AsDos([&] { return host_.WritePieces(handle, pieces, std::move(holder)); });
 }
 
 void DosHostFiles::Sync(int handle) {

@@ -34,6 +34,8 @@ class DosHostFiles final : public FileSystem {
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
+  void WritePieces(int handle, std::span<const std::string_view> pieces,
+                   std::shared_ptr<const void> holder) override;
   void Sync(int handle) override;
   void Close(int handle) override;
   Identity IdentityOf(int handle) override;

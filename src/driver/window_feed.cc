@@ -5,23 +5,22 @@
 
 #include "host/screen.h"
 
-size_t WindowFeed::NextNotPlain(size_t from, size_t to) const {
+size_t WindowFeed::NextNotFlowing(size_t from, size_t to) const {
   const std::span<const LaidOutRow> rows = lines_.run.rows;
   const std::span<const uint8_t> control_free = lines_.control_free;
   for (size_t i = from; i < to; ++i) {
+    // A laid-out line is blanks around its code and comment: it has no
+    // control characters where its source line has none. A marker has
+    // none.
     const LaidOutRow& row = rows[i];
-    // A laid-out line is blanks around its code and comment: a plain row
-    // when it fits into one and has no control characters. A marker is
-    // one.
-    if (row.text.size() > static_cast<size_t>(Screen::kColumns)) return i;
-    if (!row.marker && !control_free[row.line] && !Screen::IsPlainRow(row.text)) return i;
+    if (!row.marker && !control_free[row.line] && !Screen::IsFlowingRow(row.text)) return i;
   }
   return to;
 }
 
 void WindowFeed::ShowTo(size_t bytes) {
   const std::span<const LaidOutRow> rows = lines_.run.rows;
-  const char* const base = lines_.data.get();
+  const char* const base = base_;
   const auto end = std::partition_point(
       rows.begin() + static_cast<long>(shown_), rows.end(),
       [&](const LaidOutRow& row) { return static_cast<size_t>(row.text.data() + row.text.size() + 2 - base) <= bytes; });

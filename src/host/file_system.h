@@ -3,7 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/ascii_case.h"
@@ -103,6 +106,13 @@ class FileSystem {
   // Returns 0 at the end of the file.
   virtual size_t Read(int handle, char* buffer, size_t size) = 0;
   virtual void Write(int handle, const char* data, size_t size) = 0;
+  // The pieces, back to back, as one Write of their bytes joined. Their
+  // bytes are handed over with `holder`, which keeps them as they are: the
+  // file system may write them after the call returns (on a thread of its
+  // own) and lets go of `holder` once it is done with them, so that no
+  // copy is made on the way to the kernel. A failure shows up as for Write.
+  virtual void WritePieces(int handle, std::span<const std::string_view> pieces,
+                           std::shared_ptr<const void> holder) = 0;
   // Makes what was written durable.
   virtual void Sync(int handle) = 0;
   virtual void Close(int handle) = 0;

@@ -169,20 +169,54 @@ bool Screen::IsPlainRow(std::string_view text) {
          byte_scan::FindBelow(text.data(), text.size(), 32) == text.size();
 }
 
-void Screen::WritePlainRows(const RowSource& rows, size_t from, size_t to) {
+bool Screen::IsFlowingRow(std::string_view text) {
+  size_t i = 0;
+  for (;;) {
+    i += byte_scan::FindBelow(text.data() + i, text.size() - i, 32);
+    if (i == text.size()) return true;
+    if (text[i++] != '\t') return false;
+  }
+}
+
+size_t Screen::RowsTaken(std::string_view text) {
+  // A tab goes on to the next multiple of 8, which, the row being a
+  // multiple of 8 wide, is where it goes on the screen too.
+  size_t width = 0;
+  for (size_t i = 0; i < text.size();) {
+    const void* tab = std::memchr(text.data() + i, '\t', text.size() - i);
+    const size_t end = tab ? static_cast<size_t>(static_cast<const char*>(tab) - text.data()) : text.size();
+    width += end - i;
+    i = end;
+    if (i < text.size()) {
+      width = (width / 8 + 1) * 8;
+      ++i;
+    }
+  }
+  const size_t columns = static_cast<size_t>(kColumns);
+  return width == 0 ? 1 : (width + columns - 1) / columns;
+}
+
+void Screen::WriteFlowingRows(const RowSource& rows, size_t from, size_t to) {
   size_t i = from;
   // Until the cursor is at the start of the window's last row, one by
   // one: a window's height of lines at most.
   while (i < to && (column != 1 || row != window_bottom)) WriteLine(rows.Row(i++));
+  // From there each row is written into the last row, wraps and scrolls:
+  // the rows that take the window's last `height` lines scroll out all
+  // that came before, which need not be written.
   const size_t height = static_cast<size_t>(window_bottom - window_top + 1);
-  if (to - i > height) {
-    // Each of these would be written into the last row and scrolled up;
-    // the last `height` of them scroll out all that came before.
-    version += to - i - height;
-    i = to - height;
+  size_t start = to, taken = 0;
+  while (start > i && taken < height) taken += RowsTaken(rows.Row(--start));
+  if (start > i) {
+    version += start - i;
+    i = start;
   }
   for (; i < to; ++i) {
     const std::string_view text = rows.Row(i);
+    if (text.size() > static_cast<size_t>(kColumns) || std::memchr(text.data(), '\t', text.size())) {
+      WriteLine(text);
+      continue;
+    }
     if (!text.empty()) std::memcpy(RowCells(row), text.data(), text.size());
     LineEnd();
   }

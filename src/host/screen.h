@@ -52,12 +52,18 @@ struct Screen {
   // A line that WriteLine puts into one row as it stands: at most a row
   // long, without control characters.
   static bool IsPlainRow(std::string_view text);
-  // WriteLine for rows.Row(from) to rows.Row(to - 1), all plain rows, in
-  // order. Only the rows that can still be seen at the end are put in, and
-  // only those are asked for: once the cursor is on the window's last
-  // row, every row of the window scrolls out within a window's height of
-  // lines.
-  void WritePlainRows(const RowSource& rows, size_t from, size_t to);
+  // A line that WriteLine only puts into rows, wrapping them: without
+  // control characters other than tabs, of any length.
+  static bool IsFlowingRow(std::string_view text);
+  // The lines a flowing row takes, written from the start of a line.
+  static size_t RowsTaken(std::string_view text);
+  // WriteLine for rows.Row(from) to rows.Row(to - 1), all flowing rows, in
+  // order. Only the rows that can still be seen at the end are put in: once
+  // the cursor is on the window's last row, every line of the window
+  // scrolls out within the window's height of lines, so that rows that
+  // scroll out in full are not written, and of them only the length (and
+  // tabs) of the last ones are looked at.
+  void WriteFlowingRows(const RowSource& rows, size_t from, size_t to);
   void LineEnd();
 
   // The characters of one row (1-based) as written.

@@ -14,10 +14,13 @@ namespace {
 bool IsBlank(const ClassifiedLine& line) { return line.parts.code.empty() && line.parts.comment.empty(); }
 
 // Ends the row of `length` characters written at the end of the buffer.
-void Ended(const LayoutOptions& options, char* buffer, size_t length, uint32_t line, bool marker,
+inline void Ended(const LayoutOptions& options, char* buffer, size_t length, uint32_t line, bool marker,
            LaidOutRun& out) {
   char* const text = buffer + out.size;
-  std::memcpy(text + length, options.line_end.data(), options.line_end.size());
+  // One or two bytes: stored, not copied by a call.
+  const std::string_view end = options.line_end;
+  if (!end.empty()) text[length] = end[0];
+  if (end.size() > 1) text[length + 1] = end[1];
   out.size += length + options.line_end.size();
   out.rows.push_back({std::string_view(text, length), line, marker});
 }

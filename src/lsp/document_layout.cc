@@ -34,14 +34,13 @@ LayoutResult& Finished(LayoutResult& result, LayoutState state, bool ends_progra
 // follows one is read as SetKeywordCase reads it. Nothing is kept per
 // line, and the look costs a pass over the text at memory's speed.
 bool ProgramSaysNoPrefix(const DocumentLines& document) {
-  const std::string& text = document.text();
   const size_t count = document.ProgramLineCount();
   if (count == 0) return false;
   const size_t end = document.LineEnd(count - 1);
   std::string scratch;
-  for (size_t at = text.find('$'); at < end; at = text.find('$', at + 1)) {
-    if (!SameIgnoringCase(std::string_view(text).substr(at, 9), "$NOPREFIX")) continue;
+  for (size_t at = document.Find('$', 0); at < end; at = document.Find('$', at + 1)) {
     const size_t line = document.LineAt(at);
+    if (!SameIgnoringCase(document.Line(line).substr(at - document.LineBegin(line), 9), "$NOPREFIX")) continue;
     const LineClass& line_class = document.ClassOf(line);
     if (line_class.too_long) continue;
     const std::string_view bytes = EngineLine(document.ProgramLine(line), line_class, scratch);

@@ -4,9 +4,11 @@
 
 #include "lsp/utf8_text.h"
 
-void AppendJsonString(std::string& out, std::string_view text) {
+namespace {
+
+// `text` escaped for a JSON string, without the quotes.
+void AppendEscaped(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
-  out += '"';
   size_t plain = 0;  // where the run of bytes copied as they are starts
   for (size_t at = 0; at < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
@@ -43,6 +45,13 @@ void AppendJsonString(std::string& out, std::string_view text) {
     plain = at;
   }
   out.append(text.substr(plain));
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  AppendEscaped(out, text);
   out += '"';
 }
 
@@ -70,13 +79,18 @@ void AppendRange(std::string& out, TextPosition from, TextPosition to) {
 
 void AppendEdit(std::string& out, TextPosition from, TextPosition to, std::string_view text,
                 std::string_view more) {
+  AppendBlanksEdit(out, from, to, 0, text, more);
+}
+
+void AppendBlanksEdit(std::string& out, TextPosition from, TextPosition to, size_t blanks, std::string_view text,
+                      std::string_view more) {
   out += "{\"range\":";
   AppendRange(out, from, to);
-  out += ",\"newText\":";
-  if (more.empty()) {
-    AppendJsonString(out, text);
-  } else {
-    AppendJsonString(out, std::string(text) + std::string(more));
-  }
-  out += '}';
+  out += ",\"newText\":\"";
+  out.append(blanks, ' ');
+  // The pieces escaped one by one: a line end or blanks never complete a
+  // character the piece before leaves unfinished.
+  AppendEscaped(out, text);
+  AppendEscaped(out, more);
+  out += "\"}";
 }

@@ -22,5 +22,8 @@ void AppendRange(std::string& out, TextPosition from, TextPosition to);
 // and its line end.
 void AppendEdit(std::string& out, TextPosition from, TextPosition to, std::string_view text,
                 std::string_view more = {});
+// The same with `blanks` blanks before the text.
+void AppendBlanksEdit(std::string& out, TextPosition from, TextPosition to, size_t blanks, std::string_view text,
+                      std::string_view more = {});
 
 #endif  // ZUNDREL_LSP_JSON_TEXT_H_

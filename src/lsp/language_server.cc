@@ -225,8 +225,7 @@ void Server::ReadWaiting() {
 
 void Server::Enqueue(std::string body) {
   Incoming incoming;
-  incoming.message = ParseMovingStrings(body);
-  body = std::string();
+  incoming.message = ParseMovingStrings(std::move(body));
   incoming.parsed = !incoming.message.is_discarded();
   const Json& message = incoming.message;
   if (incoming.parsed && message.is_object()) {
@@ -891,14 +890,15 @@ void Server::DidChange(const Json& params) {
   // document as it was.
   struct Change {
     std::optional<std::pair<TextPosition, TextPosition>> range;
-    const std::string* text;
+    std::string* text;
   };
   std::vector<Change> read;
   for (const Json& change : changes) {
     Change one;
     const Json& text = MemberOf(change, "text");
     if (!text.is_string()) throw ParamsError{"\"text\" is not a string"};
-    one.text = &text.get_ref<const std::string&>();
+    // A whole new text is moved out of the message, as didOpen's is.
+    one.text = &const_cast<Json&>(text).get_ref<std::string&>();
     if (change.contains("range")) one.range = RangeMember(change, "range");
     read.push_back(one);
   }
@@ -910,7 +910,7 @@ void Server::DidChange(const Json& params) {
       document.starts.Changed(
           document.lines.Replace(change.range->first, change.range->second, *change.text, encoding_));
     } else {
-      document.lines = DocumentLines(*change.text);
+      document.lines = DocumentLines(std::move(*change.text));
       document.starts.Changed(0);
     }
   }

@@ -1,5 +1,6 @@
 #include "lsp/message_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -38,7 +39,7 @@ bool IsFieldName(std::string_view name) {
 
 }  // namespace
 
-bool MessageReader::Fill() {
+bool MessageReader::Fill(size_t most, size_t room) {
   if (at_ > 0 && at_ == buffer_.size()) {
     buffer_.clear();
     // A large message read leaves no large buffer behind.
@@ -48,8 +49,9 @@ bool MessageReader::Fill() {
     buffer_.erase(0, at_);
     at_ = 0;
   }
+  if (buffer_.capacity() < at_ + room) buffer_.reserve(at_ + room);
   char block[1 << 16];
-  const size_t got = read_(block, sizeof block);
+  const size_t got = read_(block, std::min(most, sizeof block));
   if (got == 0) return false;
   buffer_.append(block, got);
   return true;
@@ -108,17 +110,19 @@ std::optional<std::string> MessageReader::TakeWith(FillFunction& fill) {
   }
   if (!length) throw FramingError{"a message header without Content-Length"};
 
-  // The body, exactly as long as the header says; room for all of it at
-  // once, so that a large body is not moved as it grows.
-  if (buffer_.size() - at_ < *length && buffer_.capacity() < at_ + *length) buffer_.reserve(at_ + *length);
+  // The body, exactly as long as the header says, read no further than its
+  // end; room for all of it at once, so that a large body is not moved as
+  // it grows, and for a large one a sixteenth more, left unwritten, that a
+  // document made from it grows into without moving (document_lines.h).
+  const size_t room = *length + (*length > kLargeBody ? *length / 16 : 0);
   while (buffer_.size() - at_ < *length) {
-    if (!fill())
+    if (!fill(*length - (buffer_.size() - at_), room))
       throw FramingError{"the input ends " + std::to_string(*length - (buffer_.size() - at_)) +
                          " bytes before the end of a message of " + std::to_string(*length) +
                          " bytes"};
   }
   std::string body;
-  if (*length > (1u << 20) && at_ + *length == buffer_.size()) {
+  if (*length > kLargeBody && at_ + *length == buffer_.size()) {
     // A large body at the end of what was read: handed over, not copied.
     buffer_.erase(0, at_);
     body = std::move(buffer_);
@@ -138,10 +142,18 @@ std::optional<std::string> MessageReader::TakeWith(FillFunction& fill) {
 
 std::optional<std::string> MessageReader::Take(bool may_read) {
   const size_t start = at_;
+  next_most_ = SIZE_MAX;
+  next_room_ = 0;
   try {
-    auto fill = [&] {
-      if (!may_read) throw NotRead{};
-      return Fill();
+    auto fill = [&](size_t most = SIZE_MAX, size_t room = 0) {
+      if (!may_read) {
+        // What ReadMore reads next: no more than the rest of this body,
+        // with its room counted from the message's start.
+        next_most_ = most;
+        next_room_ = room == 0 ? 0 : at_ - start + room;
+        throw NotRead{};
+      }
+      return Fill(most, room);
     };
     return TakeWith(fill);
   } catch (const NotRead&) {

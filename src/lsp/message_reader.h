@@ -2,6 +2,7 @@
 #define ZUNDREL_LSP_MESSAGE_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,18 +32,24 @@ class MessageReader {
   // reading more; nothing when more is needed (the reader is then as it
   // was). Throws FramingError.
   std::optional<std::string> NextIfRead() { return Take(false); }
-  // Reads what the input gives next into the reader; false at its end.
-  bool ReadMore() { return Fill(); }
+  // Reads what the input gives next into the reader, no further than the
+  // end of a body NextIfRead found not yet read whole; false at its end.
+  bool ReadMore() { return Fill(next_most_, next_room_); }
   // Bytes read and not yet taken.
   size_t Unread() const { return buffer_.size() - at_; }
 
   // The longest header taken, so that a stream of header lines without an
   // end cannot fill the memory.
   static constexpr size_t kLongestHeader = 1 << 16;
+  // A body longer than this is handed over in the buffer it was read
+  // into, not copied, with room after it (a sixteenth of its size) that is
+  // not written.
+  static constexpr size_t kLargeBody = size_t{1} << 20;
 
  private:
-  // Reads more into the buffer; false at the end of the input.
-  bool Fill();
+  // Reads at most `most` bytes more into the buffer, with room for `room`
+  // bytes from the first unread one; false at the end of the input.
+  bool Fill(size_t most = SIZE_MAX, size_t room = 0);
   std::optional<std::string> Take(bool may_read);
   template <typename FillFunction>
   std::optional<std::string> TakeWith(FillFunction& fill);
@@ -50,6 +57,10 @@ class MessageReader {
   ReadSome read_;
   std::string buffer_;
   size_t at_ = 0;  // where the unread part of buffer_ begins
+  // What ReadMore reads: at most next_most_ bytes, with room for
+  // next_room_ from at_.
+  size_t next_most_ = SIZE_MAX;
+  size_t next_room_ = 0;
 };
 
 #endif  // ZUNDREL_LSP_MESSAGE_READER_H_

@@ -24,7 +24,8 @@ void LineEdits::Add(size_t line, bool insert, size_t to_units, std::string_view 
   }
   std::string& block = blocks_.back();
   edits_.push_back({static_cast<uint32_t>(line), static_cast<uint32_t>(to_units), static_cast<uint32_t>(text.size()),
-                    static_cast<uint32_t>(blocks_.size() - 1), static_cast<uint32_t>(block.size()), insert, line_end});
+                    static_cast<uint32_t>(blocks_.size() - 1), static_cast<uint32_t>(block.size()), insert, line_end,
+                    false});
   block.append(text);
 }
 
@@ -32,21 +33,36 @@ void LineEdits::Line(size_t line, std::string_view text) {
   const std::string_view old_text = document_.ProgramLine(line);
   // The document's last line, not cut short by a Ctrl-Z, needs a line end.
   const bool needs_end = final_line_end_ && line + 1 == document_.LineCount() &&
-                         document_.LineBegin(line) + old_text.size() == document_.text().size();
+                         document_.LineBegin(line) + old_text.size() == document_.Size();
   if (old_text == text && !needs_end) return;
   const size_t units = UnitsIn(old_text, encoding_);
-  if (old_text == text)
+  if (old_text == text) {
     Add(line, true, units, {}, true);
-  else
-    Add(line, false, units, text, needs_end);
+    return;
+  }
+  size_t kept = 0;  // where the line's text after its blanks and tabs starts
+  while (kept < old_text.size() && (old_text[kept] == ' ' || old_text[kept] == '\t')) ++kept;
+  size_t blanks = 0;
+  while (blanks < text.size() && text[blanks] == ' ') ++blanks;
+  if (text.substr(blanks) == old_text.substr(kept)) {
+    edits_.push_back({static_cast<uint32_t>(line), static_cast<uint32_t>(units), static_cast<uint32_t>(blanks), 0,
+                      static_cast<uint32_t>(kept), false, needs_end, true});
+    return;
+  }
+  Add(line, false, units, text, needs_end);
 }
 
 void LineEdits::Prefix(size_t line, size_t units, std::string_view text) { Add(line, false, units, text, false); }
 
 void LineEdits::AppendEdit(std::string& out, const Edit& edit) const {
+  const std::string_view line_end = edit.line_end ? line_end_ : std::string_view();
+  if (edit.sideways) {
+    AppendBlanksEdit(out, {edit.line, 0}, {edit.line, edit.to_units}, edit.text_size,
+                     document_.ProgramLine(edit.line).substr(edit.offset), line_end);
+    return;
+  }
   const std::string_view text = std::string_view(blocks_[edit.block]).substr(edit.offset, edit.text_size);
-  ::AppendEdit(out, {edit.line, edit.insert ? edit.to_units : 0}, {edit.line, edit.to_units}, text,
-               edit.line_end ? line_end_ : std::string_view());
+  ::AppendEdit(out, {edit.line, edit.insert ? edit.to_units : 0}, {edit.line, edit.to_units}, text, line_end);
 }
 
 size_t LineEdits::JsonSize() const {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,8 +15,10 @@
 // The edits that turn a document into its layout, one per line that
 // changes, so that an editor keeps its cursor and its undo history. They
 // are kept small as the lines come (the new text of each changed line,
-// once) and written as a JSON array of TextEdits in pieces, so that the
-// answer for a large document is never held whole.
+// once; for a line that only moves sideways, its new blanks alone, the
+// rest being written from the document) and written as a JSON array of
+// TextEdits in pieces, so that the answer for a large document is never
+// held whole. The document must stay as it is until they are written.
 class LineEdits {
  public:
   // `final_line_end`: a last line without a line end gets the document's
@@ -42,6 +45,9 @@ class LineEdits {
     uint32_t block, offset;  // where the text is in blocks_
     bool insert;    // nothing is replaced: the text goes at to_units
     bool line_end;  // the document's line end follows the text
+    // The text is text_size blanks, then the line's own text from byte
+    // `offset` on (after its leading blanks and tabs).
+    bool sideways;
   };
   void Add(size_t line, bool insert, size_t to_units, std::string_view text, bool line_end);
   void AppendEdit(std::string& out, const Edit& edit) const;
@@ -50,7 +56,9 @@ class LineEdits {
   PositionEncoding encoding_;
   bool final_line_end_;
   std::string_view line_end_;
-  std::vector<Edit> edits_;
+  // In blocks, not one array: one that doubled would hold the old edits
+  // and the new ones at once.
+  std::deque<Edit> edits_;
   // The new texts, in blocks that are never moved once written.
   std::vector<std::string> blocks_;
 };

@@ -30,7 +30,8 @@ struct BatchOptions {
 // runs can be laid out on any thread.
 struct LaidOutLines {
   // Lines are laid out while fewer than kBytes are; the buffer has room
-  // for one more line with its marker, and never moves.
+  // for one more line with its marker. It moves only where the front door
+  // trades it for another (LinePipeline::TradeBytes).
   static constexpr size_t kBytes = 320 << 10;
   static constexpr size_t kRoom = kBytes + kLayoutRoomPerLine;
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
+#include <type_traits>
 
 #include "base/byte_scan.h"
 #include "base/plain_text.h"
@@ -291,7 +293,10 @@ void LinePipeline::Work() {
 void LinePipeline::ClassifyLines(Batch& batch) const {
   const SourceReading reading = options_.layout.reading;
   for (size_t i = 0; i < batch.cut.lines.size(); ++i) {
-    batch.lines[i] = ClassifyLine(batch.cut.lines[i], reading, batch.starts_file && i == 0);
+    // Made in its place, not made and then copied there (a line holds
+    // nothing to destroy).
+    static_assert(std::is_trivially_destructible_v<ClassifiedLine>);
+    ::new (&batch.lines[i]) ClassifiedLine(ClassifyLine(batch.cut.lines[i], reading, batch.starts_file && i == 0));
     batch.shift.Add(batch.lines[i], options_.layout.regions);
     if (reading == SourceReading::kStructure) batch.shapes[i] = ShapeOf(batch.lines[i].parts.code);
   }
@@ -401,4 +406,10 @@ const LaidOutLines& LinePipeline::Next() {
   }
   current_ = &Current();
   return current_->out;
+}
+
+std::unique_ptr<char[]> LinePipeline::TradeBytes(std::unique_ptr<char[]> fresh) {
+  // Only the pass touches its batch's layout until it gives it back.
+  current_->out.data.swap(fresh);
+  return fresh;
 }

@@ -92,6 +92,11 @@ class LinePipeline {
   // The next lines, laid out; valid until the next call. After lines that
   // are `last` or carry an `error`, there is no next.
   const LaidOutLines& Next();
+  // The buffer of the bytes Next gave last, for the caller to keep; `fresh`
+  // (LaidOutLines::kRoom bytes) takes its place, for all that is laid out
+  // from then on. The lines' views (bytes(), run.rows) still point into
+  // the buffer given; `data` is `fresh`.
+  std::unique_ptr<char[]> TradeBytes(std::unique_ptr<char[]> fresh);
 
  private:
   // Lines as read, back to back in `text`, which has room for the

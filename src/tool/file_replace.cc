@@ -9,17 +9,39 @@
 
 namespace {
 
+// A work file's name beside `path`: "PATH.zundrel-" and six letters.
+std::string WorkFileName(const std::string& path, std::mt19937& pick) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = path + ".zundrel-";
+  for (int i = 0; i < 6; ++i) name += kLetters[pick() % (sizeof kLetters - 1)];
+  return name;
+}
+
 // A name beside `path` that no other file has, created empty (born like
 // `like` when it is not -1): run errors 58 are met by trying another name.
 std::string CreateWorkFile(FileSystem& files, const std::string& path, int like, bool scratch, int& handle) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device seed;
   std::mt19937 pick(seed());
   for (int attempt = 0;; ++attempt) {
-    std::string name = path + ".zundrel-";
-    for (int i = 0; i < 6; ++i) name += kLetters[pick() % (sizeof kLetters - 1)];
+    const std::string name = WorkFileName(path, pick);
     try {
       handle = like >= 0 ? files.CreateNewLike(name, like) : scratch ? files.CreateScratch(name) : files.CreateNew(name);
+      return name;
+    } catch (const HostError& error) {
+      if (error.kind != HostErrorKind::kExists || attempt >= 100) throw;
+    }
+  }
+}
+
+// Renames `from` to a work file's name beside `path` that no other file
+// has, never over a file; returns that name.
+std::string RenameToWorkFileName(FileSystem& files, const std::string& from, const std::string& path) {
+  std::random_device seed;
+  std::mt19937 pick(seed());
+  for (int attempt = 0;; ++attempt) {
+    const std::string name = WorkFileName(path, pick);
+    try {
+      files.RenameNoReplace(from, name);
       return name;
     } catch (const HostError& error) {
       if (error.kind != HostErrorKind::kExists || attempt >= 100) throw;
@@ -30,7 +52,7 @@ std::string CreateWorkFile(FileSystem& files, const std::string& path, int like,
 }  // namespace
 
 WorkFile::WorkFile(FileSystem& files, const std::string& near, int like, Interruptions* interruptions, bool scratch)
-    : files_(files), interruptions_(interruptions) {
+    : files_(files), interruptions_(interruptions), near_(near) {
   // Made and named for removal before a signal can come between.
   NoInterruptions none;
   HeldInterruptions held(interruptions_ ? *interruptions_ : none);
@@ -109,24 +131,34 @@ bool WorkFile::TakeBack(const std::string& target) {
   return true;
 }
 
-bool WorkFile::PutAsBackup(const std::string& name) {
+void WorkFile::SwapByRenames(const std::string& name) {
+  const std::string aside = RenameToWorkFileName(files_, name, near_);
+  try {
+    files_.RenameNoReplace(path_, name);
+  } catch (const HostError&) {
+    try {
+      files_.RenameNoReplace(aside, name);
+    } catch (const HostError&) {
+    }
+    throw;
+  }
+  path_ = aside;
+}
+
+void WorkFile::PutAsBackup(const std::string& name) {
   if (interruptions_) interruptions_->Forget(path_);
   try {
     const FileSystem::Kind there = files_.KindOfEntry(name);
     if (there == FileSystem::Kind::kMissing) {
       files_.RenameNoReplace(path_, name);
       renamed_ = took_free_name_ = true;
-      return true;
+      return;
     }
     // An older backup is a file; anything else put there since the check
     // is not exchanged away.
     if (there != FileSystem::Kind::kFile) throw HostError{HostErrorKind::kExists, 0, "rename", name};
-    if (files_.Exchange(path_, name)) {
-      exchanged_ = true;  // this name holds the older backup now
-      return true;
-    }
-    RenameOver(name);
-    return false;
+    if (!files_.Exchange(path_, name)) SwapByRenames(name);
+    exchanged_ = true;  // this name holds the older backup now
   } catch (const HostError&) {
     if (interruptions_ && !renamed_ && !exchanged_) interruptions_->RemoveIfEnded(path_);
     throw;
@@ -136,7 +168,7 @@ bool WorkFile::PutAsBackup(const std::string& name) {
 bool WorkFile::TakeBackBackup(const std::string& name) {
   try {
     if (exchanged_) {
-      files_.Exchange(path_, name);
+      if (!files_.Exchange(path_, name)) SwapByRenames(name);
       exchanged_ = false;
     } else if (took_free_name_) {
       files_.RenameNoReplace(name, path_);
@@ -228,27 +260,43 @@ std::string ReplaceWithWorkFile(FileSystem& files, const std::string& target, Wo
     // power cut, or another file's flush of this folder, never makes the
     // replacement durable without it), but so that it can be taken back: a
     // refused or failed replace leaves no new backup.
-    bool undoable = true;
     if (backup) {
-      undoable = kept->PutAsBackup(*backup);
+      kept->PutAsBackup(*backup);
       try {
         files.SyncDirectory(folder);
       } catch (const HostError&) {
         // As durable as this disk makes it.
       }
     }
+    // After a refused or failed replace: the older backup under the
+    // backup's name again, or the name free again. Where that fails, what
+    // the message adds on where the backups are ("" where taken back); the
+    // older backup is then given a name no later run takes for a leftover.
+    const auto take_back_backup = [&]() -> std::string {
+      if (!backup || kept->TakeBackBackup(*backup)) return "";
+      std::string where = " (" + files.ShownPath(*backup) + " holds the old text";
+      if (kept->exchanged()) {
+        kept->SetAside();
+        where += ", and " + files.ShownPath(kept->path()) + " the backup before it";
+      }
+      return where + ")";
+    };
     try {
       formatted.PutInPlaceOf(target, read);
     } catch (const ReplaceFailure& failure) {
-      if (backup && !formatted.exchanged() && (!undoable || !kept->TakeBackBackup(*backup)))
-        throw ReplaceFailure{failure.message + " (" + *backup + " holds the old text)"};
+      // Once exchanged and not taken back, the file holds the formatted
+      // text: the backup stays.
+      if (formatted.exchanged()) throw;
+      const std::string where = take_back_backup();
+      if (!where.empty()) throw ReplaceFailure{failure.message + where};
       throw;
     } catch (const ReplaceLeftApart&) {
-      throw;  // the message says where each text is; the backup stays
+      // The message says where each text is.
+      take_back_backup();
+      throw;
     } catch (const HostError& error) {
-      if (backup && (!undoable || !kept->TakeBackBackup(*backup)))
-        throw ReplaceFailure{HostErrorMessage(error) + "; left as it was (" + *backup +
-                             " holds the old text)"};
+      const std::string where = take_back_backup();
+      if (!where.empty()) throw ReplaceFailure{HostErrorMessage(error) + "; left as it was" + where};
       throw;
     }
     // The old text's name goes before a signal that waited ends the run.

@@ -64,10 +64,10 @@ class WorkFile {
   std::string RemoveReplaced();
   // Puts this finished file (the old text) under the backup's name `name`
   // so that it can be taken back: an older backup there is exchanged with
-  // it and waits under this one's name, a free name is taken by a rename
-  // that never replaces; where the disk can do neither, it is renamed over
-  // (and cannot be taken back: false).
-  bool PutAsBackup(const std::string& name);
+  // it and waits under this one's name (see SwapByRenames for a disk that
+  // cannot exchange two names), a free name is taken by a rename that never
+  // replaces.
+  void PutAsBackup(const std::string& name);
   // Undoes PutAsBackup: the older backup under `name` again, or the name
   // free again. False where that failed.
   bool TakeBackBackup(const std::string& name);
@@ -84,8 +84,17 @@ class WorkFile {
   const std::string& path() const { return path_; }
 
  private:
+  // Exchanges this one's name and `name` where the disk cannot do it in one
+  // step (Windows): the file at `name` is renamed to a free work file name
+  // beside `near`, which is this one's name from then on, and this one
+  // takes `name`. Each file has a name all along; neither rename replaces a
+  // file. A failure is thrown with both names as they were, where the
+  // first rename can be undone.
+  void SwapByRenames(const std::string& name);
+
   FileSystem& files_;
   Interruptions* interruptions_;
+  std::string near_;
   std::string path_;
   int handle_ = -1;
   bool renamed_ = false;
@@ -102,9 +111,10 @@ void CheckReplaceable(FileSystem& files, const std::string& target, const std::s
 // Replaces the file `target` (no symbolic link) with the finished
 // `formatted` so that it is at every moment either the old file or the
 // complete new one; with a `backup` path, the finished `kept` (the old
-// text) is renamed over it once the new file is in place, replacing an
-// older backup (and if that fails the replacement is taken back: a
-// refused replace leaves no new backup). Just before the renames the target
+// text) takes the backup's name first, an older backup there waiting under
+// kept's name until the file is replaced and removed then (PutAsBackup):
+// a refused or failed replace takes that back, so that it leaves no new
+// backup and the older one as it was. Just before the renames the target
 // must still be the file `read` (same file, size, modification and change
 // time), or nothing is replaced; the renames wait for `interruptions`
 // (none when null). Throws ReplaceFailure (the message says where each text

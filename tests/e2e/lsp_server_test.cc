@@ -115,6 +115,9 @@ TEST(LspServer, FormattingTable) {
       {"flush left", "SUB Go\nX = 1\nEND SUB\n", 4, "SUB Go\n" + Blanks(8) + "X = 1\nEND SUB\n"},
       {"blank lines empty", "IF A THEN\n   \t \nEND IF\n", 4, Blanks(4) + "IF A THEN\n\n" + Blanks(4) + "END IF\n"},
       {"leading tabs", "\tPRINT 1\n", 4, Blanks(4) + "PRINT 1\n"},
+      {"lines moved only sideways keep their characters, the last gets its line end",
+       "IF A THEN\n \tPRINT \"é😀\"\n\t\tEND IF", 4,
+       Blanks(4) + "IF A THEN\n" + Blanks(8) + "PRINT \"é😀\"\n" + Blanks(4) + "END IF\n"},
       // One column per character: é is one column, not the two bytes of UTF-8.
       {"two-byte characters", "PRINT \"é\" ' c\n", 4, Blanks(4) + "PRINT \"é\"" + Blanks(3) + "' c\n"},
       // Characters outside code page 437 count one column each too, and

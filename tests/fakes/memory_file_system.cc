@@ -293,6 +293,14 @@ void MemoryFileSystem::Write(int handle, const char* data, size_t size) {
   if (space_left >= 0) space_left -= static_cast<long long>(size);
 }
 
+void MemoryFileSystem::WritePieces(int handle, std::span<const std::string_view> pieces,
+                                   std::shared_ptr<const void> holder) {
+  std::string joined;
+  for (std::string_view piece : pieces) joined += piece;
+  holder.reset();
+  Write(handle, joined.data(), joined.size());
+}
+
 void MemoryFileSystem::Sync(int handle) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("sync", HandleOf(handle).path);

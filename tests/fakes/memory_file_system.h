@@ -95,6 +95,10 @@ class MemoryFileSystem : public FileSystem {
   bool RemoveLeftover(const std::string& path) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
+  // One write of the joined bytes (one "write" for the faults); the holder
+  // goes at once.
+  void WritePieces(int handle, std::span<const std::string_view> pieces,
+                   std::shared_ptr<const void> holder) override;
   void Sync(int handle) override;
   void Close(int handle) override;
   Identity IdentityOf(int handle) override;

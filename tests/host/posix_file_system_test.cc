@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <memory>
+#include <span>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +138,55 @@ TEST(BackgroundWriter, OneThreadServesFileAfterFile) {
     writer.Write("x", 1);
     EXPECT_EQ(writer.Finish(), EBADF);
   }
+}
+
+// Pieces lent with a holder are written back to back, in order with the
+// copied blocks around them (more pieces than one writev takes, empty ones
+// among them), and every holder is let go once its bytes are written, or
+// at once when a write has failed.
+TEST(BackgroundWriter, LentPiecesAreWrittenInOrderAndTheirHoldersLetGo) {
+  TempDir dir;
+  const std::string path = dir.path + "/LENT";
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  BackgroundWriter writer;
+  writer.Begin(fd);
+  std::string expected;
+  std::vector<std::weak_ptr<const void>> lent;
+  for (int i = 0; i < 40; ++i) {
+    const std::string copied(100 + i, static_cast<char>('a' + i % 26));
+    EXPECT_EQ(writer.Write(copied.data(), copied.size()), 0);
+    expected += copied;
+    auto bytes = std::make_shared<std::string>();
+    for (int k = 0; k < 20 + i; ++k) *bytes += std::string(static_cast<size_t>(k % 3 == 0 ? 0 : 500 + k), 'A' + k % 26);
+    std::vector<std::string_view> pieces;
+    size_t at = 0;
+    for (int k = 0; k < 20 + i; ++k) {
+      const size_t size = k % 3 == 0 ? 0 : static_cast<size_t>(500 + k);
+      pieces.push_back(std::string_view(*bytes).substr(at, size));
+      at += size;
+    }
+    expected += *bytes;
+    lent.push_back(bytes);
+    EXPECT_EQ(writer.WritePieces(pieces, std::move(bytes)), 0);
+  }
+  EXPECT_EQ(writer.Finish(), 0);
+  close(fd);
+  EXPECT_TRUE(SameBytes(ReadFile(path), expected));
+  for (size_t i = 0; i < lent.size(); ++i) EXPECT_TRUE(lent[i].expired()) << "holder " << i << " still kept";
+
+  // A descriptor that is no file: the write fails, and the holders of what
+  // waited go with it.
+  writer.Begin(fd);
+  std::vector<std::weak_ptr<const void>> dropped;
+  for (int i = 0; i < 3; ++i) {
+    auto bytes = std::make_shared<std::string>("lines\r\n");
+    dropped.push_back(bytes);
+    const std::string_view piece = *bytes;
+    writer.WritePieces(std::span<const std::string_view>(&piece, 1), std::move(bytes));
+  }
+  EXPECT_EQ(writer.Finish(), EBADF);
+  for (const auto& holder : dropped) EXPECT_TRUE(holder.expired());
 }
 
 TEST(BackgroundSync, AFlushErrorIsHandedToTheCaller) {

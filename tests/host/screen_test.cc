@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -120,9 +122,20 @@ TEST(Screen, PlainRowsLeaveWhatWritingEachLineLeaves) {
   };
   const Start starts[] = {{3, 21, 3, 1}, {3, 21, 12, 1}, {3, 21, 21, 1}, {3, 21, 25, 1},
                           {3, 21, 7, 40}, {1, 24, 24, 81}, {1, 25, 25, 1}, {5, 5, 5, 1}};
+  // Rows that fit, empty ones, rows of two lines and more (160 exactly
+  // among them), and tabs, which may take a row onto the next line.
   std::vector<std::string> lines;
-  for (int i = 0; i < 70; ++i)
-    lines.push_back(i % 7 == 3 ? "" : std::string(static_cast<size_t>(i % 5 == 0 ? 80 : 1 + i % 30), 'a' + i % 26));
+  for (int i = 0; i < 70; ++i) {
+    const char letter = static_cast<char>('a' + i % 26);
+    if (i % 7 == 3)
+      lines.push_back("");
+    else if (i % 11 == 4)
+      lines.push_back(std::string(static_cast<size_t>(i % 3 == 0 ? 160 : 81 + i * 3), letter));
+    else if (i % 13 == 6)
+      lines.push_back(std::string(static_cast<size_t>(i), letter) + "\t|\t\t" + std::string(5, letter) + "\t");
+    else
+      lines.push_back(std::string(static_cast<size_t>(i % 5 == 0 ? 80 : 1 + i % 30), letter));
+  }
   for (const Start& start : starts) {
     for (size_t count : {0, 1, 2, 18, 19, 20, 21, 38, 39, 40, 70}) {
       SCOPED_TRACE(::testing::Message() << start.top << "-" << start.bottom << " at " << start.row << ","
@@ -138,22 +151,37 @@ TEST(Screen, PlainRowsLeaveWhatWritingEachLineLeaves) {
       for (std::string_view line : views) each.WriteLine(line);
       struct Views final : RowSource {
         const std::vector<std::string_view>* views;
-        mutable size_t asked = 0;
+        mutable std::set<size_t> asked;
         std::string_view Row(size_t index) const override {
-          ++asked;
+          asked.insert(index);
           return (*views)[index];
         }
       } rows;
       rows.views = &views;
-      run.WritePlainRows(rows, 0, views.size());
+      run.WriteFlowingRows(rows, 0, views.size());
       // Rows that scroll out are never asked for: those before the cursor
       // reaches the last row, and the window's height after.
-      EXPECT_LE(rows.asked, static_cast<size_t>(2 * (start.bottom - start.top + 1))) << "rows asked for";
+      EXPECT_LE(rows.asked.size(), static_cast<size_t>(2 * (start.bottom - start.top + 1))) << "rows asked for";
       for (int r = 1; r <= Screen::kRows; ++r) EXPECT_EQ(run.Row(r), each.Row(r)) << "row " << r;
       EXPECT_EQ(run.row, each.row);
       EXPECT_EQ(run.column, each.column);
     }
   }
+}
+
+TEST(Screen, AFlowingRowHasNoControlCharactersButTabs) {
+  EXPECT_TRUE(Screen::IsFlowingRow(""));
+  EXPECT_TRUE(Screen::IsFlowingRow(std::string(300, 'x')));
+  EXPECT_TRUE(Screen::IsFlowingRow("a\tb\t\t"));
+  for (char c : {'\a', '\n', '\v', '\f', '\r', '\x1c', '\x1f', '\0'})
+    EXPECT_FALSE(Screen::IsFlowingRow(std::string("a\tb") + c + "cd")) << static_cast<int>(c);
+  // The lines a row takes: at least one, 80 columns each, a tab to the next
+  // multiple of 8.
+  const std::pair<std::string, size_t> taken[] = {
+      {"", 1}, {std::string(80, 'x'), 1}, {std::string(81, 'x'), 2}, {std::string(160, 'x'), 2},
+      {"\t", 1}, {std::string(79, 'x') + "\t", 1}, {std::string(80, 'x') + "\t", 2},
+      {std::string(10, '\t'), 1}, {std::string(11, '\t'), 2}, {"ab\tc" + std::string(73, 'x'), 2}};
+  for (const auto& [text, rows] : taken) EXPECT_EQ(Screen::RowsTaken(text), rows) << text.size();
 }
 
 TEST(Screen, APlainRowFitsInARowWithoutControlCharacters) {

@@ -173,8 +173,8 @@ TEST(WindowsReplaceRecovery, EveryDocumentedStopLeavesEachTextAtAName) {
 // Tool mode over the same stops: what it says of the file, its status, and
 // every file of the folder. Its work file is NAME.zundrel-XXXXXX, and the
 // old file's name for the call NAME.zundrel-old-XXXXXX; with --backup the
-// backup NAME.bak is a copy of the old text, made before the replace and
-// taken back when the replace fails.
+// backup NAME.bak is a copy of the old text, put in place before the
+// replace and taken back when the replace fails.
 TEST(WindowsReplaceRecovery, ToolModeSaysWhereEachTextIs) {
   const std::string work = "game.bas.zundrel-XXXXXX", own = "game.bas.zundrel-old-XXXXXX";
   struct Case {
@@ -204,7 +204,7 @@ TEST(WindowsReplaceRecovery, ToolModeSaysWhereEachTextIs) {
       {"1177, both held, with a backup", Stop::kReplacedUnderBackup, Held::kNewAndOld, true, 2,
        "game.bas: permission denied; the file is not there: its old text is in " + own +
            ", the formatted text in " + work + "\n",
-       {{own, kMessy}, {work, kNeat}, {"game.bak", kMessy}}},
+       {{own, kMessy}, {work, kNeat}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

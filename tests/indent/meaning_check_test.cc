@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,80 @@ TEST(MeaningCheck, TableOfLines) {
   }
 }
 
+// The rule written out as a model: the bytes other than blanks and tabs,
+// in order, are the same. Pairs of lines around the check's block sizes
+// (4, 8, 16 and 32 bytes) and up to several blocks long, each alone in an
+// allocation of its own size so that a read past either line is caught
+// under AddressSanitizer: the source re-blanked as a layout would (its
+// leading blanks, a gap, its trailing blanks changed), then a byte
+// changed, dropped or added, or a blank made a tab, anywhere; and lines
+// unrelated to each other.
+TEST(MeaningCheck, AgreesWithTheRuleOnRandomLines) {
+  const auto stripped = [](const std::string& line) {
+    std::string kept;
+    for (char c : line)
+      if (c != ' ' && c != '\t') kept += c;
+    return kept;
+  };
+  std::mt19937 random(12345);
+  const auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::string alphabet = "  \t\tab'\"x.";
+  const auto line_of = [&](size_t length) {
+    std::string line;
+    for (size_t k = 0; k < length; ++k) line += alphabet[below(alphabet.size())];
+    return line;
+  };
+  const auto reblanked = [&](const std::string& line) {
+    std::string out(below(40), ' ');
+    size_t k = 0;
+    while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+    for (; k < line.size(); ++k) {
+      if (line[k] == ' ' && below(4) == 0) {
+        out.append(below(20), ' ');
+        continue;
+      }
+      out += line[k];
+    }
+    while (!out.empty() && out.back() == ' ' && below(2) == 0) out.pop_back();
+    return out;
+  };
+  size_t kept = 0, changed = 0;
+  for (int round = 0; round < 200000; ++round) {
+    const std::string source = line_of(below(4) == 0 ? below(100) : below(40));
+    std::string out = below(8) == 0 ? line_of(below(70)) : reblanked(source);
+    switch (below(6)) {
+      case 0:
+        if (!out.empty()) out[below(out.size())] = alphabet[below(alphabet.size())];
+        break;
+      case 1:
+        if (!out.empty()) out.erase(below(out.size()), 1);
+        break;
+      case 2:
+        out.insert(below(out.size() + 1), 1, alphabet[below(alphabet.size())]);
+        break;
+      case 3:
+        for (char& c : out)
+          if (c == ' ' && below(3) == 0) c = '\t';
+        break;
+      default:
+        break;
+    }
+    const std::unique_ptr<char[]> a(new char[source.size() + 1]), b(new char[out.size() + 1]);
+    // Each line at the very end of its allocation.
+    char* const s = a.get() + 1;
+    char* const o = b.get() + 1;
+    std::memcpy(s, source.data(), source.size());
+    std::memcpy(o, out.data(), out.size());
+    const bool expected = stripped(source) == stripped(out);
+    ASSERT_EQ(KeepsMeaning(std::string_view(s, source.size()), std::string_view(o, out.size()), false), expected)
+        << "\"" << source << "\" / \"" << out << "\"";
+    (expected ? kept : changed) += 1;
+  }
+  // Both outcomes are met often.
+  EXPECT_GT(kept, 50000u);
+  EXPECT_GT(changed, 50000u);
+}
+
 // Makes the layout wrong on purpose while it is set.
 struct LayoutFault {
   explicit LayoutFault(LayoutFaultForTests fault) { g_layout_fault_for_tests = fault; }
@@ -98,6 +175,43 @@ struct Laying {
 };
 
 const std::vector<std::string> kProgram = {"FOR i = 1 TO 2", "PRINT \"Hi\"; i", "NEXT i", "END"};
+
+// The rule written out: the bytes other than blanks and tabs, in order.
+std::string WithoutBlanks(std::string_view text) {
+  std::string kept;
+  for (char c : text)
+    if (c != ' ' && c != '\t') kept += c;
+  return kept;
+}
+
+// Lines of every length up to past four of the check's 16-byte steps, laid
+// out with blanks before them and moved inside them, and with a byte
+// changed, lost or added at every place: the check says what the rule
+// says, wherever the step boundaries fall.
+TEST(MeaningCheck, AgreesWithTheRuleAtEveryLengthAndPlace) {
+  for (size_t length = 0; length <= 70; ++length) {
+    std::string source;
+    for (size_t i = 0; i < length; ++i) source += i % 7 == 3 ? ' ' : static_cast<char>('a' + (i * 5) % 26);
+    for (size_t lead : {0, 1, 7, 8, 9, 15, 16, 17, 33}) {
+      const std::string indented = std::string(lead, ' ') + source;
+      std::vector<std::string> laid;
+      laid.push_back(indented);
+      for (size_t at = 0; at <= indented.size(); ++at) {
+        laid.push_back(indented.substr(0, at) + "   " + indented.substr(at));  // blanks added
+        laid.push_back(indented.substr(0, at) + "#" + indented.substr(at));    // a byte added
+        if (at < indented.size()) {
+          std::string changed = indented;
+          changed[at] = changed[at] == 'z' ? 'y' : 'z';
+          laid.push_back(changed);
+          laid.push_back(indented.substr(0, at) + indented.substr(at + 1));  // a byte lost
+        }
+      }
+      for (const std::string& out : laid)
+        ASSERT_EQ(KeepsMeaning(source, out, false), WithoutBlanks(source) == WithoutBlanks(out))
+            << "\"" << source << "\" laid out as \"" << out << "\"";
+    }
+  }
+}
 
 TEST(MeaningCheck, AWrongLineEndsTheLayoutBeforeIt) {
   // Each way of making line 2 wrong: a byte lost, one added, one changed,

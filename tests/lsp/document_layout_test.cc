@@ -120,9 +120,7 @@ TEST(LspDocumentLayout, NoPrefixAnywhereInTheDocument) {
       {"on the line of the Ctrl-Z, after it", "display\nprint 1\x1a$noprefix\n", "    display"},
       {"before the Ctrl-Z on its line", "display\n$noprefix\x1a\n", "    DISPLAY"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const DocumentLines lines(c.text);
+  const auto first_laid_out = [](const DocumentLines& lines) {
     std::string first;
     const LayoutResult result = LayOutDocumentLines(
         lines, 0, lines.ProgramLineCount(), {}, 4, true,
@@ -131,6 +129,23 @@ TEST(LspDocumentLayout, NoPrefixAnywhereInTheDocument) {
         },
         KeywordCase::kUpper);
     EXPECT_FALSE(result.failure.has_value());
-    EXPECT_EQ(first, c.first_line);
+    return first;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DocumentLines lines(c.text);
+    EXPECT_EQ(first_laid_out(lines), c.first_line);
+    // The same after a change that changes nothing, at each line (the
+    // text is then held in two parts, split after that line).
+    for (size_t at = 0; at < lines.LineCount(); ++at) {
+      DocumentLines changed(c.text);
+      changed.Replace({at, 0}, {at, 0}, "", PositionEncoding::kUtf16);
+      EXPECT_EQ(first_laid_out(changed), c.first_line) << "after a change at line " << at;
+    }
   }
+  // A word cut short at the end of the text: its last letters, taken
+  // out, are no longer part of it.
+  DocumentLines cut("display\n$noprefix");
+  cut.Replace({1, 3}, {1, 9}, "", PositionEncoding::kUtf16);
+  EXPECT_EQ(first_laid_out(cut), "    display");
 }

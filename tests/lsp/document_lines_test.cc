@@ -15,13 +15,15 @@ namespace {
 
 void ExpectSameAsFresh(const DocumentLines& kept, const std::string& text) {
   const std::vector<LineSpan> spans = SplitLines(text);
-  ASSERT_EQ(kept.text(), text);
+  ASSERT_EQ(kept.Text(), text);
   ASSERT_EQ(kept.LineCount(), spans.size());
   for (size_t i = 0; i < spans.size(); ++i) {
     SCOPED_TRACE("line " + std::to_string(i));
     ASSERT_EQ(kept.LineBegin(i), spans[i].begin);
     ASSERT_EQ(kept.LineEnd(i), spans[i].end);
     std::string_view line = std::string_view(text).substr(spans[i].begin, spans[i].end - spans[i].begin);
+    ASSERT_EQ(kept.Line(i), line);
+    ASSERT_EQ(kept.LineEndOf(i), std::string_view(text).substr(spans[i].end, spans[i].next - spans[i].end));
     line = line.substr(0, line.find('\x1a'));
     const LineClass fresh = ClassOfLine(line);
     const LineClass& held = kept.ClassOf(i);
@@ -74,24 +76,32 @@ TEST(LspDocumentLines, ChangesKeepLinesAndClassesAsFresh) {
 }
 
 // Many changes at random places, of random pieces with every kind of line
-// end, against the model after each.
+// end, against the model after each; from a text held as it came and from
+// one with room after it, as a message's body has, and now and then a
+// piece longer than the room the text keeps for changes.
 TEST(LspDocumentLines, RandomChangesKeepLinesAndClassesAsFresh) {
   std::mt19937 random(31);
   const std::vector<std::string> pieces = {"\n", "\r", "\r\n", "IF A THEN", "END IF", "x", "' c", "é", "😀",
-                                           "FOR I = 1 TO 2", "NEXT", "", "\x1a", "  "};
-  std::string model = "IF A THEN\r\nPRINT 1\nEND IF\r";
-  DocumentLines kept(model);
-  for (int round = 0; round < 2000; ++round) {
-    const size_t lines = SplitLines(model).size();
-    auto place = [&] {
-      return TextPosition{random() % (lines + 1), random() % 12};
-    };
-    const TextPosition from = place(), to = place();
-    std::string text;
-    for (int k = random() % 4; k > 0; --k) text += pieces[random() % pieces.size()];
-    kept.Replace(from, to, text, PositionEncoding::kUtf16);
-    ReplaceRange(model, from, to, text, PositionEncoding::kUtf16);
-    ExpectSameAsFresh(kept, model);
-    if (HasFatalFailure()) return;
+                                           "FOR I = 1 TO 2", "NEXT", "", "\x1a", "  ", std::string(1, '\0')};
+  for (const size_t room : {size_t{0}, size_t{100}}) {
+    SCOPED_TRACE(room);
+    std::string model = "IF A THEN\r\nPRINT 1\nEND IF\r";
+    std::string held = model;
+    held.reserve(model.size() + room);
+    DocumentLines kept(std::move(held));
+    for (int round = 0; round < 2000; ++round) {
+      const size_t lines = SplitLines(model).size();
+      auto place = [&] {
+        return TextPosition{random() % (lines + 1), random() % 12};
+      };
+      const TextPosition from = place(), to = place();
+      std::string text;
+      for (int k = random() % 4; k > 0; --k) text += pieces[random() % pieces.size()];
+      if (round % 500 == 499) text = "X = 1\n" + std::string(70000, 'y');
+      kept.Replace(from, to, text, PositionEncoding::kUtf16);
+      ReplaceRange(model, from, to, text, PositionEncoding::kUtf16);
+      ExpectSameAsFresh(kept, model);
+      if (HasFatalFailure()) return;
+    }
   }
 }

@@ -2,6 +2,11 @@
 // standard streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "fakes/fake_project_settings.h"
 #include "fakes/memory_std_streams.h"
 #include "lsp/document_text.h"
@@ -33,6 +38,43 @@ TEST(LspMessageReader, MessagesWholeFromAnyPieces) {
     EXPECT_EQ(reader.Next(), "[1]");
     EXPECT_EQ(reader.Next(), "{}");
     EXPECT_EQ(reader.Next(), std::nullopt);
+  }
+}
+
+// A large body is read no further than its end, so that it can be handed
+// over in the buffer it was read into rather than copied (and held twice
+// for a moment); so when the reader is asked for each message, and when it
+// takes in what is waiting (NextIfRead, ReadMore) as the server does.
+TEST(LspMessageReader, LargeBodyReadNoFurtherThanItsEnd) {
+  const std::string large = "[\"" + std::string((3 << 20) + 123, 'x') + "\"]";
+  const std::string stream = Frame("{}") + Frame(large) + Frame("[1]");
+  const size_t large_end = stream.size() - Frame("[1]").size();
+  for (const bool waiting : {false, true}) {
+    for (const size_t piece : {size_t{1000}, size_t{1 << 16}, size_t{1 << 22}}) {
+      SCOPED_TRACE(std::string(waiting ? "waiting, " : "asked, ") + std::to_string(piece));
+      size_t at = 0;
+      size_t past = 0;  // bytes read after the large body's end with the body
+      MessageReader reader([&](char* buffer, size_t size) {
+        size = std::min({size, piece, stream.size() - at});
+        if (at < large_end && at + size > large_end) past = std::max(past, at + size - large_end);
+        stream.copy(buffer, size, at);
+        at += size;
+        return size;
+      });
+      std::vector<std::string> bodies;
+      if (waiting) {
+        do {
+          while (std::optional<std::string> body = reader.NextIfRead()) bodies.push_back(std::move(*body));
+        } while (reader.ReadMore());
+      } else {
+        while (std::optional<std::string> body = reader.Next()) bodies.push_back(std::move(*body));
+      }
+      ASSERT_EQ(bodies.size(), 3u);
+      EXPECT_EQ(bodies[0], "{}");
+      EXPECT_TRUE(bodies[1] == large);
+      EXPECT_EQ(bodies[2], "[1]");
+      EXPECT_EQ(past, 0u);
+    }
   }
 }
 

@@ -3,6 +3,9 @@
 // every host operation of an in-place write made to fail.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "base/run_error.h"
 #include "fakes/fake_host_error.h"
 #include "fakes/memory_file_system.h"
@@ -178,6 +181,75 @@ TEST(ToolPieces, NoFailureAfterTheExchangeCostsAText) {
   }
 }
 
+// --backup with an older backup, on a disk that cannot exchange two names
+// (Windows): the older backup is renamed to a work file's name and the old
+// text's copy takes its name, so that a refused replace puts both back and
+// leaves the older backup as it was. A failure of any of those renames
+// leaves every text at a name, and the message says where the backups are
+// where they could not be put back; every file is checked byte for byte.
+TEST(ToolPieces, WithoutAnExchangeARefusedReplaceKeepsTheOlderBackup) {
+  const std::string formatted = "    IF A THEN\n        PRINT 1\n    END IF\n";
+  const std::string older = "PRINT \"older\"\n";
+  struct Case {
+    const char* name;
+    bool replace_fails;
+    std::set<int> failing_renames;  // which renames fail, counted from 0
+    int status;
+    std::string said;  // WORK stands for the older backup's work file name
+    std::map<std::string, std::string> files;
+  };
+  const std::string refused = "d/a.bas: no space left on device; left as it was";
+  // The renames: the older backup to a work file's name (0), the copy to
+  // the backup's name (1); after a refused replace, the copy away again
+  // (2) and the older backup back (3).
+  const std::vector<Case> cases = {
+      {"the replace succeeds", false, {}, 0, "reformatted d/a.bas\n", {{"d/a.bas", formatted}, {"d/a.bak", kMessy}}},
+      {"the replace fails", true, {}, 2, refused + "\n", {{"d/a.bas", kMessy}, {"d/a.bak", older}}},
+      {"the older backup cannot be renamed", false, {0}, 2, refused + "\n", {{"d/a.bas", kMessy}, {"d/a.bak", older}}},
+      {"the copy cannot take the backup's name", false, {1}, 2, refused + "\n",
+       {{"d/a.bas", kMessy}, {"d/a.bak", older}}},
+      {"the replace fails, and so does taking the copy away again", true, {2}, 2,
+       refused + " (d/a.bak holds the old text, and WORK the backup before it)\n",
+       {{"d/a.bas", kMessy}, {"d/a.bak", kMessy}, {"WORK", older}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host host;
+    host.files.Put("d/a.bas", kMessy);
+    host.files.Put("d/a.bak", older);
+    host.files.exchange = false;
+    int renames = 0;
+    std::string formatted_file;  // the first work file made
+    host.files.on_call = [&](const std::string& op, const std::string& path) {
+      if (op == "create" && formatted_file.empty()) formatted_file = path;
+      if ((op == "replace" && c.replace_fails && path == formatted_file) ||
+          (op == "rename" && c.failing_renames.count(renames++)))
+        ThrowFakeFailure(kDiskFull, op, path);
+    };
+    EXPECT_EQ(host.Run({"--backup", "--", "d/a.bas"}), c.status);
+    // The one name besides the file and its backup, if any: the older
+    // backup set aside, which no later run's clean-up takes.
+    std::string work;
+    for (const std::string& name : host.Names())
+      if (name != "d/a.bas" && name != "d/a.bak") work = name;
+    std::map<std::string, std::string> files;
+    for (const auto& [name, text] : c.files) {
+      if (name != "WORK") {
+        files[name] = text;
+        continue;
+      }
+      EXPECT_TRUE(work.starts_with("d/a.bas.zundrel-") && work.ends_with(".kept")) << work;
+      files[work] = text;
+    }
+    std::string said = c.said;
+    if (said.find("WORK") != std::string::npos) said.replace(said.find("WORK"), 4, work);
+    EXPECT_EQ(host.streams.error, said);
+    std::map<std::string, std::string> now;
+    for (const std::string& name : host.Names()) now[name] = host.files.Data(name);
+    EXPECT_EQ(now, files);
+  }
+}
+
 // A file is opened once and read once, whether it changes or not: its
 // lines are compared as they are laid out. Only where it changes in place
 // is it opened again: to copy the unchanged bytes before the first
@@ -185,8 +257,8 @@ TEST(ToolPieces, NoFailureAfterTheExchangeCostsAText) {
 TEST(ToolPieces, EachFileIsOpenedOnceAndReadOnce) {
   const std::string neat = "    IF A THEN\n        PRINT 1\n    END IF\n";
   const std::string late = neat + "PRINT 2\n";  // the first difference on line 4
-  // A whole read is one block with the text and one that finds the end; a
-  // copy of the bytes before the difference reads just those, in one.
+  // A whole read is one block with the text and one that finds the end;
+  // the bytes before the difference are what was read, not read again.
   struct Case {
     std::vector<std::string> words;
     std::string text;
@@ -195,7 +267,7 @@ TEST(ToolPieces, EachFileIsOpenedOnceAndReadOnce) {
   const std::vector<Case> cases = {
       {{"--check", "--", "a.bas"}, neat, 1, 2},  {{"--check", "--", "a.bas"}, kMessy, 1, 2},
       {{"--diff", "--", "a.bas"}, kMessy, 1, 2}, {{"--", "a.bas"}, neat, 1, 2},
-      {{"--", "a.bas"}, kMessy, 1, 2},           {{"--", "a.bas"}, late, 2, 3},
+      {{"--", "a.bas"}, kMessy, 1, 2},           {{"--", "a.bas"}, late, 1, 2},
       // The backup's copy reads just the size the file had.
       {{"--backup", "--", "a.bas"}, kMessy, 2, 3},
   };

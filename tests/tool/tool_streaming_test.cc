@@ -188,3 +188,29 @@ TEST(ToolStreaming, ManyBatchesComeOutAsTheRulesSay) {
     EXPECT_TRUE(host.streams.output == m.expected);
   }
 }
+
+// A file formatted in place whose first difference lies many batches in:
+// the bytes before it come from what was read, so the file is opened and
+// read once; past the 1 MiB kept, from the file opened again. Either way
+// the text is the rules' own: every line of an unchanged stretch already
+// at its place, and one statement at column 1 moved to 4 blanks.
+TEST(ToolStreaming, AFileChangedInPlaceIsOpenedOnceWhenItsFirstDifferenceIsNear) {
+  const std::string formatted_line = "    PRINT 1\n";
+  for (const size_t lines_before : {size_t{30000}, size_t{120000}}) {  // 360 KB, 1.4 MB
+    for (bool threads : {false, true}) {
+      SCOPED_TRACE(std::to_string(lines_before) + (threads ? " lines, on the pipeline's threads" : " lines, on one thread"));
+      std::string before;
+      for (size_t i = 0; i < lines_before; ++i) before += formatted_line;
+      const std::string after = before.substr(0, 20000 * formatted_line.size());
+      Host host;
+      host.threads = threads;
+      host.files.Put("f.bas", before + "PRINT 2\n" + after);
+      host.files.log.clear();
+      EXPECT_EQ(host.Run({"--quiet", "--", "f.bas"}), 0) << host.streams.error;
+      EXPECT_TRUE(host.files.Data("f.bas") == before + "    PRINT 2\n" + after);
+      size_t opens = 0;
+      for (const std::string& call : host.files.log) opens += call == "open f.bas";
+      EXPECT_EQ(opens, lines_before * formatted_line.size() < (size_t{1} << 20) ? 1u : 2u);
+    }
+  }
+}

@@ -1,6 +1,7 @@
 #include "host/posix/background_writer.h"
 
 #include <system_error>
+#include <utility>
 
 #include "host/posix/signal_free_thread.h"
 #include "host/posix/write_all.h"
@@ -29,19 +30,41 @@ void BackgroundWriter::Begin(int fd) {
   unsynced_ = 0;
 }
 
-int BackgroundWriter::Write(const char* data, size_t size) {
-  std::unique_lock<std::mutex> lock(mutex_);
+int BackgroundWriter::WaitForRoom(std::unique_lock<std::mutex>& lock, Block& block) {
   changed_.wait(lock, [this] { return error_ != 0 || waiting_.size() < kWaiting; });
   if (error_ != 0) return error_;
-  std::string block;
   if (!spare_.empty()) {
-    block.swap(spare_.back());
+    block = std::move(spare_.back());
     spare_.pop_back();
   }
-  block.assign(data, size);
+  return 0;
+}
+
+void BackgroundWriter::Queue(std::unique_lock<std::mutex>& lock, Block block) {
   waiting_.push_back(std::move(block));
   lock.unlock();
   changed_.notify_all();
+}
+
+int BackgroundWriter::Write(const char* data, size_t size) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  Block block;
+  if (const int error = WaitForRoom(lock, block)) return error;
+  block.copy.assign(data, size);
+  block.size = size;
+  Queue(lock, std::move(block));
+  return 0;
+}
+
+int BackgroundWriter::WritePieces(std::span<const std::string_view> pieces, std::shared_ptr<const void> holder) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  Block block;
+  if (const int error = WaitForRoom(lock, block)) return error;
+  block.pieces.assign(pieces.begin(), pieces.end());
+  block.holder = std::move(holder);
+  block.size = 0;
+  for (std::string_view piece : pieces) block.size += piece.size();
+  Queue(lock, std::move(block));
   return 0;
 }
 
@@ -66,18 +89,20 @@ void BackgroundWriter::Loop() {
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
     if (waiting_.empty()) return;  // stopping, and all written
-    std::string block;
-    block.swap(waiting_.front());
+    Block block = std::move(waiting_.front());
     waiting_.erase(waiting_.begin());
     writing_ = true;
     const int fd = fd_;
     lock.unlock();
     changed_.notify_all();
 
-    const int error = WriteAll(fd, block.data(), block.size());
+    const int error = block.pieces.empty() ? WriteAll(fd, block.copy.data(), block.copy.size())
+                                           : WriteAllPieces(fd, block.pieces);
+    // The lent bytes go back to their owner as soon as they are written.
+    block.holder.reset();
 
     lock.lock();
-    if (error == 0) unsynced_ += block.size();
+    if (error == 0) unsynced_ += block.size;
     if (error == 0 && unsynced_ >= kSyncChunk) {
       unsynced_ = 0;
       if (!sync_ && !without_sync_) {
@@ -89,12 +114,13 @@ void BackgroundWriter::Loop() {
       }
       if (sync_) sync_->Request();
     }
-    block.clear();
+    block.copy.clear();
+    block.pieces.clear();
     spare_.push_back(std::move(block));
     writing_ = false;
     if (error != 0) {
       error_ = error;
-      waiting_.clear();  // nothing more is written to the file after a failure
+      waiting_.clear();  // nothing more is written to the file after a failure, and the holders go
     }
     changed_.notify_all();
   }

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,21 +33,37 @@ class BackgroundWriter {
   // Queues a copy of the bytes, waiting while two blocks already wait.
   // The errno of a write that failed earlier, or 0.
   int Write(const char* data, size_t size);
+  // Queues the pieces as one block without copying their bytes, which
+  // `holder` keeps until they are written (or dropped after a failure),
+  // waiting while two blocks already wait. As Write.
+  int WritePieces(std::span<const std::string_view> pieces, std::shared_ptr<const void> holder);
   // Waits until everything queued is written and flushed as far as asked;
   // the first errno of a write or flush, or 0. The writer is then free for
   // another file.
   int Finish();
 
  private:
+  // Bytes to write: a copy of its own (no pieces), or pieces lent with
+  // their holder.
+  struct Block {
+    std::string copy;
+    std::vector<std::string_view> pieces;
+    std::shared_ptr<const void> holder;
+    size_t size = 0;
+  };
+
   void Loop();
+  // With the lock held: waits for room; then a block from the spares.
+  int WaitForRoom(std::unique_lock<std::mutex>& lock, Block& block);
+  void Queue(std::unique_lock<std::mutex>& lock, Block block);
 
   static constexpr size_t kWaiting = 2;
 
   int fd_ = -1;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<std::string> waiting_;  // oldest first
-  std::vector<std::string> spare_;    // emptied blocks, kept for reuse
+  std::vector<Block> waiting_;  // oldest first
+  std::vector<Block> spare_;    // emptied blocks, kept for reuse
   bool writing_ = false;  // a block taken from `waiting_` is being written
   bool stopping_ = false;
   int error_ = 0;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "base/path_pieces.h"
 #include "base/run_error.h"
@@ -336,6 +337,13 @@ void PosixFileSystem::Write(int handle, const char* data, size_t size) {
   // A failed write shows up here, or through the writer at the next
   // write or the sync.
   const int error = writer ? writer->Write(data, size) : WriteAll(handle, data, size);
+  if (error != 0) Fail(error, "write", "");
+}
+
+void PosixFileSystem::WritePieces(int handle, std::span<const std::string_view> pieces,
+                                  std::shared_ptr<const void> holder) {
+  BackgroundWriter* writer = WriterFor(handle);
+  const int error = writer ? writer->WritePieces(pieces, std::move(holder)) : WriteAllPieces(handle, pieces);
   if (error != 0) Fail(error, "write", "");
 }
 

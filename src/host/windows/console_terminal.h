@@ -9,16 +9,21 @@
 #include "host/frame_pacing.h"
 #include "host/terminal.h"
 
+struct ConsoleCalls;
+
 // The Windows console. On a console (GetConsoleMode answers for the
 // handle) the screen model is drawn with the console buffer calls at the
 // top left of the console window, frames dropped while the pass runs fast,
 // and keys are read one at a time without echo; tones are Beep(). When
 // standard output is not a console, the screen's rows are written as plain
-// UTF-8 text with CR LF whenever the program waits and when it ends.
+// UTF-8 text with CR LF whenever the program waits and when it ends. Each
+// frame is one call of the console.
 class ConsoleTerminal : public Terminal {
  public:
   // On the process's standard input and output.
   ConsoleTerminal();
+  // The same through `calls` in place of the system's (a stand-in console).
+  explicit ConsoleTerminal(const ConsoleCalls& calls);
   ~ConsoleTerminal() override;
   ConsoleTerminal(const ConsoleTerminal&) = delete;
   ConsoleTerminal& operator=(const ConsoleTerminal&) = delete;
@@ -46,6 +51,7 @@ class ConsoleTerminal : public Terminal {
   // Keyboard input that is not the console: a file, a pipe or NUL.
   bool ReadInputByte(bool wait);
 
+  const ConsoleCalls& calls_;
   void* in_;
   void* out_;
   bool in_console_;
@@ -59,6 +65,11 @@ class ConsoleTerminal : public Terminal {
   uint64_t shown_version_ = ~0ull;
   std::vector<std::string> drawn_rows_;
   int last_content_row_ = 0;
+  // Where the cursor was put, and whether it was shown (-1: not yet set).
+  bool cursor_placed_ = false;
+  int cursor_row_ = 0;
+  int cursor_column_ = 0;
+  int cursor_shown_ = -1;
   FramePacing pacing_;
 };
 

@@ -500,6 +500,11 @@ void WindowsFileSystem::Write(int handle, const char* data, size_t size) {
   }
 }
 
+void WindowsFileSystem::WritePieces(int handle, std::span<const std::string_view> pieces,
+                                    std::shared_ptr<const void> /*holder*/) {
+  for (std::string_view piece : pieces) Write(handle, piece.data(), piece.size());
+}
+
 void WindowsFileSystem::Sync(int handle) {
   if (FlushFileBuffers(HandleOf(handle))) return;
   DWORD error = GetLastError();
