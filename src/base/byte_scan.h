@@ -203,6 +203,35 @@ inline size_t FindAnyOf(const char* p, size_t size, char a, char b, char c) {
   return i;
 }
 
+// Index of the first byte a JSON string cannot hold as it is (a control
+// character, a double quote, a backslash) or that may begin a multi-byte
+// character (0x80 and above), or `size`.
+inline size_t FindJsonSpecial(const char* p, size_t size) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Signed, every byte from 0x80 on is below 0x20 too.
+  const __m128i limit = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  for (; i + 16 <= size; i += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i hits = _mm_or_si128(_mm_cmplt_epi8(x, limit),
+                                _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word = Load(p + i);
+    uint64_t mask = AnyBelow(word, 0x20) | (word & kHighs) | AnyEqual(word, '"') | AnyEqual(word, '\\');
+    if (mask) return i + FirstFlagged(mask);
+  }
+  while (i < size) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+    ++i;
+  }
+  return i;
+}
+
 }  // namespace byte_scan
 
 #endif  // ZUNDREL_BASE_BYTE_SCAN_H_

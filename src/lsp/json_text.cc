@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "base/byte_scan.h"
 #include "lsp/utf8_text.h"
 
 namespace {
@@ -11,11 +12,10 @@ void AppendEscaped(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   size_t plain = 0;  // where the run of bytes copied as they are starts
   for (size_t at = 0; at < text.size();) {
+    // The bytes that go as they are, many at a time.
+    at += byte_scan::FindJsonSpecial(text.data() + at, text.size() - at);
+    if (at == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-      ++at;
-      continue;
-    }
     if (c >= 0x80) {
       const Utf8Character character = NextCharacter(text, at);
       if (!(character.code == 0xFFFD && character.end == at + 1)) {
@@ -45,6 +45,42 @@ void AppendEscaped(std::string& out, std::string_view text) {
     plain = at;
   }
   out.append(text.substr(plain));
+}
+
+// The bytes AppendEscaped writes for `text`, counted without writing them.
+size_t EscapedSize(std::string_view text) {
+  size_t size = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t plain = byte_scan::FindJsonSpecial(text.data() + at, text.size() - at);
+    size += plain;
+    at += plain;
+    if (at == text.size()) break;
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x80) {
+      const Utf8Character character = NextCharacter(text, at);
+      if (!(character.code == 0xFFFD && character.end == at + 1)) {
+        size += character.end - at;
+        at = character.end;
+        continue;
+      }
+      size += 3;  // U+FFFD
+    } else if (c == '"' || c == '\\' || c == '\n' || c == '\r' || c == '\t') {
+      size += 2;
+    } else {
+      size += 6;  // \u00XX
+    }
+    ++at;
+  }
+  return size;
+}
+
+size_t DigitsOf(size_t n) {
+  size_t digits = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++digits;
+  }
+  return digits;
 }
 
 }  // namespace
@@ -80,6 +116,15 @@ void AppendRange(std::string& out, TextPosition from, TextPosition to) {
 void AppendEdit(std::string& out, TextPosition from, TextPosition to, std::string_view text,
                 std::string_view more) {
   AppendBlanksEdit(out, from, to, 0, text, more);
+}
+
+size_t BlanksEditSize(TextPosition from, TextPosition to, size_t blanks, std::string_view text,
+                      std::string_view more) {
+  // {"range":{"start":{"line":L,"character":C},"end":{"line":L,"character":C}},"newText":"..."}
+  constexpr size_t kFixed = sizeof("{\"range\":{\"start\":{\"line\":,\"character\":},\"end\":{\"line\":,"
+                                   "\"character\":}},\"newText\":\"\"}") - 1;
+  return kFixed + DigitsOf(from.line) + DigitsOf(from.character) + DigitsOf(to.line) + DigitsOf(to.character) +
+         blanks + EscapedSize(text) + EscapedSize(more);
 }
 
 void AppendBlanksEdit(std::string& out, TextPosition from, TextPosition to, size_t blanks, std::string_view text,

@@ -25,5 +25,8 @@ void AppendEdit(std::string& out, TextPosition from, TextPosition to, std::strin
 // The same with `blanks` blanks before the text.
 void AppendBlanksEdit(std::string& out, TextPosition from, TextPosition to, size_t blanks, std::string_view text,
                       std::string_view more = {});
+// The bytes AppendBlanksEdit appends, counted without writing them.
+size_t BlanksEditSize(TextPosition from, TextPosition to, size_t blanks, std::string_view text,
+                      std::string_view more = {});
 
 #endif  // ZUNDREL_LSP_JSON_TEXT_H_

@@ -65,14 +65,18 @@ void LineEdits::AppendEdit(std::string& out, const Edit& edit) const {
   ::AppendEdit(out, {edit.line, edit.insert ? edit.to_units : 0}, {edit.line, edit.to_units}, text, line_end);
 }
 
+size_t LineEdits::EditSize(const Edit& edit) const {
+  const std::string_view line_end = edit.line_end ? line_end_ : std::string_view();
+  if (edit.sideways)
+    return BlanksEditSize({edit.line, 0}, {edit.line, edit.to_units}, edit.text_size,
+                          document_.ProgramLine(edit.line).substr(edit.offset), line_end);
+  const std::string_view text = std::string_view(blocks_[edit.block]).substr(edit.offset, edit.text_size);
+  return BlanksEditSize({edit.line, edit.insert ? edit.to_units : 0}, {edit.line, edit.to_units}, 0, text, line_end);
+}
+
 size_t LineEdits::JsonSize() const {
   size_t size = 2;  // [ and ]
-  std::string scratch;
-  for (const Edit& edit : edits_) {
-    scratch.clear();
-    AppendEdit(scratch, edit);
-    size += scratch.size() + 1;
-  }
+  for (const Edit& edit : edits_) size += EditSize(edit) + 1;
   return edits_.empty() ? size : size - 1;  // no comma before the first
 }
 

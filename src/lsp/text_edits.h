@@ -51,6 +51,8 @@ class LineEdits {
   };
   void Add(size_t line, bool insert, size_t to_units, std::string_view text, bool line_end);
   void AppendEdit(std::string& out, const Edit& edit) const;
+  // The bytes AppendEdit appends for it.
+  size_t EditSize(const Edit& edit) const;
 
   const DocumentLines& document_;
   PositionEncoding encoding_;

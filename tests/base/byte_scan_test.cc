@@ -48,3 +48,24 @@ TEST(ByteScan, AgreesWithPlainLoops) {
     ASSERT_EQ(byte_scan::FindCommentCandidate(p, n), candidate) << text;
   }
 }
+
+// What a JSON string cannot hold as it is, or what may begin a multi-byte
+// character: control characters, ", \ and every byte from 0x80, at every
+// place in texts of every length up to 70.
+TEST(ByteScan, FindsTheFirstByteJsonMustLookAt) {
+  std::mt19937 random(2);
+  const std::string alphabet = std::string("ab \"\\\x1f\x7f\x80\xc3\xff\t~", 12) + '\0';
+  for (int round = 0; round < 100000; ++round) {
+    std::string text;
+    for (size_t i = random() % 70; i > 0; --i) text += alphabet[random() % alphabet.size()];
+    const size_t start = text.empty() ? 0 : random() % (text.size() + 1);
+    const char* p = text.data() + start;
+    const size_t n = text.size() - start;
+    size_t special = 0;
+    for (; special < n; ++special) {
+      const unsigned char c = static_cast<unsigned char>(p[special]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+    }
+    ASSERT_EQ(byte_scan::FindJsonSpecial(p, n), special) << text;
+  }
+}

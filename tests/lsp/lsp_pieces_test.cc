@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "fakes/fake_project_settings.h"
 #include "fakes/memory_std_streams.h"
 #include "lsp/document_text.h"
@@ -189,4 +191,48 @@ TEST(LspServerInProcess, KeywordCaseFromTheSettingBelowTheProject) {
             std::string::npos)
       << streams.error;
   EXPECT_NE(answer(5).find(R"("newText":"    print \"do\"")"), std::string::npos) << out;
+}
+
+// A formatting answer's Content-Length is counted, not written twice: it
+// must be the body's length for edits of every kind (a line that moves
+// sideways, one whose text changes, one that is inserted whole) and text
+// that JSON escapes (quotes, a backslash, a tab, a control character) or
+// keeps (characters of two, three and four bytes), on lines past 9 and 99.
+TEST(LspServerInProcess, EveryContentLengthIsItsBodysLength) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) {
+    text += "IF A THEN\n";
+    text += "PRINT \"q\\\\\" ' \xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e \t x\n";
+    text += "x = 1 '\x01 ctl\n";
+    text += "y=2      ' to the grid\n";
+    text += "    END IF\n";
+  }
+  text += "z = 3";  // no line end: one is added
+  const nlohmann::json open = {
+      {"jsonrpc", "2.0"},
+      {"method", "textDocument/didOpen"},
+      {"params", {{"textDocument", {{"uri", "u"}, {"languageId", "x"}, {"version", 1}, {"text", text}}}}}};
+  MemoryStdStreams streams;
+  streams.input =
+      Frame(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})") + Frame(open.dump()) +
+      Frame(R"({"jsonrpc":"2.0","id":2,"method":"textDocument/formatting","params":{"textDocument":{"uri":"u"},"options":{"tabSize":4,"insertFinalNewline":true}}})") +
+      Frame(R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})") + Frame(R"({"jsonrpc":"2.0","method":"exit"})");
+  EXPECT_EQ(RunLanguageServer(streams), 0);
+  const std::string& out = streams.output;
+  size_t at = 0, answers = 0;
+  while (at < out.size()) {
+    ASSERT_EQ(out.compare(at, 16, "Content-Length: "), 0) << "at byte " << at;
+    const size_t header_end = out.find("\r\n\r\n", at);
+    ASSERT_NE(header_end, std::string::npos);
+    const size_t length = std::stoul(out.substr(at + 16, header_end - at - 16));
+    ASSERT_LE(header_end + 4 + length, out.size());
+    const nlohmann::json body = nlohmann::json::parse(out.substr(header_end + 4, length));
+    if (body.contains("id") && body["id"] == 2) {
+      ASSERT_TRUE(body["result"].is_array());
+      EXPECT_EQ(body["result"].size(), 30u * 4 + 1);  // all but the END IFs, and the last line
+      ++answers;
+    }
+    at = header_end + 4 + length;
+  }
+  EXPECT_EQ(answers, 1u);
 }
