@@ -19,6 +19,7 @@ zundrel also runs with its output on a real terminal (an 80x25 tmux pane).
     scripts/benchmark.py --terminal      # also with output to a terminal
     scripts/benchmark.py --profile       # callgrind instruction counts by thread, 1 MB of each
     scripts/benchmark.py --figures tool folder   # tool mode's figures only
+    scripts/benchmark.py --figures tool --tool-size 200 --memory-sizes   # on 200 MB, no memory figures
     scripts/benchmark.py --figures lsp           # the language server's only
     scripts/benchmark.py --figures check # what the meaning check costs the DOS pass
     scripts/benchmark.py --figures playground    # the playground's paste to result
@@ -230,7 +231,7 @@ def measure_tool(size_mb, rounds, work, programs):
     """Tool mode in place against the DOS pass on the same bytes."""
     source = os.path.join(work, "SOURCE.ORIG")
     make_source(source, "corpus" if programs else "generated", size_mb * 1000 * 1000, programs)
-    dos_runs, tool_runs, dos_memory, tool_memory, stdin_runs = [], [], [], [], []
+    dos_runs, tool_runs, dos_memory, tool_memory, stdin_runs, stdin_memory = [], [], [], [], [], []
     for _ in range(rounds):
         for name in ("B.BAK",):
             if os.path.exists(os.path.join(work, name)):
@@ -246,9 +247,10 @@ def measure_tool(size_mb, rounds, work, programs):
         # Standard input to standard output, from the same bytes.
         with open(source, "rb") as stdin, open(os.devnull, "wb") as stdout:
             start = time.perf_counter()
-            subprocess.run([PEAK_MEMORY, ZUNDREL, "--quiet", "-"], stdin=stdin, stdout=stdout,
-                           stderr=subprocess.DEVNULL, cwd=work)
+            proc = subprocess.run([PEAK_MEMORY, ZUNDREL, "--quiet", "-"], stdin=stdin, stdout=stdout,
+                                  stderr=subprocess.PIPE, cwd=work)
             stdin_runs.append(time.perf_counter() - start)
+            stdin_memory.append(int(proc.stderr.split()[-1]))
     for name in ("B.BAK", "B.BAS", "t.bas", "SOURCE.ORIG"):
         if os.path.exists(os.path.join(work, name)):
             os.remove(os.path.join(work, name))
@@ -258,7 +260,8 @@ def measure_tool(size_mb, rounds, work, programs):
           f"against {max(dos_memory) / 1024:.1f} MB", flush=True)
     stdin = statistics.median(stdin_runs)
     print(f"tool mode, standard input to standard output, {size_mb} MB: {stdin:.3f} s: "
-          f"ratio {stdin / dos:.2f} to the DOS pass (target <= 1.2)", flush=True)
+          f"ratio {stdin / dos:.2f} to the DOS pass (target <= 1.2); peak {max(stdin_memory) / 1024:.1f} MB",
+          flush=True)
 
 
 def measure_tool_memory(size_mb, work, programs):
@@ -662,8 +665,10 @@ def main():
                         help="which figures (default: all)")
     parser.add_argument("--lsp-lines", type=int, nargs="+", default=[60000, 500000],
                         help="document sizes in lines for the language server's figures")
-    parser.add_argument("--memory-sizes", type=int, nargs="+", default=[100, 2000],
-                        help="sizes in MB for tool mode's peak memory")
+    parser.add_argument("--memory-sizes", type=int, nargs="*", default=[100, 2000],
+                        help="sizes in MB for tool mode's peak memory (none: no such figures)")
+    parser.add_argument("--tool-size", type=int, default=100,
+                        help="size in MB of the source for tool mode's times against the DOS pass")
     args = parser.parse_args()
     build()
     os.makedirs(BUILD, exist_ok=True)
@@ -688,7 +693,7 @@ def main():
         if args.terminal:
             header += f" {'tty s':>7} {'tty ratio':>9}"
         if "tool" in args.figures:
-            measure_tool(100, args.rounds, work, programs)
+            measure_tool(args.tool_size, args.rounds, work, programs)
             for size in args.memory_sizes:
                 measure_tool_memory(size, work, programs)
         if "folder" in args.figures:

@@ -93,6 +93,10 @@ int DosHostFiles::CreateNewLike(const std::string& path, int like_handle) {
   return AsDos([&] { return host_.CreateNewLike(path, like_handle); });
 }
 
+int DosHostFiles::CreateScratch(const std::string& path) {
+  return AsDos([&] { return host_.CreateScratch(path); });
+}
+
 bool DosHostFiles::IsOwnPlainFile(const std::string& path, int like_handle) {
   return AsDos([&] { return host_.IsOwnPlainFile(path, like_handle); });
 }

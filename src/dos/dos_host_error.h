@@ -30,6 +30,7 @@ class DosHostFiles final : public FileSystem {
   int OpenRead(const std::string& path) override;
   int CreateNew(const std::string& path) override;
   int CreateNewLike(const std::string& path, int like_handle) override;
+  int CreateScratch(const std::string& path) override;
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;

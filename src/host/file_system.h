@@ -85,6 +85,11 @@ class FileSystem {
   // A HostError when any of them cannot be carried over; the new file is
   // removed then.
   virtual int CreateNewLike(const std::string& path, int like_handle) = 0;
+  // As CreateNew, for a private file that only this run reads back, and
+  // that goes when the run is done (a spill of standard input): readable
+  // by the user alone, and never flushed to stable storage on the way:
+  // what it holds is of use only while the run goes on.
+  virtual int CreateScratch(const std::string& path) = 0;
   // True for a regular file of one name (no symbolic link, no second hard
   // link) owned by the user the program runs as or by the owner of the
   // open file `like_handle` (-1: none): a file the program may have left

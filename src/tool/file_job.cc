@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "base/run_error.h"
 #include "base/text_reader.h"
@@ -261,11 +263,34 @@ FileReport FormatStandardInput(const JobContext& context, FileSettings& settings
       if (!report.failed) report.Fail(name, HostErrorMessage(failure.error));
       return report;
     }
+    // One of the two texts goes out; the other's file is removed on a
+    // thread of its own meanwhile, where one can be had: the host frees
+    // what it kept of a large file in about the time the other takes to
+    // be read back.
+    std::thread discarding;
+    const auto discard = [&](SpillBuffer& unneeded) {
+      try {
+        if (context.start_thread) {
+          discarding = context.start_thread([&unneeded] { unneeded.Discard(); });
+          return;
+        }
+      } catch (const std::system_error&) {
+      }
+      unneeded.Discard();
+    };
+    struct Joined {
+      std::thread& thread;
+      ~Joined() {
+        if (thread.joinable()) thread.join();
+      }
+    } joined{discarding};
     const auto out = [&](std::string_view bytes) { context.reports.WriteOutputNow(bytes); };
     if (result && result->changed) {
       original.ReadBack(formatted.same, out);
+      discard(original);
       formatted.bytes.ReadBack(formatted.bytes.size(), out);
     } else {
+      discard(formatted.bytes);
       original.ReadBack(original.size(), out);
     }
   } catch (const SpillFailure& failure) {

@@ -19,13 +19,13 @@ std::string WorkFileName(const std::string& path, std::mt19937& pick) {
 
 // A name beside `path` that no other file has, created empty (born like
 // `like` when it is not -1): run errors 58 are met by trying another name.
-std::string CreateWorkFile(FileSystem& files, const std::string& path, int like, int& handle) {
+std::string CreateWorkFile(FileSystem& files, const std::string& path, int like, bool scratch, int& handle) {
   std::random_device seed;
   std::mt19937 pick(seed());
   for (int attempt = 0;; ++attempt) {
     const std::string name = WorkFileName(path, pick);
     try {
-      handle = like >= 0 ? files.CreateNewLike(name, like) : files.CreateNew(name);
+      handle = like >= 0 ? files.CreateNewLike(name, like) : scratch ? files.CreateScratch(name) : files.CreateNew(name);
       return name;
     } catch (const HostError& error) {
       if (error.kind != HostErrorKind::kExists || attempt >= 100) throw;
@@ -51,12 +51,12 @@ std::string RenameToWorkFileName(FileSystem& files, const std::string& from, con
 
 }  // namespace
 
-WorkFile::WorkFile(FileSystem& files, const std::string& near, int like, Interruptions* interruptions)
+WorkFile::WorkFile(FileSystem& files, const std::string& near, int like, Interruptions* interruptions, bool scratch)
     : files_(files), interruptions_(interruptions), near_(near) {
   // Made and named for removal before a signal can come between.
   NoInterruptions none;
   HeldInterruptions held(interruptions_ ? *interruptions_ : none);
-  path_ = CreateWorkFile(files, near, like, handle_);
+  path_ = CreateWorkFile(files, near, like, scratch, handle_);
   if (interruptions_) interruptions_->RemoveIfEnded(path_);
 }
 

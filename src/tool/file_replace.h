@@ -24,11 +24,13 @@ class Interruptions;
 // private where `like` is -1. It is removed when it goes out of scope,
 // unless it was put in place of its target, and by `interruptions` (none
 // when null) should the program be ended before. Failures of the host are
-// thrown as HostError.
+// thrown as HostError. A scratch file (`scratch`, `like` -1) is one the
+// run only reads back, never put in place: never flushed to stable
+// storage on the way (FileSystem::CreateScratch).
 class WorkFile {
  public:
   WorkFile(FileSystem& files, const std::string& near, int like = -1,
-           Interruptions* interruptions = nullptr);
+           Interruptions* interruptions = nullptr, bool scratch = false);
   ~WorkFile();
   WorkFile(const WorkFile&) = delete;
   WorkFile& operator=(const WorkFile&) = delete;

@@ -15,7 +15,7 @@ void SpillBuffer::Append(std::string_view bytes) {
     return;
   }
   if (!file_) {
-    file_.emplace(files_, JoinPath(folder_, "zundrel-stdin"), -1, interruptions_);
+    file_.emplace(files_, JoinPath(folder_, "zundrel-stdin"), -1, interruptions_, /*scratch=*/true);
     file_->Write(memory_);
     memory_.clear();
     memory_.shrink_to_fit();
@@ -52,6 +52,13 @@ void SpillBuffer::ReadBack(uint64_t count, const std::function<void(std::string_
     throw;
   }
   files_.Close(handle);
+}
+
+void SpillBuffer::Discard() {
+  file_.reset();
+  closed_ = false;
+  std::string().swap(memory_);
+  size_ = 0;
 }
 
 std::function<size_t(char*, size_t)> SpillBuffer::Reading() {

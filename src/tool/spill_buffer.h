@@ -12,11 +12,12 @@
 class FileSystem;
 class Interruptions;
 
-// Bytes held in memory up to a bound, and beyond it in a private file of
-// their own (made new in `folder`, never through a link, removed when
-// this goes, and by the interruptions should the program be ended
-// before): the memory a text takes stays bounded whatever its size. With
-// no folder ("" : the host has none), all of it stays in memory.
+// Bytes held in memory up to a bound, and beyond it in a private scratch
+// file of their own (made new in `folder`, never through a link, written
+// as they come and never flushed to the disk, removed when this goes, and
+// by the interruptions should the program be ended before): the memory a
+// text takes stays bounded whatever its size. With no folder ("" : the
+// host has none), all of it stays in memory.
 class SpillBuffer {
  public:
   static constexpr size_t kInMemory = 8 << 20;
@@ -35,6 +36,9 @@ class SpillBuffer {
   // end), for as long as the function is kept. Host failures are thrown
   // as HostError.
   std::function<size_t(char* buffer, size_t size)> Reading();
+  // Lets go of every byte, its file removed (what the host kept of it
+  // freed): for bytes that are not needed after all. Never throws.
+  void Discard();
 
  private:
   FileSystem& files_;

@@ -224,6 +224,13 @@ int MemoryFileSystem::CreateNewLike(const std::string& path, int like_handle) {
   return handle;
 }
 
+int MemoryFileSystem::CreateScratch(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const int handle = CreateNew(path);
+  scratch.insert(Normalize(path));
+  return handle;
+}
+
 bool MemoryFileSystem::RemoveLeftover(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Check("leftover", path);

@@ -53,6 +53,8 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> removed;
   // Bytes that may still be written before the disk is full; -1: no limit.
   long long space_left = -1;
+  // The files made by CreateScratch.
+  std::set<std::string> scratch;
   // "op path" for every call, in order.
   std::vector<std::string> log;
   // Called with "op path" at every call, before any fault: lets a test act
@@ -87,6 +89,8 @@ class MemoryFileSystem : public FileSystem {
   int Create(const std::string& path);
   int CreateNew(const std::string& path) override;
   int CreateNewLike(const std::string& path, int like_handle) override;
+  // As CreateNew; its path is kept in `scratch`.
+  int CreateScratch(const std::string& path) override;
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   bool RemoveLeftover(const std::string& path) override;
   size_t Read(int handle, char* buffer, size_t size) override;

@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,37 @@ TEST(PosixFileSystem, LargeFileWrittenWhileFlushedIsWhole) {
     files.Close(handle);
   }
   EXPECT_TRUE(SameBytes(ReadFile(path), expected));
+}
+
+// A scratch file (standard input's spill) is made new, never through a
+// link, for the user alone, held against leftover removal while open, and
+// read back as written.
+TEST(PosixFileSystem, AScratchFileIsPrivateHeldAndReadBackAsWritten) {
+  TempDir dir;
+  PosixFileSystem files;
+  const std::string path = dir.path + "/spill";
+  ASSERT_EQ(symlink("elsewhere", (dir.path + "/planted").c_str()), 0);
+  try {
+    files.CreateScratch(dir.path + "/planted");
+    ADD_FAILURE() << "made through a link";
+  } catch (const HostError& e) {
+    EXPECT_EQ(e.kind, HostErrorKind::kExists);
+  }
+  EXPECT_FALSE(dir.Exists("elsewhere"));
+  const int handle = files.CreateScratch(path);
+  struct stat st {};
+  ASSERT_EQ(fstat(handle, &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string block(1000 + i, static_cast<char>('a' + i % 26));
+    files.Write(handle, block.data(), block.size());
+    expected += block;
+  }
+  EXPECT_FALSE(files.RemoveLeftover(path)) << "removed while its run holds it";
+  files.Close(handle);
+  EXPECT_TRUE(SameBytes(ReadFile(path), expected));
+  EXPECT_TRUE(files.RemoveLeftover(path));
 }
 
 TEST(PosixFileSystem, FilesWrittenFromSeveralThreadsAtOnceAreWhole) {

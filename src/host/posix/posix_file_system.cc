@@ -54,6 +54,10 @@ BackgroundWriter* PosixFileSystem::WriterFor(int handle) {
     std::lock_guard<std::mutex> lock(writers_mutex_);
     auto it = writers_.find(handle);
     if (it != writers_.end()) return it->second.get();
+    // A scratch file is written by the caller itself, straight from its
+    // bytes: nothing of it is flushed, so a thread of its own would only
+    // add a copy of each block and a hand-over.
+    if (scratch_.count(handle)) return nullptr;
   }
   // One that has finished its file, else a new one, started outside the
   // lock: only this handle's caller makes its writer.
@@ -221,6 +225,13 @@ int PosixFileSystem::CreateNew(const std::string& path) {
   return fd;
 }
 
+int PosixFileSystem::CreateScratch(const std::string& path) {
+  const int fd = CreateNew(path);
+  std::lock_guard<std::mutex> lock(writers_mutex_);
+  scratch_.insert(fd);
+  return fd;
+}
+
 namespace {
 
 // Gives the new file `fd` the owner, group, attributes, ACLs and
@@ -344,6 +355,10 @@ void PosixFileSystem::Sync(int handle) {
 void PosixFileSystem::Close(int handle) {
   // Closed after a failure: the sync before it reported what counts.
   FinishWriter(handle);
+  {
+    std::lock_guard<std::mutex> lock(writers_mutex_);
+    scratch_.erase(handle);
+  }
   if (close(handle) != 0 && errno != EINTR) Fail(errno, "close", "");
 }
 

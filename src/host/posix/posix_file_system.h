@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "host/file_system.h"
@@ -27,6 +28,7 @@ class PosixFileSystem : public FileSystem {
   int OpenRead(const std::string& path) override;
   int CreateNew(const std::string& path) override;
   int CreateNewLike(const std::string& path, int like_handle) override;
+  int CreateScratch(const std::string& path) override;
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   bool RemoveLeftover(const std::string& path) override;
   std::string TemporaryFolder() override;
@@ -78,6 +80,9 @@ class PosixFileSystem : public FileSystem {
   std::mutex writers_mutex_;
   std::map<int, std::unique_ptr<BackgroundWriter>> writers_;
   std::vector<std::unique_ptr<BackgroundWriter>> idle_writers_;
+  // The open scratch files (CreateScratch), under the same mutex: written
+  // directly, and flushed only by a Sync.
+  std::set<int> scratch_;
 };
 
 // The host error of an errno, met in `operation` on `path`.

@@ -32,6 +32,9 @@ class WindowsFileSystem : public FileSystem {
   int OpenRead(const std::string& path) override;
   int CreateNew(const std::string& path) override;
   int CreateNewLike(const std::string& path, int like_handle) override;
+  // A new file as CreateNew makes it: written directly, flushed only
+  // where asked.
+  int CreateScratch(const std::string& path) override { return CreateNew(path); }
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   size_t Read(int handle, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
