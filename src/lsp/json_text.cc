@@ -7,10 +7,12 @@
 
 namespace {
 
-// `text` escaped for a JSON string, without the quotes.
-void AppendEscaped(std::string& out, std::string_view text) {
+// `text` escaped for a JSON string, without the quotes, handed to
+// `piece` in order: runs of bytes that go as they are, and the escapes.
+template <typename Piece>
+void ForEachEscapedPiece(std::string_view text, Piece piece) {
   static const char kHex[] = "0123456789abcdef";
-  size_t plain = 0;  // where the run of bytes copied as they are starts
+  size_t plain = 0;  // where the run of bytes that go as they are starts
   for (size_t at = 0; at < text.size();) {
     // The bytes that go as they are, many at a time.
     at += byte_scan::FindJsonSpecial(text.data() + at, text.size() - at);
@@ -23,54 +25,37 @@ void AppendEscaped(std::string& out, std::string_view text) {
         continue;
       }
     }
-    out.append(text.substr(plain, at - plain));
+    if (at > plain) piece(text.substr(plain, at - plain));
     if (c == '"') {
-      out += "\\\"";
+      piece("\\\"");
     } else if (c == '\\') {
-      out += "\\\\";
+      piece("\\\\");
     } else if (c == '\n') {
-      out += "\\n";
+      piece("\\n");
     } else if (c == '\r') {
-      out += "\\r";
+      piece("\\r");
     } else if (c == '\t') {
-      out += "\\t";
+      piece("\\t");
     } else if (c < 0x20) {
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+      piece(std::string_view(escape, sizeof escape));
     } else {
-      out += "\xEF\xBF\xBD";  // U+FFFD
+      piece("\xEF\xBF\xBD");  // U+FFFD
     }
     ++at;
     plain = at;
   }
-  out.append(text.substr(plain));
+  if (plain < text.size()) piece(text.substr(plain));
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  ForEachEscapedPiece(text, [&](std::string_view piece) { out.append(piece); });
 }
 
 // The bytes AppendEscaped writes for `text`, counted without writing them.
 size_t EscapedSize(std::string_view text) {
   size_t size = 0;
-  for (size_t at = 0; at < text.size();) {
-    const size_t plain = byte_scan::FindJsonSpecial(text.data() + at, text.size() - at);
-    size += plain;
-    at += plain;
-    if (at == text.size()) break;
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (c >= 0x80) {
-      const Utf8Character character = NextCharacter(text, at);
-      if (!(character.code == 0xFFFD && character.end == at + 1)) {
-        size += character.end - at;
-        at = character.end;
-        continue;
-      }
-      size += 3;  // U+FFFD
-    } else if (c == '"' || c == '\\' || c == '\n' || c == '\r' || c == '\t') {
-      size += 2;
-    } else {
-      size += 6;  // \u00XX
-    }
-    ++at;
-  }
+  ForEachEscapedPiece(text, [&](std::string_view piece) { size += piece.size(); });
   return size;
 }
 

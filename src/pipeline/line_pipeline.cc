@@ -69,6 +69,16 @@ void LinePipeline::StopThreads() {
   threads_.clear();
 }
 
+// A batch whose reading or cutting threw: no lines, the error, the end.
+void LinePipeline::FailBatch(Batch& batch) {
+  batch.cut.lines.clear();
+  batch.cut.control_free.clear();
+  batch.line_ends.clear();
+  batch.lines.clear();
+  batch.error = std::current_exception();
+  batch.ends = true;
+}
+
 // Under the read lock, or on the pass's thread alone.
 void LinePipeline::Read(Batch& batch) {
   batch.cut.lines.clear();
@@ -196,12 +206,7 @@ void LinePipeline::CutChunk(Batch& batch) const {
     batch.lines.resize(batch.cut.lines.size());
     if (options_.layout.reading == SourceReading::kStructure) batch.shapes.resize(batch.cut.lines.size());
   } catch (...) {
-    batch.cut.lines.clear();
-    batch.cut.control_free.clear();
-    batch.line_ends.clear();
-    batch.lines.clear();
-    batch.error = std::current_exception();
-    batch.ends = true;
+    FailBatch(batch);
   }
 }
 
@@ -245,13 +250,8 @@ void LinePipeline::ReadBatch(Batch& batch) {
     if (options_.layout.reading == SourceReading::kStructure) batch.shapes.resize(batch.cut.lines.size());
     batch.line_end = source_.FirstLineEnd();
   } catch (...) {
-    batch.cut.lines.clear();
-    batch.cut.control_free.clear();
-    batch.line_ends.clear();
-    batch.lines.clear();
-    batch.error = std::current_exception();
+    FailBatch(batch);
     batch.error_at_end_check = false;
-    batch.ends = true;
   }
 }
 

@@ -125,6 +125,7 @@ class LinePipeline {
     LaidOutLines out;
   };
 
+  static void FailBatch(Batch& batch);
   void Read(Batch& batch);
   bool ReadChunk(Batch& batch);
   void ReadBatch(Batch& batch);

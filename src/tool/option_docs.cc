@@ -99,38 +99,45 @@ std::string ManGroup(std::string_view group) {
   return out;
 }
 
-std::string OptionTag(const ToolOptionEntry& entry, std::string_view code_open, std::string_view code_close,
-                      std::string_view arg_open, std::string_view arg_close, bool roff) {
-  const auto code = [&](std::string_view word) {
-    std::string out(code_open);
-    for (char c : word) {
-      if (roff) {
-        AppendRoff(out, c);
-      } else {
-        out += c;
-      }
-    }
-    out += code_close;
-    return out;
+// An option's words as roff: "\fB\-h\fR, \fB\-\-help\fR", "\fB\-\-indent\fR \fIN\fR".
+std::string ManTag(const ToolOptionEntry& entry) {
+  const auto bold = [](std::string_view word) {
+    std::string out = "\\fB";
+    for (char c : word) AppendRoff(out, c);
+    return out + "\\fR";
   };
   std::string tag;
-  if (!entry.short_name.empty()) tag += code(entry.short_name) + ", ";
-  tag += code(entry.name);
-  if (!entry.argument.empty()) {
-    if (roff) {
-      tag += " ";
-      tag += arg_open;
-      tag += entry.argument;
-      tag += arg_close;
-    } else {
-      // One code span in Markdown: `--indent N`.
-      tag.resize(tag.size() - code_close.size());
-      tag += " ";
-      tag += entry.argument;
-      tag += code_close;
+  if (!entry.short_name.empty()) tag += bold(entry.short_name) + ", ";
+  tag += bold(entry.name);
+  if (!entry.argument.empty()) tag += " \\fI" + std::string(entry.argument) + "\\fR";
+  return tag;
+}
+
+// The same as Markdown code: "`-h`, `--help`", "`--indent N`".
+std::string ReadmeTag(const ToolOptionEntry& entry) {
+  std::string tag;
+  if (!entry.short_name.empty()) tag.append("`").append(entry.short_name).append("`, ");
+  tag.append("`").append(entry.name);
+  if (!entry.argument.empty()) tag.append(" ").append(entry.argument);
+  return tag.append("`");
+}
+
+// A form's groups as they are written, stars and all.
+std::vector<std::string_view> GroupsOf(std::string_view form) {
+  std::vector<std::string_view> groups;
+  size_t start = 0;
+  int depth = 0;
+  for (size_t i = 0; i <= form.size(); ++i) {
+    if (i == form.size() || (form[i] == ' ' && depth == 0)) {
+      if (i > start) groups.push_back(form.substr(start, i - start));
+      start = i + 1;
+    } else if (form[i] == '[') {
+      ++depth;
+    } else if (form[i] == ']') {
+      --depth;
     }
   }
-  return tag;
+  return groups;
 }
 
 std::string ManSynopsis() {
@@ -142,21 +149,7 @@ std::string ManSynopsis() {
     if (!first) text += ".br\n";
     first = false;
     text += ".B zundrel\n";
-    // Its groups (as SynopsisGroups splits them) with their stars, for the
-    // fonts.
-    std::string_view rest = form;
-    while (!rest.empty()) {
-      size_t end = 0;
-      int depth = 0;
-      while (end < rest.size() && (depth > 0 || rest[end] != ' ')) {
-        if (rest[end] == '[') ++depth;
-        if (rest[end] == ']') --depth;
-        ++end;
-      }
-      text += RoffLine(ManGroup(rest.substr(0, end))) + "\n";
-      rest.remove_prefix(end);
-      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    }
+    for (std::string_view group : GroupsOf(form)) text += RoffLine(ManGroup(group)) + "\n";
   }
   text += ".ad\n.hy\n";
   return text;
@@ -166,7 +159,7 @@ std::string ManOptions() {
   std::string text;
   for (const ToolOptionEntry& entry : ToolOptionTable()) {
     text += ".TP\n";
-    text += RoffLine(OptionTag(entry, "\\fB", "\\fR", "\\fI", "\\fR", true)) + "\n";
+    text += RoffLine(ManTag(entry)) + "\n";
     text += ManText(entry.manual);
   }
   return text;
@@ -182,7 +175,7 @@ std::string ReadmeSynopsis() {
 std::string ReadmeOptions() {
   std::string text = "| Word | Meaning |\n|---|---|\n";
   for (const ToolOptionEntry& entry : ToolOptionTable())
-    text += "| " + OptionTag(entry, "`", "`", "", "", false) + " | " + MarkdownCell(entry.manual) + " |\n";
+    text += "| " + ReadmeTag(entry) + " | " + MarkdownCell(entry.manual) + " |\n";
   return text;
 }
 
@@ -190,19 +183,7 @@ std::string ReadmeOptions() {
 
 std::vector<std::string> SynopsisGroups(std::string_view form) {
   std::vector<std::string> groups;
-  std::string group;
-  int depth = 0;
-  for (char c : form) {
-    if (c == ' ' && depth == 0) {
-      if (!group.empty()) groups.push_back(group);
-      group.clear();
-      continue;
-    }
-    if (c == '[') ++depth;
-    if (c == ']') --depth;
-    if (c != '*') group += c;
-  }
-  if (!group.empty()) groups.push_back(group);
+  for (std::string_view group : GroupsOf(form)) groups.push_back(StarsOut(group));
   return groups;
 }
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "host/file_system.h"
+#include "host/posix_names_file_system.h"
 
 // Files held in memory, with faults that a test can inject into any
 // operation. Written bytes reach the file at once, so after a failure the
 // file shows exactly what got through.
-class MemoryFileSystem : public FileSystem {
+class MemoryFileSystem : public PosixNamesFileSystem {
  public:
   struct File {
     std::string data;
@@ -113,18 +113,6 @@ class MemoryFileSystem : public FileSystem {
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
   std::string TemporaryFolder() override { return ""; }
-  // Names as they are, compared by ASCII letters; no replace that keeps
-  // metadata (the renames keep what the disk keeps).
-  bool ReplaceKeepingMetadata(const std::string&, const std::string&, const std::string&) override {
-    return false;
-  }
-  bool OffersReplaceKeepingMetadata() override { return false; }
-  bool SameNameIgnoringCase(const std::string& a, const std::string& b) override {
-    return SameIgnoringCase(a, b);
-  }
-  bool IgnoresCase() override { return false; }
-  std::string AsTheHostReadsIt(const std::string& path) override { return path; }
-  std::string ShownPath(const std::string& path) override { return path; }
 
   static std::string Normalize(const std::string& path);
 

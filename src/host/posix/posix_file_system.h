@@ -7,13 +7,13 @@
 #include <set>
 #include <vector>
 
-#include "host/file_system.h"
+#include "host/posix_names_file_system.h"
 #include "host/host_error.h"
 
 class BackgroundWriter;
 
 // The host's disk through POSIX calls, errno mapped onto DOS run errors.
-class PosixFileSystem : public FileSystem {
+class PosixFileSystem : public PosixNamesFileSystem {
  public:
   PosixFileSystem();
   ~PosixFileSystem() override;
@@ -49,18 +49,6 @@ class PosixFileSystem : public FileSystem {
   bool Exchange(const std::string& a, const std::string& b) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
-  // Names as they are, compared by ASCII letters; no replace that keeps
-  // metadata (the renames keep what the disk keeps).
-  bool ReplaceKeepingMetadata(const std::string&, const std::string&, const std::string&) override {
-    return false;
-  }
-  bool OffersReplaceKeepingMetadata() override { return false; }
-  bool SameNameIgnoringCase(const std::string& a, const std::string& b) override {
-    return SameIgnoringCase(a, b);
-  }
-  bool IgnoresCase() override { return false; }
-  std::string AsTheHostReadsIt(const std::string& path) override { return path; }
-  std::string ShownPath(const std::string& path) override { return path; }
 
  private:
   // The writer of a file being written, made by its first write; null when
