@@ -203,6 +203,23 @@ inline size_t FindAnyOf(const char* p, size_t size, char a, char b, char c) {
   return i;
 }
 
+// Index of the first byte from 0x80 on (one that is not ASCII), or `size`.
+inline size_t FindNonAscii(const char* p, size_t size) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= size; i += 16) {
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+    if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i + 8 <= size; i += 8) {
+    uint64_t mask = Load(p + i) & kHighs;
+    if (mask) return i + FirstFlagged(mask);
+  }
+  while (i < size && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
 // Index of the first byte a JSON string cannot hold as it is (a control
 // character, a double quote, a backslash) or that may begin a multi-byte
 // character (0x80 and above), or `size`.

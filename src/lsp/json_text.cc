@@ -1,5 +1,6 @@
 #include "lsp/json_text.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/byte_scan.h"
@@ -114,9 +115,20 @@ size_t BlanksEditSize(TextPosition from, TextPosition to, size_t blanks, std::st
 
 void AppendBlanksEdit(std::string& out, TextPosition from, TextPosition to, size_t blanks, std::string_view text,
                       std::string_view more) {
-  out += "{\"range\":";
-  AppendRange(out, from, to);
-  out += ",\"newText\":\"";
+  // The range and the start of the new text, put together in one buffer
+  // and appended at once: an answer can hold an edit for every line.
+  static constexpr std::string_view kPieces[] = {"{\"range\":{\"start\":{\"line\":", ",\"character\":",
+                                                 "},\"end\":{\"line\":", ",\"character\":",
+                                                 "}},\"newText\":\""};
+  char head[128];
+  char* at = head;
+  const size_t numbers[] = {from.line, from.character, to.line, to.character};
+  for (size_t i = 0; i < 4; ++i) {
+    at = std::copy(kPieces[i].begin(), kPieces[i].end(), at);
+    at = std::to_chars(at, head + sizeof head, numbers[i]).ptr;
+  }
+  at = std::copy(kPieces[4].begin(), kPieces[4].end(), at);
+  out.append(head, at);
   out.append(blanks, ' ');
   // The pieces escaped one by one: a line end or blanks never complete a
   // character the piece before leaves unfinished.
