@@ -228,12 +228,20 @@ inline size_t FindJsonSpecial(const char* p, size_t size) {
 #if defined(__SSE2__)
   // Signed, every byte from 0x80 on is below 0x20 too.
   const __m128i limit = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-  for (; i + 16 <= size; i += 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+  const auto mask_at = [&](size_t at) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
     __m128i hits = _mm_or_si128(_mm_cmplt_epi8(x, limit),
                                 _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  for (; i + 16 <= size; i += 16) {
+    unsigned mask = mask_at(i);
     if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  // The tail in one window that ends with the text, overlapping the last.
+  if (i < size && size >= 16) {
+    unsigned mask = mask_at(size - 16) >> (i - (size - 16));
+    return mask ? i + static_cast<size_t>(__builtin_ctz(mask)) : size;
   }
 #endif
   for (; i + 8 <= size; i += 8) {
