@@ -120,21 +120,26 @@ __attribute__((target("avx2"))) bool Avx2(std::string_view text, size_t longest,
   size_t i = 0;
   for (; i + 33 <= size; i += 32) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(x, below), x);
-    if (!_mm256_movemask_epi8(low)) {
+    const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(x, below), x)));
+    if (!low) {
       // No line ends here: only the line's length can break the rule.
       if (i + 32 - cutter.start > longest) return false;
       continue;
     }
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
-    const __m256i is_cr = _mm256_cmpeq_epi8(x, cr), is_lf = _mm256_cmpeq_epi8(x, lf);
-    const __m256i bad =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, nul), _mm256_cmpeq_epi8(x, end_mark)),
-                        _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), is_cr));
-    if (_mm256_movemask_epi8(bad)) return false;
-    const uint64_t lfs = static_cast<uint32_t>(_mm256_movemask_epi8(is_lf));
-    const uint64_t others =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(_mm256_or_si256(is_cr, is_lf), low)));
+    const uint32_t lfs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, lf)));
+    const uint32_t crs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, cr)));
+    // Each CR needs an LF right after it, in this window or as the byte
+    // after it (which the loop's bound leaves in the text).
+    const uint32_t lf_after = (lfs >> 1) | (static_cast<uint32_t>(p[i + 32] == '\n') << 31);
+    if (crs & ~lf_after) return false;
+    const uint32_t others = low & ~(lfs | crs);
+    if (!others) {
+      // Only line ends, as in most windows: no byte below 32 to follow.
+      for (uint32_t ends = lfs; ends; ends &= ends - 1)
+        if (!cutter.End(i + static_cast<size_t>(__builtin_ctz(ends)))) return false;
+      continue;
+    }
+    if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(x, nul), _mm256_cmpeq_epi8(x, end_mark)))) return false;
     if (!cutter.Window(lfs, others, i)) return false;
   }
   return cutter.Finish(i, size);
