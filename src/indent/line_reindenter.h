@@ -155,7 +155,7 @@ class LineReindenter {
   short_runs::Copy(o + lead + blanks, code.data(), code.size());
   const size_t comment_at = lead + blanks + code.size() + gap;
   // 1 to 16 blanks.
-  if (gap) short_runs::FillBlanks(o + comment_at - gap, 1);
+  if (gap) short_runs::FillBlanks(o + comment_at - gap, gap);
   short_runs::Copy(o + comment_at, comment.data(), comment.size());
   return comment_at + comment.size();
 }
