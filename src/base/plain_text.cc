@@ -28,9 +28,21 @@ struct Cutter {
     if (length > 0 && text[at - 1] == '\r') --length;
     if (length > longest) return false;
     out.lines.push_back(std::string_view(text + start, length));
-    out.control_free.push_back(control ? 0 : 1);
+    if (control) Controlled();
     start = at + 1;
+    return true;
+  }
+
+  // Most lines have no byte below 32: `out.control_free` is filled with
+  // 1s up to a line that has one, which gets its 0, and to the end once
+  // the cut is done.
+  void Controlled() {
+    out.control_free.resize(out.lines.size() - 1, 1);
+    out.control_free.push_back(0);
     control = false;
+  }
+  bool Done() {
+    out.control_free.resize(out.lines.size(), 1);
     return true;
   }
 
@@ -55,9 +67,9 @@ struct Cutter {
       const size_t length = size - start;
       if (length > longest) return false;
       out.lines.push_back(std::string_view(text + start, length));
-      out.control_free.push_back(control ? 0 : 1);
+      if (control) Controlled();
     }
-    return true;
+    return Done();
   }
 
   // A window of `width` bytes at `at`: the masks of its LFs and of its
@@ -114,7 +126,13 @@ bool Sse2(std::string_view text, size_t longest, Lines& out) {
 __attribute__((target("avx2"))) bool Avx2(std::string_view text, size_t longest, Lines& out) {
   const char* const p = text.data();
   const size_t size = text.size();
+  std::vector<std::string_view>& lines = out.lines;
+  // The cutter does the windows with other bytes below 32, and the tail;
+  // the windows with only line ends are cut here, with the current line's
+  // start kept in a register.
   Cutter cutter{p, longest, out};
+  size_t start = 0;
+  uint32_t cr_carry = 0;  // 1: the window before ended with a CR
   const __m256i nul = _mm256_setzero_si256(), end_mark = _mm256_set1_epi8(26), cr = _mm256_set1_epi8('\r'),
                 lf = _mm256_set1_epi8('\n'), below = _mm256_set1_epi8(31);
   size_t i = 0;
@@ -123,7 +141,8 @@ __attribute__((target("avx2"))) bool Avx2(std::string_view text, size_t longest,
     const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(x, below), x)));
     if (!low) {
       // No line ends here: only the line's length can break the rule.
-      if (i + 32 - cutter.start > longest) return false;
+      if (i + 32 - start > longest) return false;
+      cr_carry = 0;
       continue;
     }
     const uint32_t lfs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, lf)));
@@ -133,15 +152,28 @@ __attribute__((target("avx2"))) bool Avx2(std::string_view text, size_t longest,
     const uint32_t lf_after = (lfs >> 1) | (static_cast<uint32_t>(p[i + 32] == '\n') << 31);
     if (crs & ~lf_after) return false;
     const uint32_t others = low & ~(lfs | crs);
-    if (!others) {
-      // Only line ends, as in most windows: no byte below 32 to follow.
-      for (uint32_t ends = lfs; ends; ends &= ends - 1)
-        if (!cutter.End(i + static_cast<size_t>(__builtin_ctz(ends)))) return false;
+    if (!others && !cutter.control) {
+      // Only line ends, as in most windows, after a line without a byte
+      // below 32 so far. The LFs a CR comes before:
+      const uint32_t after_cr = (crs << 1) | cr_carry;
+      for (uint32_t ends = lfs; ends; ends &= ends - 1) {
+        const unsigned bit = static_cast<unsigned>(__builtin_ctz(ends));
+        const size_t at = i + bit;
+        const size_t length = at - start - ((after_cr >> bit) & 1);
+        if (length > longest) return false;
+        lines.push_back(std::string_view(p + start, length));
+        start = at + 1;
+      }
+      cr_carry = crs >> 31;
       continue;
     }
     if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(x, nul), _mm256_cmpeq_epi8(x, end_mark)))) return false;
+    cutter.start = start;
     if (!cutter.Window(lfs, others, i)) return false;
+    start = cutter.start;
+    cr_carry = crs >> 31;
   }
+  cutter.start = start;
   return cutter.Finish(i, size);
 }
 

@@ -111,8 +111,10 @@ void LayOut(const LayoutInput& input, const LayoutOptions& options, LaidOutRun& 
     if constexpr (kStructure) continue;
 
     const bool is_last = i + 1 == lines.size();
-    if (is_last && last_line == LastLine::kUnchecked) continue;
     const int level_there = reindenter.level();
+    // Most lines: not the last, and the level not below 0.
+    if (level_there >= 0 && !is_last) continue;
+    if (is_last && last_line == LastLine::kUnchecked) continue;
     if (!reindenter.CheckNesting(is_last && last_line == LastLine::kEndsProgram)) continue;
     out.breaks.push_back({i, level_there});
     if (marker_lines) {

@@ -150,10 +150,12 @@ class LineReindenter {
   // In one piece: the blanks, the code, the gap and the comment, each
   // written over what spilled past the one before. A byte-order mark
   // first, where the line had it.
+  // Most lines have code and no comment.
   if (lead) short_runs::Copy(o, text, lead);
   short_runs::FillBlanks(o + lead, blanks);
-  short_runs::Copy(o + lead + blanks, code.data(), code.size());
+  if (!code.empty()) short_runs::Copy(o + lead + blanks, code.data(), code.size());
   const size_t comment_at = lead + blanks + code.size() + gap;
+  if (comment.empty()) return comment_at;
   // 1 to 16 blanks.
   if (gap) short_runs::FillBlanks(o + comment_at - gap, gap);
   short_runs::Copy(o + comment_at, comment.data(), comment.size());
