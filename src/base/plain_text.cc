@@ -123,55 +123,69 @@ bool Sse2(std::string_view text, size_t longest, Lines& out) {
 #endif
 
 #if ZUNDREL_SCAN_AVX2
+// The masks of 64 bytes at p, two windows of 32: bit k set where
+// p[k] == c, or where p[k] is below 32.
+__attribute__((target("avx2"))) inline uint64_t Mask64(__m256i low, __m256i high, __m256i c) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, c))) |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, c)))) << 32;
+}
+__attribute__((target("avx2"))) inline uint64_t BelowMask64(__m256i low, __m256i high) {
+  const __m256i below = _mm256_set1_epi8(31);
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(low, below), low))) |
+         static_cast<uint64_t>(static_cast<uint32_t>(
+             _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(high, below), high))))
+             << 32;
+}
+
 __attribute__((target("avx2"))) bool Avx2(std::string_view text, size_t longest, Lines& out) {
   const char* const p = text.data();
   const size_t size = text.size();
   std::vector<std::string_view>& lines = out.lines;
   // The cutter does the windows with other bytes below 32, and the tail;
   // the windows with only line ends are cut here, with the current line's
-  // start kept in a register.
+  // start kept in a register. A window is 64 bytes, about two lines.
   Cutter cutter{p, longest, out};
   size_t start = 0;
-  uint32_t cr_carry = 0;  // 1: the window before ended with a CR
+  uint64_t cr_carry = 0;  // 1: the window before ended with a CR
   const __m256i nul = _mm256_setzero_si256(), end_mark = _mm256_set1_epi8(26), cr = _mm256_set1_epi8('\r'),
-                lf = _mm256_set1_epi8('\n'), below = _mm256_set1_epi8(31);
+                lf = _mm256_set1_epi8('\n');
   size_t i = 0;
-  for (; i + 33 <= size; i += 32) {
+  for (; i + 65 <= size; i += 64) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    const uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(x, below), x)));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+    const uint64_t low = BelowMask64(x, y);
     if (!low) {
       // No line ends here: only the line's length can break the rule.
-      if (i + 32 - start > longest) return false;
+      if (i + 64 - start > longest) return false;
       cr_carry = 0;
       continue;
     }
-    const uint32_t lfs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, lf)));
-    const uint32_t crs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, cr)));
+    const uint64_t lfs = Mask64(x, y, lf), crs = Mask64(x, y, cr);
     // Each CR needs an LF right after it, in this window or as the byte
     // after it (which the loop's bound leaves in the text).
-    const uint32_t lf_after = (lfs >> 1) | (static_cast<uint32_t>(p[i + 32] == '\n') << 31);
+    const uint64_t lf_after = (lfs >> 1) | (static_cast<uint64_t>(p[i + 64] == '\n') << 63);
     if (crs & ~lf_after) return false;
-    const uint32_t others = low & ~(lfs | crs);
+    const uint64_t others = low & ~(lfs | crs);
     if (!others && !cutter.control) {
       // Only line ends, as in most windows, after a line without a byte
       // below 32 so far. The LFs a CR comes before:
-      const uint32_t after_cr = (crs << 1) | cr_carry;
-      for (uint32_t ends = lfs; ends; ends &= ends - 1) {
-        const unsigned bit = static_cast<unsigned>(__builtin_ctz(ends));
+      const uint64_t after_cr = (crs << 1) | cr_carry;
+      for (uint64_t ends = lfs; ends; ends &= ends - 1) {
+        const unsigned bit = static_cast<unsigned>(__builtin_ctzll(ends));
         const size_t at = i + bit;
         const size_t length = at - start - ((after_cr >> bit) & 1);
         if (length > longest) return false;
         lines.push_back(std::string_view(p + start, length));
         start = at + 1;
       }
-      cr_carry = crs >> 31;
+      cr_carry = crs >> 63;
       continue;
     }
-    if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(x, nul), _mm256_cmpeq_epi8(x, end_mark)))) return false;
+    if (Mask64(x, y, nul) | Mask64(x, y, end_mark)) return false;
     cutter.start = start;
     if (!cutter.Window(lfs, others, i)) return false;
     start = cutter.start;
-    cr_carry = crs >> 31;
+    cr_carry = crs >> 63;
   }
   cutter.start = start;
   return cutter.Finish(i, size);
