@@ -15,8 +15,8 @@ size_t WindowFeed::NextNotFlowing(size_t from, size_t to) const {
   size_t i = from;
   while (i < to) {
     // A laid-out line is blanks around its code and comment: it has no
-    // control characters where its source line has none. A marker has
-    // none.
+    // control characters other than tabs where its source line has none.
+    // A marker has none.
     const LaidOutRow& row = rows[i];
     if (row.marker) {
       ++i;

@@ -13,8 +13,8 @@
 // markers are found from the run's breaks (each marker right after the row
 // of its break's line), and whether a row is flowing (without control
 // characters other than tabs) is known from its source line where the
-// reading found no byte below 32: only the rows of the other lines are
-// looked at, those in between passed over at once.
+// reading found no byte below 32 but tabs: only the rows of the other
+// lines are looked at, those in between passed over at once.
 class WindowFeed final : WindowRows {
  public:
   // `bytes`: where the lines' bytes start (LaidOutLines::data, or the

@@ -54,9 +54,14 @@ void LayOut(const LayoutInput& input, const LayoutOptions& options, LaidOutRun& 
   // The line end: both bytes are stored after each line (one or none past
   // a shorter end is written over by the next line), not copied by a call.
   const size_t end_size = options.line_end.size();
-  const char end_first = end_size > 0 ? options.line_end[0] : '\n';
-  const char end_second = end_size > 1 ? options.line_end[1] : '\n';
+  char end_bytes[2] = {'\n', '\n'};
+  if (end_size > 0) end_bytes[0] = options.line_end[0];
+  if (end_size > 1) end_bytes[1] = options.line_end[1];
+  uint16_t end_pair;
+  std::memcpy(&end_pair, end_bytes, 2);
   const LayoutFaultForTests fault = g_layout_fault_for_tests;
+  // Blank lines written empty or the tests' seam: on most runs neither.
+  const bool after_line = empty_blank_lines || fault;
   std::string cased_text;  // the line with its keywords cased
   const size_t marker_length = std::strlen(kNestingErrorMarker);
   // Kept here rather than in `out` while the lines are written, so that
@@ -65,8 +70,7 @@ void LayOut(const LayoutInput& input, const LayoutOptions& options, LaidOutRun& 
   // Ends the row of `length` characters written at buffer + size.
   const auto ended = [&](size_t length, size_t line, bool marker) {
     char* const text = buffer + size;
-    text[length] = end_first;
-    text[length + 1] = end_second;
+    std::memcpy(text + length, &end_pair, 2);
     size += length + end_size;
     out.rows.push_back({std::string_view(text, length), static_cast<uint32_t>(line), marker});
   };
@@ -99,8 +103,10 @@ void LayOut(const LayoutInput& input, const LayoutOptions& options, LaidOutRun& 
       break;
     }
     // A blank line keeps only the byte-order mark it may begin with.
-    if (empty_blank_lines && !as_written && IsBlank(line)) length = line.lead;
-    if (fault) fault(at, length, i);
+    if (after_line) {
+      if (empty_blank_lines && !as_written && IsBlank(line)) length = line.lead;
+      if (fault) fault(at, length, i);
+    }
     if (!KeepsMeaning(line.text, std::string_view(at, length), kCasing)) {
       out.error = FormatError{FormatError::kMeaningChanged};
       break;

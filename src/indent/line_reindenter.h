@@ -121,13 +121,18 @@ class LineReindenter {
   constexpr long kCommentLineExtra = 2;
   const LineParts& parts = line.parts;
   const bool code = !parts.code.empty();
-  const long change = !code ? 0 : kind == StatementClass::kOpener ? 1 : kind == StatementClass::kCloser ? -1 : 0;
+  // From the class's value, without a branch for each: an opener moves
+  // the level up, a closer down; a continuation and a closer stand at the
+  // block's level, an opener at the level it opens, any other statement
+  // one level in. A comment line stands 2 further in than the level.
+  static_assert(static_cast<int>(StatementClass::kContinuation) == -2 &&
+                static_cast<int>(StatementClass::kCloser) == -1 && static_cast<int>(StatementClass::kPlain) == 0 &&
+                static_cast<int>(StatementClass::kOpener) == 1);
+  const long k = code ? static_cast<long>(kind) : -2;
+  const long change = static_cast<long>(k == 1) - static_cast<long>(k == -1);
   if (L > 32767 || L + change > 32767) Overflow();
-  // The blanks: w a level, 32767 at the most. A comment line stands 2
-  // further in; a continuation and a closer stand at the block's level,
-  // an opener at the level it opens, any other statement one level in.
-  const bool at_level = !code || kind == StatementClass::kContinuation || kind == StatementClass::kCloser;
-  long blanks = w * (at_level ? L : L + 1);
+  // The blanks: w a level, 32767 at the most.
+  long blanks = w * (L + static_cast<long>(k >= 0));
   if (blanks > 32767 || blanks < -32768) Overflow();
   if (!code) {
     if (blanks + kCommentLineExtra > 32767) Overflow();
