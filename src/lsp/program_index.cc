@@ -79,7 +79,7 @@ std::vector<Block> BlocksOf(const DocumentLines& lines) {
   const size_t count = lines.ProgramLineCount();
   for (size_t i = 0; i < count; ++i) {
     const LineClass& c = lines.ClassOf(i);
-    if (c.too_long || c.code_size == 0) {
+    if (c.too_long || !c.steps) {
       reader.Read(std::string_view());
       continue;
     }

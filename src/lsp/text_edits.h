@@ -50,9 +50,9 @@ class LineEdits {
     bool sideways;
   };
   void Add(size_t line, bool insert, size_t to_units, std::string_view text, bool line_end);
-  void AppendEdit(std::string& out, const Edit& edit) const;
-  // The bytes AppendEdit appends for it.
-  size_t EditSize(const Edit& edit) const;
+  // The edit's JSON written at `out`, and the most bytes it can take.
+  char* WriteEdit(char* out, const Edit& edit) const;
+  size_t MostEditSize(const Edit& edit) const;
 
   const DocumentLines& document_;
   PositionEncoding encoding_;
@@ -63,6 +63,8 @@ class LineEdits {
   std::deque<Edit> edits_;
   // The new texts, in blocks that are never moved once written.
   std::vector<std::string> blocks_;
+  // The bytes of the edits' JSON, counted as they come.
+  size_t json_size_ = 0;
 };
 
 #endif  // ZUNDREL_LSP_TEXT_EDITS_H_
