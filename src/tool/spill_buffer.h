@@ -38,7 +38,8 @@ class SpillBuffer {
   // until then). Host failures are thrown as HostError.
   std::function<size_t(char* buffer, size_t size)> Reading();
   // Lets go of every byte, its file removed (what the host kept of it
-  // freed): for bytes that are not needed after all. Never throws.
+  // freed) once no function that Reading gave is kept: for bytes that are
+  // not needed after all. Never throws.
   void Discard();
 
  private:
