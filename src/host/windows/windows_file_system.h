@@ -63,8 +63,9 @@ class WindowsFileSystem : public FileSystem {
   bool Exchange(const std::string& a, const std::string& b) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
-  // The user's temporary folder (GetTempPathW: TMP, TEMP, else the
-  // profile's own, which its ACL keeps to the user), with "/" for each
+  // The user's temporary folder (GetTempPathW: TMP, else TEMP, which
+  // Windows sets to one in the user's profile, kept to the user by its
+  // ACL; else the profile itself), with "/" for each
   // "\\" and none at the end; "" where Windows gives none.
   std::string TemporaryFolder() override;
   // Opened shared with nobody, which fails while any other handle reads or
