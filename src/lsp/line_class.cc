@@ -43,6 +43,7 @@ LineClass ClassOfLine(std::string_view line, bool first_line) {
   result.kind = classified.kind;
   result.flush_left = classified.flush_left;
   result.steps = ShapeOf(classified.parts.code).count > 0;
+  result.dollar_in_comment = classified.parts.comment.find('$') != std::string_view::npos;
   return result;
 }
 

@@ -31,6 +31,9 @@ struct LineClass {
   // The code holds a block statement (ShapeOf finds a step in it): most
   // lines hold none, and the structure's reading passes them by.
   bool steps : 1 = false;
+  // The comment holds a $, as a metacommand ($INCLUDE) needs: the lines
+  // looked at for $INCLUDEs are these few.
+  bool dollar_in_comment : 1 = false;
 };
 
 // The class of a line of editor text (UTF-8, without its line end), read

@@ -33,6 +33,7 @@ void ExpectSameAsFresh(const DocumentLines& kept, const std::string& text) {
     EXPECT_EQ(held.comment_size, fresh.comment_size);
     EXPECT_EQ(held.flush_left, fresh.flush_left);
     EXPECT_EQ(held.steps, fresh.steps);
+    EXPECT_EQ(held.dollar_in_comment, fresh.dollar_in_comment);
   }
   EXPECT_EQ(kept.EndMark(), text.find('\x1a'));
   EXPECT_EQ(kept.FirstNul(), text.find('\0'));
@@ -132,4 +133,21 @@ TEST(LspLineClass, StepsWhereTheCodeHoldsABlockStatement) {
       {"PRINT \"DO\"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(ClassOfLine(c.line).steps, c.steps) << c.line;
+}
+
+// Whether a line's comment holds a $ (where a metacommand may stand): a $
+// in the code, or in a string, is none.
+TEST(LspLineClass, DollarInTheCommentOnly) {
+  const struct {
+    const char* line;
+    bool dollar;
+  } cases[] = {
+      {"' $INCLUDE: 'a.bi'", true},
+      {"REM $DYNAMIC", true},
+      {"A$ = \"x\" ' name", false},
+      {"PRINT \"'$\"", false},
+      {"X = 1 ' costs $5", true},
+      {"PRINT A$", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassOfLine(c.line).dollar_in_comment, c.dollar) << c.line;
 }
