@@ -58,6 +58,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -618,16 +619,23 @@ def measure_check(rounds, work, programs):
     source = os.path.join(work, "CHECK.ORIG")
     make_source(source, kind, 100 * 1000 * 1000, programs)
     times = {name: [] for name in binaries}
+    processor = {name: [] for name in binaries}
     for i in range(rounds):
         for name in (("with", "without") if i % 2 == 0 else ("without", "with")):
             for leftover in ("C.BAK", "C.BAS"):
                 if os.path.exists(os.path.join(work, leftover)):
                     os.remove(os.path.join(work, leftover))
             fresh_copy(source, os.path.join(work, "C.BAS"))
+            before = resource.getrusage(resource.RUSAGE_CHILDREN)
             times[name].append(timed([binaries[name], "C"], work)[0])
-    with_check, without_check = statistics.median(times["with"]), statistics.median(times["without"])
-    print(f"meaning check, DOS pass on 100 MB {kind}: {with_check:.3f} s with it, {without_check:.3f} s without, "
-          f"{with_check / without_check:.3f} times")
+            after = resource.getrusage(resource.RUSAGE_CHILDREN)
+            processor[name].append(after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
+    for label, figures in (("wall", times), ("processor", processor)):
+        with_check, without_check = statistics.median(figures["with"]), statistics.median(figures["without"])
+        ratios = [a / b for a, b in zip(figures["with"], figures["without"])]
+        print(f"meaning check, DOS pass on 100 MB {kind}, {label} time: {with_check:.3f} s with it, "
+              f"{without_check:.3f} s without, {with_check / without_check:.3f} times "
+              f"(round by round {statistics.median(ratios):.3f}, {min(ratios):.3f} to {max(ratios):.3f})")
     if shutil.which("valgrind"):
         small = os.path.join(work, "C.BAS")
         counts = {}

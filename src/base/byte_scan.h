@@ -203,6 +203,23 @@ inline size_t FindAnyOf(const char* p, size_t size, char a, char b, char c) {
   return i;
 }
 
+// Index of the first byte from 0x80 on (one that is not ASCII), or `size`.
+inline size_t FindNonAscii(const char* p, size_t size) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= size; i += 16) {
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+    if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i + 8 <= size; i += 8) {
+    uint64_t mask = Load(p + i) & kHighs;
+    if (mask) return i + FirstFlagged(mask);
+  }
+  while (i < size && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
 // Index of the first byte a JSON string cannot hold as it is (a control
 // character, a double quote, a backslash) or that may begin a multi-byte
 // character (0x80 and above), or `size`.
@@ -211,12 +228,20 @@ inline size_t FindJsonSpecial(const char* p, size_t size) {
 #if defined(__SSE2__)
   // Signed, every byte from 0x80 on is below 0x20 too.
   const __m128i limit = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-  for (; i + 16 <= size; i += 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+  const auto mask_at = [&](size_t at) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
     __m128i hits = _mm_or_si128(_mm_cmplt_epi8(x, limit),
                                 _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  for (; i + 16 <= size; i += 16) {
+    unsigned mask = mask_at(i);
     if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  // The tail in one window that ends with the text, overlapping the last.
+  if (i < size && size >= 16) {
+    unsigned mask = mask_at(size - 16) >> (i - (size - 16));
+    return mask ? i + static_cast<size_t>(__builtin_ctz(mask)) : size;
   }
 #endif
   for (; i + 8 <= size; i += 8) {

@@ -14,13 +14,13 @@
 //
 // One pass over the text, 32 bytes at a time where the processor has AVX2
 // (looked up once, at run time), else 16 with SSE2, else a byte at a time,
-// finds the line ends and, for each line, whether it has any byte below 32
-// (a tab, a control character), which a screen cannot show as it is.
+// finds the line ends and, for each line, whether it has a control byte
+// (below 32, other than a tab), which a screen cannot show as it is.
 namespace plain_text {
 
 struct Lines {
   std::vector<std::string_view> lines;  // views into the text, without line ends
-  std::vector<uint8_t> control_free;    // 1: the line has no byte below 32
+  std::vector<uint8_t> control_free;    // 1: the line has no byte below 32 but tabs
 };
 
 // Appends the lines of `text`, which ends with an LF or is the file's

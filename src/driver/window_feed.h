@@ -9,10 +9,12 @@
 
 // Shows a laid-out batch's rows in the window in order, up to a point,
 // with the two tones just before each marker line. The rows are the
-// engine's (run.rows): only those the window puts in are asked for, and
-// each is looked at once on its way past, for whether it is a flowing row
-// (without control characters other than tabs, known from its source line
-// where the reading found no byte below 32) and whether it is a marker.
+// engine's (run.rows): only those the window puts in are asked for. The
+// markers are found from the run's breaks (each marker right after the row
+// of its break's line), and whether a row is flowing (without control
+// characters other than tabs) is known from its source line where the
+// reading found no byte below 32 but tabs: only the rows of the other
+// lines are looked at, those in between passed over at once.
 class WindowFeed final : WindowRows {
  public:
   // `bytes`: where the lines' bytes start (LaidOutLines::data, or the
@@ -33,6 +35,7 @@ class WindowFeed final : WindowRows {
   const LaidOutLines& lines_;
   const char* const base_;
   size_t shown_ = 0;
+  size_t next_break_ = 0;  // the first break whose marker is not shown yet
 };
 
 #endif  // ZUNDREL_DRIVER_WINDOW_FEED_H_

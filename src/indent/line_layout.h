@@ -117,8 +117,10 @@ enum class LastLine {
   kUnchecked,    // by an error in the look for the end: its nesting is not checked
 };
 
-// Room one line and its marker can take in the buffer, line ends included.
+// Room one line and its marker can take in the buffer, line ends included,
+// and the bytes past a line its blanks may be written over.
 constexpr size_t kLayoutRoomPerLine = 2 * (LineReindenter::kLongestLine + 2);
+static_assert(kLayoutRoomPerLine >= LineReindenter::kLineRoom + 2 * 2 + 64, "a line, its marker and the line ends");
 
 // One line put out.
 struct LaidOutRow {

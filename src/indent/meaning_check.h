@@ -160,6 +160,19 @@ inline size_t Lead(const char* p, size_t n) {
   return SkipBlanks(p, 0, n);
 }
 
+// Whether p[0..d) are all blanks, in a line of len >= d bytes: one
+// block of the line's first bytes where the line is long enough to hold
+// it, as the run is mostly a few blanks.
+inline bool BlankHead(const char* p, size_t d, size_t len) {
+  if (d == 0) return true;
+  if (d > 16) return SkipBlanks(p, 0, d) == d;
+  const unsigned want = (2u << (d - 1)) - 1;  // bits 0 to d - 1
+  if (len >= 16) return (BlankMask16(p) & want) == want;
+  if (d <= 8 && len >= 8) return (BlankMask8(p) & want) == want;
+  if (d <= 4 && len >= 4) return (BlankMask4(p) & want) == want;
+  return SkipBlanks(p, 0, d) == d;
+}
+
 // The rule itself, for any two lines: the non-blank bytes agree, in order.
 // From s[i] and o[j] on, their first non-blanks: the runs where both
 // agree compared at once, blanks passed over where they differ.
@@ -172,18 +185,26 @@ inline bool KeepsMeaning(std::string_view source, std::string_view laid_out, boo
   // The benchmark's build without the check, to measure what it costs.
   if (!keyword_case_asked) return true;
 #endif
+  using meaning_check::BlankHead;
   using meaning_check::Lead;
+  using meaning_check::SameBytes;
   const char* const s = source.data();
   const char* const o = laid_out.data();
   const size_t n = source.size(), m = laid_out.size();
-  // Most source lines begin with their first non-blank; most laid-out
-  // lines with blanks.
+  // Most lines are only given other leading blanks, and most of those
+  // already began with blanks: then the shorter line is the end of the
+  // longer, and what the longer has before it is blanks. Two compares of
+  // fixed places, without looking for where either line's text begins.
+  if (n <= m ? BlankHead(o, m - n, m) && SameBytes(s, o + (m - n), n)
+             : BlankHead(s, n - m, n) && SameBytes(s + (n - m), o, m))
+    return true;
+  // Else, where the source's leading blanks held a tab: from each line's
+  // first non-blank on, the same bytes in both keep the meaning under
+  // either rule. The rest (a comment moved to the grid, trailing blanks
+  // dropped, keywords cased) goes through the rule itself.
   const size_t i = n == 0 || !meaning_check::IsBlank(s[0]) ? 0 : Lead(s, n);
   const size_t j = Lead(o, m);
-  // Most lines are only given other leading blanks: the rest, from the
-  // first non-blank on, is the same bytes in both, which keeps the meaning
-  // under either rule.
-  if (n - i == m - j && meaning_check::SameBytes(s + i, o + j, n - i)) return true;
+  if (n - i == m - j && SameBytes(s + i, o + j, n - i)) return true;
   if (keyword_case_asked) return KeepsMeaningCased(source, laid_out);
   return meaning_check::SameBeyondBlanksFrom(s, n, o, m, i, j);
 }

@@ -87,7 +87,7 @@ LayoutResult LayOutDocumentLines(const DocumentLines& document, size_t from, siz
       const LineClass& line_class = document.ClassOf(i);
       ClassifiedLine& line = chunk.emplace_back(
           ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch[i - chunk_from]), line_class));
-      const LineLevels levels = structure.Read(line.parts.code);
+      const LineLevels levels = structure.Read(ShapeOfLine(line.parts.code, line_class), line.parts.code);
       line.stand = line.parts.code.empty() ? levels.before : levels.stand;
     }
     const LastLine last = chunk_to < stop ? LastLine::kFollowed
@@ -138,14 +138,27 @@ std::optional<LayoutResult> FaultsWithoutLayout(const DocumentLines& document, i
   for (size_t i = 0; i < count; ++i) {
     const LineClass& line_class = document.ClassOf(i);
     if (line_class.too_long) return std::nullopt;
-    const std::string_view bytes = EngineLine(document.ProgramLine(i), line_class, scratch);
-    const ClassifiedLine line = ClassifiedOf(bytes, line_class);
-    const LineLevels levels = structure.Read(line.parts.code);
+    // A line without a block statement is passed by: its code is not read,
+    // and its bytes with its line end stand for its length (the engine's
+    // bytes are no more) unless they are too many.
+    size_t length = (i + 1 < document.LineCount() ? document.LineBegin(i + 1) : document.Size()) -
+                    document.LineBegin(i);
+    LineLevels levels;
+    if (line_class.steps) {
+      const std::string_view bytes = EngineLine(document.ProgramLine(i), line_class, scratch);
+      const std::string_view code = ClassifiedOf(bytes, line_class).parts.code;
+      levels = structure.Read(ShapeOf(code), code);
+      length = bytes.size();
+    } else {
+      levels = structure.Pass();
+    }
     // A line laid out has at most w x (its level + 1) blanks, then its text
     // and a gap: when that fits, it cannot fail.
     const long deepest = std::max(levels.before, levels.after) + 1;
-    if (deepest > kHighestLevel ||
-        static_cast<long>(indent_width) * deepest + kSlack + static_cast<long>(bytes.size()) > 32767)
+    if (deepest > kHighestLevel) return std::nullopt;
+    const long room = 32767 - kSlack - static_cast<long>(indent_width) * deepest;
+    if (static_cast<long>(length) > room &&
+        static_cast<long>(EngineLine(document.ProgramLine(i), line_class, scratch).size()) > room)
       return std::nullopt;
   }
   return Finished(result, LayoutState{}, true);
@@ -186,7 +199,7 @@ void KeptLineStarts::ReadUpTo(const DocumentLines& document, size_t line) {
     }
     const ClassifiedLine classified =
         ClassifiedOf(EngineLine(document.ProgramLine(i), line_class, scratch), line_class);
-    structure.Read(classified.parts.code);
+    structure.Read(ShapeOfLine(classified.parts.code, line_class), classified.parts.code);
     structure.faults().clear();
     LayoutShift shift;
     shift.Add(classified, KeptRegions::kMarked);

@@ -1,6 +1,8 @@
 #include "lsp/json_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "base/byte_scan.h"
 #include "lsp/utf8_text.h"
@@ -52,8 +54,18 @@ void AppendEscaped(std::string& out, std::string_view text) {
   ForEachEscapedPiece(text, [&](std::string_view piece) { out.append(piece); });
 }
 
+char* WriteEscaped(char* out, std::string_view text) {
+  ForEachEscapedPiece(text, [&](std::string_view piece) {
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  });
+  return out;
+}
+
 // The bytes AppendEscaped writes for `text`, counted without writing them.
 size_t EscapedSize(std::string_view text) {
+  // Most texts need no escape.
+  if (byte_scan::FindJsonSpecial(text.data(), text.size()) == text.size()) return text.size();
   size_t size = 0;
   ForEachEscapedPiece(text, [&](std::string_view piece) { size += piece.size(); });
   return size;
@@ -61,11 +73,47 @@ size_t EscapedSize(std::string_view text) {
 
 size_t DigitsOf(size_t n) {
   size_t digits = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++digits;
+  for (; n >= 10000; n /= 10000) digits += 4;
+  return digits + (n >= 10) + (n >= 100) + (n >= 1000);
+}
+
+// `n` in decimal at `out`, two digits at a time from the last; the end.
+char* WriteNumber(char* out, size_t n) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* const end = out + DigitsOf(n);
+  char* at = end;
+  while (n >= 100) {
+    const size_t pair = (n % 100) * 2;
+    n /= 100;
+    *--at = kPairs[pair + 1];
+    *--at = kPairs[pair];
   }
-  return digits;
+  if (n >= 10) {
+    *--at = kPairs[n * 2 + 1];
+    *--at = kPairs[n * 2];
+  } else {
+    *--at = static_cast<char>('0' + n);
+  }
+  return end;
+}
+
+// The longest an escape makes a byte (a control character as \u00XX).
+constexpr size_t kLongestEscape = 6;
+// An edit's bytes but for its numbers and texts (as WriteBlanksEdit puts
+// them), and the most its four numbers can take.
+constexpr size_t kEditFixed = sizeof("{\"range\":{\"start\":{\"line\":,\"character\":},\"end\":{\"line\":,"
+                                     "\"character\":}},\"newText\":\"\"}") - 1;
+constexpr size_t kNumbersMost = 4 * 20;
+
+// A piece of fixed text at `out`, of a size known when compiling (so the
+// copy is a few moves); past it.
+template <size_t N>
+char* Put(char* out, const char (&piece)[N]) {
+  std::memcpy(out, piece, N - 1);
+  return out + N - 1;
 }
 
 }  // namespace
@@ -105,22 +153,34 @@ void AppendEdit(std::string& out, TextPosition from, TextPosition to, std::strin
 
 size_t BlanksEditSize(TextPosition from, TextPosition to, size_t blanks, std::string_view text,
                       std::string_view more) {
-  // {"range":{"start":{"line":L,"character":C},"end":{"line":L,"character":C}},"newText":"..."}
-  constexpr size_t kFixed = sizeof("{\"range\":{\"start\":{\"line\":,\"character\":},\"end\":{\"line\":,"
-                                   "\"character\":}},\"newText\":\"\"}") - 1;
-  return kFixed + DigitsOf(from.line) + DigitsOf(from.character) + DigitsOf(to.line) + DigitsOf(to.character) +
+  return kEditFixed + DigitsOf(from.line) + DigitsOf(from.character) + DigitsOf(to.line) + DigitsOf(to.character) +
          blanks + EscapedSize(text) + EscapedSize(more);
+}
+
+size_t MostBlanksEditSize(size_t blanks, size_t text_bytes) {
+  return kEditFixed + kNumbersMost + blanks + kLongestEscape * text_bytes;
+}
+
+char* WriteBlanksEdit(char* out, TextPosition from, TextPosition to, size_t blanks, std::string_view text,
+                      std::string_view more) {
+  out = WriteNumber(Put(out, "{\"range\":{\"start\":{\"line\":"), from.line);
+  out = WriteNumber(Put(out, ",\"character\":"), from.character);
+  out = WriteNumber(Put(out, "},\"end\":{\"line\":"), to.line);
+  out = WriteNumber(Put(out, ",\"character\":"), to.character);
+  out = Put(out, "}},\"newText\":\"");
+  std::memset(out, ' ', blanks);
+  out += blanks;
+  // The pieces escaped one by one: a line end or blanks never complete a
+  // character the piece before leaves unfinished.
+  out = WriteEscaped(out, text);
+  out = WriteEscaped(out, more);
+  return Put(out, "\"}");
 }
 
 void AppendBlanksEdit(std::string& out, TextPosition from, TextPosition to, size_t blanks, std::string_view text,
                       std::string_view more) {
-  out += "{\"range\":";
-  AppendRange(out, from, to);
-  out += ",\"newText\":\"";
-  out.append(blanks, ' ');
-  // The pieces escaped one by one: a line end or blanks never complete a
-  // character the piece before leaves unfinished.
-  AppendEscaped(out, text);
-  AppendEscaped(out, more);
-  out += "\"}";
+  const size_t size = out.size();
+  out.resize(size + MostBlanksEditSize(blanks, text.size() + more.size()));
+  char* const end = WriteBlanksEdit(out.data() + size, from, to, blanks, text, more);
+  out.resize(static_cast<size_t>(end - out.data()));
 }

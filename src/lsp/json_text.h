@@ -28,5 +28,14 @@ void AppendBlanksEdit(std::string& out, TextPosition from, TextPosition to, size
 // The bytes AppendBlanksEdit appends, counted without writing them.
 size_t BlanksEditSize(TextPosition from, TextPosition to, size_t blanks, std::string_view text,
                       std::string_view more = {});
+// The most bytes an edit with `blanks` blanks and `text_bytes` bytes of
+// text (the line's and its line end) can take: each byte escaped at its
+// longest.
+size_t MostBlanksEditSize(size_t blanks, size_t text_bytes);
+// AppendBlanksEdit into `out`, which has room for MostBlanksEditSize:
+// what a large answer's edits are written with, a buffer at a time. Gives
+// the end of the bytes written.
+char* WriteBlanksEdit(char* out, TextPosition from, TextPosition to, size_t blanks, std::string_view text,
+                      std::string_view more = {});
 
 #endif  // ZUNDREL_LSP_JSON_TEXT_H_

@@ -42,6 +42,8 @@ LineClass ClassOfLine(std::string_view line, bool first_line) {
   result.first_word_size = static_cast<uint16_t>(classified.parts.first_word.size());
   result.kind = classified.kind;
   result.flush_left = classified.flush_left;
+  result.steps = ShapeOf(classified.parts.code).count > 0;
+  result.dollar_in_comment = classified.parts.comment.find('$') != std::string_view::npos;
   return result;
 }
 
@@ -61,4 +63,8 @@ ClassifiedLine ClassifiedOf(std::string_view bytes, const LineClass& line_class)
   line.flush_left = line_class.flush_left;
   line.lead = line_class.bom ? static_cast<uint8_t>(kByteOrderMark.size()) : 0;
   return line;
+}
+
+LineShape ShapeOfLine(std::string_view code, const LineClass& line_class) {
+  return line_class.steps ? ShapeOf(code) : LineShape{};
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "indent/line_reindenter.h"
+#include "structure/program_structure.h"
 
 // What the engine finds in one line of a document (ClassifyLine), kept
 // small for every line of a document that stays open: offsets into the
@@ -17,15 +18,22 @@ struct LineClass {
   uint16_t comment_begin = 0, comment_size = 0;
   uint16_t first_word_size = 0;
   StatementClass kind = StatementClass::kPlain;
-  bool flush_left = false;
+  // One bit each, so that the class stays 16 bytes.
+  bool flush_left : 1 = false;
   // The engine's bytes are the line's own (all of it ASCII): nothing to
   // convert either way.
-  bool ascii = true;
+  bool ascii : 1 = true;
   // Longer than the engine lays out (kLongestLine); nothing else is set.
-  bool too_long = false;
+  bool too_long : 1 = false;
   // The document's first line begins with a byte-order mark (U+FEFF): its
   // three bytes stay before the line as they are, outside the program.
-  bool bom = false;
+  bool bom : 1 = false;
+  // The code holds a block statement (ShapeOf finds a step in it): most
+  // lines hold none, and the structure's reading passes them by.
+  bool steps : 1 = false;
+  // The comment holds a $, as a metacommand ($INCLUDE) needs: the lines
+  // looked at for $INCLUDEs are these few.
+  bool dollar_in_comment : 1 = false;
 };
 
 // The class of a line of editor text (UTF-8, without its line end), read
@@ -37,5 +45,8 @@ LineClass ClassOfLine(std::string_view line, bool first_line = false);
 // converted into `scratch`) and its ClassifiedLine, with views into them.
 std::string_view EngineLine(std::string_view line, const LineClass& line_class, std::string& scratch);
 ClassifiedLine ClassifiedOf(std::string_view engine_bytes, const LineClass& line_class);
+// The block statements of a line's code (its ClassifiedOf parts.code), as
+// ShapeOf reads them; none read for a line whose class holds none.
+LineShape ShapeOfLine(std::string_view code, const LineClass& line_class);
 
 #endif  // ZUNDREL_LSP_LINE_CLASS_H_

@@ -1,5 +1,6 @@
 #include "lsp/position_encoding.h"
 
+#include "base/byte_scan.h"
 #include "lsp/utf8_text.h"
 
 namespace {
@@ -18,12 +19,17 @@ const char* EncodingName(PositionEncoding encoding) {
 size_t UnitsIn(std::string_view line, PositionEncoding encoding) {
   if (encoding == PositionEncoding::kUtf8) return line.size();
   size_t units = 0;
-  for (size_t at = 0; at < line.size();) {
+  for (size_t at = 0;;) {
+    // A run of ASCII, a unit a byte, many bytes at a time; then the
+    // character after it.
+    const size_t ascii = byte_scan::FindNonAscii(line.data() + at, line.size() - at);
+    units += ascii;
+    at += ascii;
+    if (at >= line.size()) return units;
     const Utf8Character c = NextCharacter(line, at);
     units += UnitsOf(c, c.end - at, encoding);
     at = c.end;
   }
-  return units;
 }
 
 size_t ByteOffsetAt(std::string_view line, size_t units, PositionEncoding encoding) {

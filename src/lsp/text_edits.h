@@ -32,6 +32,9 @@ class LineEdits {
   void Prefix(size_t line, size_t units, std::string_view text);
 
   size_t size() const { return edits_.size(); }
+  // The edits of `later`, made for lines after these (a later part of the
+  // same document), put after them.
+  void Append(LineEdits&& later);
   // The bytes of the JSON array, and the array given to `write` in pieces.
   size_t JsonSize() const;
   void WriteJson(const std::function<void(std::string_view)>& write) const;
@@ -50,9 +53,9 @@ class LineEdits {
     bool sideways;
   };
   void Add(size_t line, bool insert, size_t to_units, std::string_view text, bool line_end);
-  void AppendEdit(std::string& out, const Edit& edit) const;
-  // The bytes AppendEdit appends for it.
-  size_t EditSize(const Edit& edit) const;
+  // The edit's JSON written at `out`, and the most bytes it can take.
+  char* WriteEdit(char* out, const Edit& edit) const;
+  size_t MostEditSize(const Edit& edit) const;
 
   const DocumentLines& document_;
   PositionEncoding encoding_;
@@ -63,6 +66,8 @@ class LineEdits {
   std::deque<Edit> edits_;
   // The new texts, in blocks that are never moved once written.
   std::vector<std::string> blocks_;
+  // The bytes of the edits' JSON, counted as they come.
+  size_t json_size_ = 0;
 };
 
 #endif  // ZUNDREL_LSP_TEXT_EDITS_H_

@@ -57,7 +57,7 @@ struct LaidOutLines {
   std::span<const std::string_view> source_lines;
   std::span<const std::string_view> source_line_ends;
   // For each source line, whether it is known to have no byte below 32
-  // (0 says nothing: such a line may still have none).
+  // other than tabs (0 says nothing: such a line may still have none).
   std::span<const uint8_t> control_free;
   size_t first_line = 0;                // lines of the file before the batch
   // Read for the structure: the faults its lines show (with the program's

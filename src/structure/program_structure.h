@@ -157,6 +157,13 @@ class StructureReader {
   // The next line, given its code (comment taken off) and ShapeOf(code).
   LineLevels Read(const LineShape& shape, std::string_view code);
   LineLevels Read(std::string_view code) { return Read(ShapeOf(code), code); }
+  // The next line, one whose code holds no block statement (ShapeOf finds
+  // no step in it): as Read, without reading it.
+  LineLevels Pass() {
+    const int32_t depth = static_cast<int32_t>(stack_.size());
+    ++line_;
+    return {depth, depth, depth};
+  }
   // After the last line: the blocks still open are reported on it.
   void End();
 

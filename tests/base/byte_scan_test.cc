@@ -51,7 +51,8 @@ TEST(ByteScan, AgreesWithPlainLoops) {
 
 // What a JSON string cannot hold as it is, or what may begin a multi-byte
 // character: control characters, ", \ and every byte from 0x80, at every
-// place in texts of every length up to 70.
+// place in texts of every length up to 70; and the first byte that is not
+// ASCII.
 TEST(ByteScan, FindsTheFirstByteJsonMustLookAt) {
   std::mt19937 random(2);
   const std::string alphabet = std::string("ab \"\\\x1f\x7f\x80\xc3\xff\t~", 12) + '\0';
@@ -67,5 +68,8 @@ TEST(ByteScan, FindsTheFirstByteJsonMustLookAt) {
       if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
     }
     ASSERT_EQ(byte_scan::FindJsonSpecial(p, n), special) << text;
+    size_t non_ascii = 0;
+    while (non_ascii < n && static_cast<unsigned char>(p[non_ascii]) < 0x80) ++non_ascii;
+    ASSERT_EQ(byte_scan::FindNonAscii(p, n), non_ascii) << text;
   }
 }

@@ -17,7 +17,7 @@ struct Cut {
 // The rule as written: a line ends at each LF, a CR just before it
 // belongs to the line end; a NUL, a Ctrl-Z, any other CR or a line longer
 // than `longest` breaks the rule. A line is control free when none of its
-// bytes is below 32.
+// bytes is below 32, tabs apart.
 Cut Model(const std::string& text, size_t longest) {
   Cut cut;
   std::string line;
@@ -25,7 +25,7 @@ Cut Model(const std::string& text, size_t longest) {
     if (line.size() > longest) return false;
     cut.lines.push_back(line);
     bool free = true;
-    for (char c : line) free = free && static_cast<unsigned char>(c) >= 32;
+    for (char c : line) free = free && (static_cast<unsigned char>(c) >= 32 || c == '\t');
     cut.control_free.push_back(free ? 1 : 0);
     line.clear();
     return true;

@@ -8,7 +8,7 @@
 // The line laid out by `reindenter` at its level, which it then moves on:
 // ReindentLineInto, into a buffer of the test's own. Throws FormatError.
 inline std::string ReindentLine(LineReindenter& reindenter, const ClassifiedLine& line) {
-  static thread_local std::string buffer(LineReindenter::kLongestLine, ' ');
+  static thread_local std::string buffer(LineReindenter::kLineRoom, ' ');
   return std::string(buffer.data(), reindenter.ReindentLineInto(line, buffer.data()));
 }
 

@@ -32,6 +32,8 @@ void ExpectSameAsFresh(const DocumentLines& kept, const std::string& text) {
     EXPECT_EQ(held.code_size, fresh.code_size);
     EXPECT_EQ(held.comment_size, fresh.comment_size);
     EXPECT_EQ(held.flush_left, fresh.flush_left);
+    EXPECT_EQ(held.steps, fresh.steps);
+    EXPECT_EQ(held.dollar_in_comment, fresh.dollar_in_comment);
   }
   EXPECT_EQ(kept.EndMark(), text.find('\x1a'));
   EXPECT_EQ(kept.FirstNul(), text.find('\0'));
@@ -104,4 +106,48 @@ TEST(LspDocumentLines, RandomChangesKeepLinesAndClassesAsFresh) {
       if (HasFatalFailure()) return;
     }
   }
+}
+
+// Whether a line's code holds a block statement, by the rule the structure
+// reads: an opener, a closer or a branch as the first word of a statement
+// of the code, not in its comment, not as part of a longer word.
+TEST(LspLineClass, StepsWhereTheCodeHoldsABlockStatement) {
+  const struct {
+    const char* line;
+    bool steps;
+  } cases[] = {
+      {"PRINT 1", false},
+      {"FOR I = 1 TO 3", true},
+      {"  next i", true},
+      {"X = 1: LOOP", true},
+      {"ELSE", true},
+      {"CASE 2", true},
+      {"END IF", true},
+      {"END", false},
+      {"SUBTOTAL = 5", false},
+      {"PRINT 1 ' FOR I = 1 TO 3", false},
+      {"REM WHILE X", false},
+      {"IF A THEN PRINT 1", false},
+      {"IF A THEN", true},
+      {"", false},
+      {"PRINT \"DO\"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassOfLine(c.line).steps, c.steps) << c.line;
+}
+
+// Whether a line's comment holds a $ (where a metacommand may stand): a $
+// in the code, or in a string, is none.
+TEST(LspLineClass, DollarInTheCommentOnly) {
+  const struct {
+    const char* line;
+    bool dollar;
+  } cases[] = {
+      {"' $INCLUDE: 'a.bi'", true},
+      {"REM $DYNAMIC", true},
+      {"A$ = \"x\" ' name", false},
+      {"PRINT \"'$\"", false},
+      {"X = 1 ' costs $5", true},
+      {"PRINT A$", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassOfLine(c.line).dollar_in_comment, c.dollar) << c.line;
 }
