@@ -39,7 +39,7 @@ cmake --build "$build/wine-console" -j "$(nproc)"
 
 # The suite WindowsOnly holds what only Windows itself can show (a root
 # user's Wine writes read-only files; Wine 8 has no POSIX-style rename and
-# keeps no alternate data streams):
+# keeps no alternate data streams, nor the temporary attribute):
 # left out here and listed, so that it neither passes by accident nor
 # counts as a skip. Any other test that skips fails the run with
 # ZUNDREL_NO_SKIPS=1, as scripts/test.sh does.

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   if (!words.empty() && words[0] == "--lsp" &&
       (words.size() == 1 || (words.size() == 2 && words[1] == "--stdio"))) {
     host_wiring::ToolBackends backends;
-    return RunLanguageServer(backends.streams, &backends.settings, &backends.files);
+    return RunLanguageServer(backends.streams, &backends.settings, &backends.files, host_wiring::StartThread,
+                             host_wiring::Cores());
   }
   if (IsToolCommandLine(words)) {
     host_wiring::ToolSignals signals;

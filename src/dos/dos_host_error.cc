@@ -105,6 +105,10 @@ size_t DosHostFiles::Read(int handle, char* buffer, size_t size) {
   return AsDos([&] { return host_.Read(handle, buffer, size); });
 }
 
+size_t DosHostFiles::ReadAt(int handle, uint64_t offset, char* buffer, size_t size) {
+  return AsDos([&] { return host_.ReadAt(handle, offset, buffer, size); });
+}
+
 void DosHostFiles::Write(int handle, const char* data, size_t size) {
   return AsDos([&] { return host_.Write(handle, data, size); });
 }

@@ -33,6 +33,7 @@ class DosHostFiles final : public FileSystem {
   int CreateScratch(const std::string& path) override;
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   size_t Read(int handle, char* buffer, size_t size) override;
+  size_t ReadAt(int handle, uint64_t offset, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
   void WritePieces(int handle, std::span<const std::string_view> pieces,
                    std::shared_ptr<const void> holder) override;

@@ -88,7 +88,10 @@ class FileSystem {
   // As CreateNew, for a private file that only this run reads back, and
   // that goes when the run is done (a spill of standard input): readable
   // by the user alone, and never flushed to stable storage on the way:
-  // what it holds is of use only while the run goes on.
+  // what it holds is of use only while the run goes on. Open for reading
+  // too: it is read back through this handle (ReadAt), never opened again
+  // by its name, so that a host may keep everyone else out of it and
+  // remove it with its last handle, however the run ends.
   virtual int CreateScratch(const std::string& path) = 0;
   // True for a regular file of one name (no symbolic link, no second hard
   // link) owned by the user the program runs as or by the owner of the
@@ -105,6 +108,10 @@ class FileSystem {
   virtual std::string TemporaryFolder() = 0;
   // Returns 0 at the end of the file.
   virtual size_t Read(int handle, char* buffer, size_t size) = 0;
+  // Up to `size` bytes from `offset` on (0 at or past the end), for a file
+  // open for reading that is read only this way, from any number of
+  // places at once; where a Read would go on after it is not kept.
+  virtual size_t ReadAt(int handle, uint64_t offset, char* buffer, size_t size) = 0;
   virtual void Write(int handle, const char* data, size_t size) = 0;
   // The pieces, back to back, as one Write of their bytes joined. Their
   // bytes are handed over with `holder`, which keeps them as they are: the

@@ -1,6 +1,8 @@
 #ifndef ZUNDREL_INDENT_LAYOUT_STATE_H_
 #define ZUNDREL_INDENT_LAYOUT_STATE_H_
 
+#include <span>
+
 #include "indent/kept_regions.h"
 #include "indent/line_reindenter.h"
 
@@ -38,6 +40,22 @@ struct LayoutShift {
       KeptAsWritten(line, region_after_outside);
       KeptAsWritten(line, region_after_inside);
     }
+  }
+  // The same for lines one after another: the level's part counted in
+  // locals, which the regions' references would keep in memory.
+  void AddLines(std::span<const ClassifiedLine> lines, KeptRegions regions) {
+    if (regions == KeptRegions::kMarked) {
+      for (const ClassifiedLine& line : lines) Add(line, regions);
+      return;
+    }
+    long up = rise, low = floor;
+    for (const ClassifiedLine& line : lines) {
+      const long change = LevelChange(line);
+      up += change;
+      low = low + change < 0 ? 0 : low + change;
+    }
+    rise = up;
+    floor = low;
   }
   // The level, kept to kHighestLevel.
   LayoutState After(const LayoutState& before) const {

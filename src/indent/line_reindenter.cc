@@ -2,13 +2,14 @@
 
 #include "base/basic_keywords.h"
 #include "indent/format_error.h"
+#include "indent/line_scan.h"
 
 namespace {
 
 // The rules on T, the line without its leading blanks: `t` starts with
 // T, `last` is T's last non-blank character, `end_alone` tells whether T
 // is END and trailing blanks.
-bool FlushLeftRuleHolds(std::string_view t, char last, bool end_alone) {
+[[gnu::always_inline]] inline bool FlushLeftRuleHolds(std::string_view t, char last, bool end_alone) {
   if (last == ':') return true;
   // Only a few first characters can start a flush-left line.
   switch (t[0]) {
@@ -28,7 +29,7 @@ bool FlushLeftRuleHolds(std::string_view t, char last, bool end_alone) {
 }
 
 // The same rules read for the structure: whole words in any letter case.
-bool FlushLeftWordsHold(std::string_view t, char last, bool end_alone) {
+[[gnu::always_inline]] inline bool FlushLeftWordsHold(std::string_view t, char last, bool end_alone) {
   using basic_keywords::StartsWithKeyword;
   using basic_keywords::StartsWithKeywords;
   if (last == ':') return true;
@@ -48,45 +49,137 @@ bool FlushLeftWordsHold(std::string_view t, char last, bool end_alone) {
   }
 }
 
-}  // namespace
-
-ClassifiedLine ClassifyLine(std::string_view line, SourceReading reading, bool first_line) {
-  ClassifiedLine classified;
-  classified.text = line;
-  if (first_line && line.starts_with(kByteOrderMark)) {
-    classified.lead = static_cast<uint8_t>(kByteOrderMark.size());
-    line.remove_prefix(kByteOrderMark.size());
-  }
-  classified.parts = SplitCodeAndComment(line, reading);
-  if (!classified.parts.code.empty())
-    classified.kind = ClassifyStatement(classified.parts.code, classified.parts.first_word);
-  classified.flush_left = FlushesLeft(classified.parts, reading);
-  return classified;
-}
-
-int LevelChange(const ClassifiedLine& line) {
-  if (line.parts.code.empty()) return 0;
-  if (line.kind == StatementClass::kOpener) return 1;
-  if (line.kind == StatementClass::kCloser) return -1;
-  return 0;
-}
-
-bool FlushesLeft(const LineParts& parts, SourceReading reading) {
+template <SourceReading kReading>
+[[gnu::always_inline]] inline bool FlushesLeftAs(const LineParts& parts) {
   // The laid-out line without its leading blanks starts with the code, or
   // the comment when there is no code, and ends with the comment, or the
   // code when there is no comment. The gap between them cannot complete a
   // keyword, as a comment starts with an apostrophe or REM.
-  const auto holds = reading == SourceReading::kDos ? FlushLeftRuleHolds : FlushLeftWordsHold;
-  if (parts.code.empty()) {
-    if (parts.comment.empty()) return false;
-    return holds(parts.comment, parts.comment.back(), false);
+  const std::string_view t = parts.code.empty() ? parts.comment : parts.code;
+  if (t.empty()) return false;
+  const char last = parts.comment.empty() ? parts.code.back() : parts.comment.back();
+  if (last == ':') return true;
+  // Most lines begin with none of the characters the rules look for.
+  const char first = kReading == SourceReading::kDos ? t[0] : UpperAscii(t[0]);
+  if (first != '\'' && first != 'S' && first != 'F' && first != 'E' && first != 'D') return false;
+  if (kReading == SourceReading::kDos)
+    return FlushLeftRuleHolds(t, last, parts.comment.empty() && parts.code == "END");
+  return FlushLeftWordsHold(t, last, parts.comment.empty() && SameIgnoringCase(parts.code, "END"));
+}
+
+// A line's text into `out`, and the line without the byte-order mark the
+// file's first line may begin with.
+inline std::string_view TakeText(std::string_view line, bool first_line, ClassifiedLine& out) {
+  out.text = line;
+  out.lead = 0;
+  if (first_line && line.starts_with(kByteOrderMark)) {
+    out.lead = static_cast<uint8_t>(kByteOrderMark.size());
+    line.remove_prefix(kByteOrderMark.size());
   }
-  if (parts.comment.empty()) {
-    const bool end_alone =
-        reading == SourceReading::kDos ? parts.code == "END" : SameIgnoringCase(parts.code, "END");
-    return holds(parts.code, parts.code.back(), end_alone);
+  return line;
+}
+
+// The rest of `out`, from its parts.
+template <SourceReading kReading>
+[[gnu::always_inline]] inline void ClassifyParts(ClassifiedLine& out) {
+  const LineParts& parts = out.parts;
+  out.kind = parts.code.empty() ? StatementClass::kPlain : ClassifyStatement(parts.code, parts.first_word);
+  out.flush_left = FlushesLeftAs<kReading>(parts);
+  out.stand = 0;
+}
+
+constexpr bool kAnyCase(SourceReading reading) { return reading == SourceReading::kStructure; }
+
+// Each way of classifying, the same loop: every member of each line written.
+template <SourceReading kReading>
+void ClassifyBytes(std::span<const std::string_view> lines, bool starts_file, ClassifiedLine* out) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = TakeText(lines[i], starts_file && i == 0, out[i]);
+    line_scan::SplitBytes<kAnyCase(kReading)>(line.data(), line.size(), out[i].parts);
+    ClassifyParts<kReading>(out[i]);
   }
-  return holds(parts.code, parts.comment.back(), false);
+}
+
+#if ZUNDREL_LINE_SCAN_SSE2
+template <SourceReading kReading>
+void ClassifyBy16(std::span<const std::string_view> lines, bool starts_file, ClassifiedLine* out) {
+  const line_scan::Bytes16 bytes = line_scan::MakeBytes16<kAnyCase(kReading)>();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = TakeText(lines[i], starts_file && i == 0, out[i]);
+    line_scan::SplitBy16<kAnyCase(kReading)>(line, bytes, out[i].parts);
+    ClassifyParts<kReading>(out[i]);
+  }
+}
+#endif
+
+#if ZUNDREL_LINE_SCAN_AVX2
+template <SourceReading kReading>
+__attribute__((target("avx2"))) void ClassifyBy32(std::span<const std::string_view> lines, bool starts_file,
+                                                  ClassifiedLine* out) {
+  const line_scan::Bytes32 bytes = line_scan::MakeBytes32<kAnyCase(kReading)>();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = TakeText(lines[i], starts_file && i == 0, out[i]);
+    line_scan::SplitBy32<kAnyCase(kReading)>(line, bytes, out[i].parts);
+    ClassifyParts<kReading>(out[i]);
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
+template <void (*kDos)(std::span<const std::string_view>, bool, ClassifiedLine*),
+          void (*kStructure)(std::span<const std::string_view>, bool, ClassifiedLine*)>
+void ByReading(std::span<const std::string_view> lines, SourceReading reading, bool starts_file,
+               ClassifiedLine* out) {
+  (reading == SourceReading::kDos ? kDos : kStructure)(lines, starts_file, out);
+}
+
+}  // namespace
+
+ClassifyFunction ScalarClassify() {
+  return ByReading<ClassifyBytes<SourceReading::kDos>, ClassifyBytes<SourceReading::kStructure>>;
+}
+
+ClassifyFunction Sse2Classify() {
+#if ZUNDREL_LINE_SCAN_SSE2
+  return ByReading<ClassifyBy16<SourceReading::kDos>, ClassifyBy16<SourceReading::kStructure>>;
+#else
+  return nullptr;
+#endif
+}
+
+ClassifyFunction Avx2Classify() {
+#if ZUNDREL_LINE_SCAN_AVX2
+  if (HasAvx2()) return ByReading<ClassifyBy32<SourceReading::kDos>, ClassifyBy32<SourceReading::kStructure>>;
+#endif
+  return nullptr;
+}
+
+void ClassifyLines(std::span<const std::string_view> lines, SourceReading reading, bool starts_file,
+                   ClassifiedLine* out) {
+  static const ClassifyFunction best = [] {
+    if (ClassifyFunction avx2 = Avx2Classify()) return avx2;
+    if (ClassifyFunction sse2 = Sse2Classify()) return sse2;
+    return ScalarClassify();
+  }();
+  best(lines, reading, starts_file, out);
+}
+
+ClassifiedLine ClassifyLine(std::string_view line, SourceReading reading, bool first_line) {
+  ClassifiedLine classified;
+  ClassifyLines(std::span<const std::string_view>(&line, 1), reading, first_line, &classified);
+  return classified;
+}
+
+bool FlushesLeft(const LineParts& parts, SourceReading reading) {
+  return reading == SourceReading::kDos ? FlushesLeftAs<SourceReading::kDos>(parts)
+                                        : FlushesLeftAs<SourceReading::kStructure>(parts);
 }
 
 void LineReindenter::Overflow() { throw FormatError{FormatError::kOverflow}; }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,19 @@ struct ClassifiedLine {
 // `first_line`: the file's first line, which may begin with a byte-order mark.
 ClassifiedLine ClassifyLine(std::string_view line, SourceReading reading = SourceReading::kDos,
                             bool first_line = false);
+// The same for lines one after another, into `out` (room for as many):
+// the first of them is the file's first line when `starts_file`. With
+// AVX2 where the processor has it (looked up once, at run time), else
+// SSE2, else a byte at a time.
+void ClassifyLines(std::span<const std::string_view> lines, SourceReading reading, bool starts_file,
+                   ClassifiedLine* out);
+// Each way of classifying, to compare; one the processor lacks is not
+// given (nullptr). All give the same lines.
+using ClassifyFunction = void (*)(std::span<const std::string_view> lines, SourceReading reading,
+                                  bool starts_file, ClassifiedLine* out);
+ClassifyFunction ScalarClassify();
+ClassifyFunction Sse2Classify();
+ClassifyFunction Avx2Classify();
 
 // The UTF-8 byte-order mark.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -44,7 +58,12 @@ bool FlushesLeft(const LineParts& parts, SourceReading reading = SourceReading::
 
 // What the line does to the level: +1 for a block it opens, -1 for one
 // it closes, else 0.
-int LevelChange(const ClassifiedLine& line);
+inline int LevelChange(const ClassifiedLine& line) {
+  if (line.parts.code.empty()) return 0;
+  if (line.kind == StatementClass::kOpener) return 1;
+  if (line.kind == StatementClass::kCloser) return -1;
+  return 0;
+}
 
 // Lays out one line after another: the leading blanks rebuilt from the
 // nesting level, w blanks a level with statements outside every block at

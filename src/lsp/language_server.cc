@@ -1,12 +1,16 @@
 #include "lsp/language_server.h"
 
+#include <algorithm>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -57,6 +61,10 @@ constexpr int kDiagnosticWidth = 4;
 constexpr size_t kReadAhead = size_t{64} << 20;
 // Lines laid out between two looks for a cancellation.
 constexpr size_t kLinesBetweenLooks = 16384;
+// A whole format is laid out in parts of at least this many lines, on at
+// most this many threads.
+constexpr size_t kLeastPartLines = 16384;
+constexpr int kMostFormatThreads = 4;
 
 struct OpenDocument {
   DocumentLines lines;
@@ -89,9 +97,12 @@ class Server {
  public:
   // The editor's line ends are kept: of the project's settings only the
   // width is read.
-  Server(StdStreams& streams, ProjectSettings* project, FileSystem* files)
+  Server(StdStreams& streams, ProjectSettings* project, FileSystem* files, const ThreadStarter& start_thread,
+         int cores)
       : streams_(streams),
         files_(files),
+        start_thread_(start_thread),
+        cores_(cores),
         project_(project, {.line_ends_given = true}),
         reader_([&streams](char* buffer, size_t size) { return streams.ReadInput(buffer, size); }) {}
 
@@ -155,6 +166,9 @@ class Server {
   // The open document a request names, formattable; throws ResponseError.
   OpenDocument& DocumentFor(const Json& params, std::string& uri);
   KeptLineStarts& StartsOf(OpenDocument& document);
+  // The first line of each part a whole format of the document is laid out
+  // in, then its line count.
+  std::vector<size_t> PartsOf(OpenDocument& document);
   int WidthFor(const std::string& uri, const Json& params);
   KeywordCase KeywordCaseOf(const std::string& uri);
   void PublishDiagnostics(const std::string& uri, const OpenDocument& document);
@@ -162,6 +176,8 @@ class Server {
 
   StdStreams& streams_;
   FileSystem* files_;
+  ThreadStarter start_thread_;
+  int cores_;
   FileSettings project_;
   MessageReader reader_;
   bool initialized_ = false;
@@ -455,29 +471,98 @@ bool WantsFinalLineEnd(const Json& params) {
   return found == options.end() || !found->is_boolean() || found->get<bool>();
 }
 
-void FailOn(const LayoutResult& layout) {
-  if (layout.failure)
-    throw ResponseError{kRequestFailed, "line " + std::to_string(layout.failure->line + 1) + ": " +
-                                            layout.failure->message + "; left as it was"};
+void FailOn(const std::optional<LayoutFailure>& failure) {
+  if (failure)
+    throw ResponseError{kRequestFailed,
+                        "line " + std::to_string(failure->line + 1) + ": " + failure->message + "; left as it was"};
+}
+
+void FailOn(const LayoutResult& layout) { FailOn(layout.failure); }
+
+std::vector<size_t> Server::PartsOf(OpenDocument& document) {
+  const DocumentLines& lines = document.lines;
+  const size_t count = lines.ProgramLineCount();
+  std::vector<size_t> begins = {0};
+  const size_t parts =
+      start_thread_ ? std::min<size_t>(static_cast<size_t>(std::clamp(cores_, 1, kMostFormatThreads)),
+                                       count / kLeastPartLines)
+                    : 1;
+  // Each part starts at a line at level 0, where a layout gives the lines
+  // after it as the whole document's does: the nearest before an even
+  // share of the lines.
+  KeptLineStarts& starts = StartsOf(document);
+  for (size_t k = 1; k < parts; ++k) {
+    const size_t line = starts.NearestLevelZeroLine(lines, count / parts * k);
+    if (line >= begins.back() + kLeastPartLines) begins.push_back(line);
+  }
+  begins.push_back(count);
+  return begins;
 }
 
 Answer Server::Formatting(const Json& params, const Json& id) {
   std::string uri;
   OpenDocument& document = DocumentFor(params, uri);
   const int width = WidthFor(uri, params);
+  const KeywordCase keyword_case = KeywordCaseOf(uri);
+  const bool final_line_end = WantsFinalLineEnd(params);
   const DocumentLines& lines = document.lines;
   const size_t count = lines.ProgramLineCount();
-  Answer answer;
-  LineEdits& edits = answer.edits.emplace(lines, encoding_, WantsFinalLineEnd(params));
+  const std::vector<size_t> begins = PartsOf(document);
+  const KeptLineStarts& starts = document.starts;
+  const size_t parts = begins.size() - 1;
+  // The parts after the first on threads of their own, each with its own
+  // edits; the first on this thread, which looks for a cancellation as it
+  // goes; then the edits put together in order.
+  std::deque<LineEdits> edits;
+  for (size_t k = 0; k < parts; ++k) edits.emplace_back(lines, encoding_, final_line_end);
+  std::vector<std::optional<LayoutFailure>> failures(parts);
+  std::vector<std::exception_ptr> errors(parts);
   size_t done = 0;
-  const LayoutResult layout = LayOutDocumentLines(
-      lines, 0, count, {}, width, true,
-      [&](size_t line, std::string_view text) {
-        edits.Line(line, text);
-        if (++done % kLinesBetweenLooks == 0) ThrowIfCancelled(id);
-      },
-      KeywordCaseOf(uri));
-  FailOn(layout);
+  const auto lay_out = [&](size_t k, bool looks) {
+    failures[k] = LayOutDocumentLines(
+                      lines, begins[k], begins[k + 1], k == 0 ? LayoutState{} : starts.At(begins[k]), width,
+                      begins[k + 1] == count,
+                      [&](size_t line, std::string_view text) {
+                        edits[k].Line(line, text);
+                        if (looks && ++done % kLinesBetweenLooks == 0) ThrowIfCancelled(id);
+                      },
+                      keyword_case)
+                      .failure;
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(parts);
+  std::vector<size_t> here = {0};  // the parts laid out on this thread
+  // Joined however this function is left: the threads use its variables.
+  struct Joiner {
+    std::vector<std::thread>& threads;
+    ~Joiner() {
+      for (std::thread& thread : threads) thread.join();
+    }
+  } joiner{threads};
+  for (size_t k = 1; k < parts; ++k) {
+    try {
+      threads.push_back(start_thread_([&lay_out, &errors, k] {
+        try {
+          lay_out(k, false);
+        } catch (...) {
+          errors[k] = std::current_exception();
+        }
+      }));
+    } catch (const std::system_error&) {
+      here.push_back(k);  // no thread to be had
+    }
+  }
+  for (size_t k : here) lay_out(k, true);
+  for (std::thread& thread : threads) thread.join();
+  threads.clear();
+  for (size_t k = 0; k < parts; ++k) {
+    if (errors[k]) std::rethrow_exception(errors[k]);
+    // The first line that cannot be laid out, as the whole layout meets it.
+    FailOn(failures[k]);
+  }
+  Answer answer;
+  LineEdits& all = answer.edits.emplace(std::move(edits.front()));
+  for (size_t k = 1; k < parts; ++k) all.Append(std::move(edits[k]));
   return answer;
 }
 
@@ -1021,13 +1106,19 @@ void Server::AppendIncludeDiagnostics(std::string& body, bool& first, const std:
   if (!files_) return;
   const std::optional<std::string> path = FilePathOfUri(uri);
   if (!path) return;
+  // Each file named looked for once: a large program names the same few
+  // many times.
+  std::map<std::string, std::string> problems;
   for (const IncludeLine& include : IncludesOf(lines)) {
-    const std::string target = IncludePath(*files_, *path, include.name);
-    std::string problem;
-    if (target == *path) {
-      problem = "$INCLUDE: " + include.name + " is this file itself; not read again";
-    } else if (!OpenAt(target)) {
-      problem = IncludeProblem(ReadInclude(*files_, target, false), include.name);
+    const auto [known, added] = problems.try_emplace(include.name);
+    std::string& problem = known->second;
+    if (added) {
+      const std::string target = IncludePath(*files_, *path, include.name);
+      if (target == *path) {
+        problem = "$INCLUDE: " + include.name + " is this file itself; not read again";
+      } else if (!OpenAt(target)) {
+        problem = IncludeProblem(ReadInclude(*files_, target, false), include.name);
+      }
     }
     if (problem.empty()) continue;
     if (!first) body += ',';
@@ -1052,7 +1143,8 @@ void Server::PublishChanged() {
 
 }  // namespace
 
-int RunLanguageServer(StdStreams& streams, ProjectSettings* project, FileSystem* files) {
-  Server server(streams, project, files);
+int RunLanguageServer(StdStreams& streams, ProjectSettings* project, FileSystem* files,
+                      const ThreadStarter& start_thread, int cores) {
+  Server server(streams, project, files, start_thread, cores);
   return server.Run();
 }

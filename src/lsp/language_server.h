@@ -1,6 +1,8 @@
 #ifndef ZUNDREL_LSP_LANGUAGE_SERVER_H_
 #define ZUNDREL_LSP_LANGUAGE_SERVER_H_
 
+#include "host/thread_starter.h"
+
 class FileSystem;
 class ProjectSettings;
 class StdStreams;
@@ -13,7 +15,10 @@ class StdStreams;
 // be read as messages (said on standard error). The width of a document
 // whose file's project settings give one is theirs (none when `project` is
 // null). The files a document's $INCLUDEs name are read through `files`
-// (not looked at when it is null); no file is ever written.
-int RunLanguageServer(StdStreams& streams, ProjectSettings* project = nullptr, FileSystem* files = nullptr);
+// (not looked at when it is null); no file is ever written. A whole
+// document's format is laid out in parts on up to `cores` threads started
+// with `start_thread` (on the server's own thread alone when it is empty).
+int RunLanguageServer(StdStreams& streams, ProjectSettings* project = nullptr, FileSystem* files = nullptr,
+                      const ThreadStarter& start_thread = {}, int cores = 1);
 
 #endif  // ZUNDREL_LSP_LANGUAGE_SERVER_H_

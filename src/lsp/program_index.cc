@@ -62,7 +62,7 @@ std::vector<IncludeLine> IncludesOf(const DocumentLines& lines) {
   const size_t count = lines.ProgramLineCount();
   for (size_t i = 0; i < count; ++i) {
     const LineClass& c = lines.ClassOf(i);
-    if (c.too_long || c.comment_size < 9) continue;
+    if (c.too_long || c.comment_size < 9 || !c.dollar_in_comment) continue;
     const TextSpan comment = CommentSpan(lines, i);
     const std::string_view text = lines.ProgramLine(i).substr(comment.begin, comment.end - comment.begin);
     if (text.find('$') == std::string_view::npos) continue;

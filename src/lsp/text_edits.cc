@@ -7,7 +7,11 @@
 
 namespace {
 
+// The size of the buffer an answer is written with, and of the blocks of
+// new texts, which start smaller and double up to it: a document laid out
+// in parts has one set of blocks for each.
 constexpr size_t kBlock = 1 << 20;
+constexpr size_t kFirstBlock = 1 << 16;
 
 }  // namespace
 
@@ -20,8 +24,9 @@ LineEdits::LineEdits(const DocumentLines& document, PositionEncoding encoding, b
 void LineEdits::Add(size_t line, bool insert, size_t to_units, std::string_view text, bool line_end) {
   // A text starts a new block where it would not fit the last.
   if (blocks_.empty() || blocks_.back().size() + text.size() > blocks_.back().capacity()) {
+    const size_t grown = blocks_.empty() ? kFirstBlock : std::min(kBlock, 2 * blocks_.back().capacity());
     blocks_.emplace_back();
-    blocks_.back().reserve(std::max(kBlock, text.size()));
+    blocks_.back().reserve(std::max(grown, text.size()));
   }
   std::string& block = blocks_.back();
   edits_.push_back({static_cast<uint32_t>(line), static_cast<uint32_t>(to_units), static_cast<uint32_t>(text.size()),
@@ -57,6 +62,22 @@ void LineEdits::Line(size_t line, std::string_view text) {
 }
 
 void LineEdits::Prefix(size_t line, size_t units, std::string_view text) { Add(line, false, units, text, false); }
+
+void LineEdits::Append(LineEdits&& later) {
+  const auto shift = static_cast<uint32_t>(blocks_.size());
+  // Taken from the front as they are put here, so that the edits are not
+  // held twice.
+  while (!later.edits_.empty()) {
+    Edit edit = later.edits_.front();
+    later.edits_.pop_front();
+    if (!edit.sideways) edit.block += shift;
+    edits_.push_back(edit);
+  }
+  for (std::string& block : later.blocks_) blocks_.push_back(std::move(block));
+  json_size_ += later.json_size_;
+  later.blocks_.clear();
+  later.json_size_ = 0;
+}
 
 char* LineEdits::WriteEdit(char* out, const Edit& edit) const {
   const std::string_view line_end = edit.line_end ? line_end_ : std::string_view();

@@ -32,6 +32,9 @@ class LineEdits {
   void Prefix(size_t line, size_t units, std::string_view text);
 
   size_t size() const { return edits_.size(); }
+  // The edits of `later`, made for lines after these (a later part of the
+  // same document), put after them.
+  void Append(LineEdits&& later);
   // The bytes of the JSON array, and the array given to `write` in pieces.
   size_t JsonSize() const;
   void WriteJson(const std::function<void(std::string_view)>& write) const;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <system_error>
-#include <type_traits>
 
 #include "base/byte_scan.h"
 #include "base/plain_text.h"
@@ -292,14 +290,12 @@ void LinePipeline::Work() {
 
 void LinePipeline::ClassifyLines(Batch& batch) const {
   const SourceReading reading = options_.layout.reading;
-  for (size_t i = 0; i < batch.cut.lines.size(); ++i) {
-    // Made in its place, not made and then copied there (a line holds
-    // nothing to destroy).
-    static_assert(std::is_trivially_destructible_v<ClassifiedLine>);
-    ::new (&batch.lines[i]) ClassifiedLine(ClassifyLine(batch.cut.lines[i], reading, batch.starts_file && i == 0));
-    batch.shift.Add(batch.lines[i], options_.layout.regions);
-    if (reading == SourceReading::kStructure) batch.shapes[i] = ShapeOf(batch.lines[i].parts.code);
-  }
+  const std::span<const std::string_view> lines = batch.cut.lines;
+  // Every member of each line is written: the lines were sized when read.
+  ::ClassifyLines(lines, reading, batch.starts_file, batch.lines.data());
+  batch.shift.AddLines(batch.lines, options_.layout.regions);
+  if (reading == SourceReading::kStructure)
+    for (size_t i = 0; i < lines.size(); ++i) batch.shapes[i] = ShapeOf(batch.lines[i].parts.code);
 }
 
 void LinePipeline::ReadStructureOf(Batch& batch) {

@@ -252,6 +252,9 @@ FileReport FormatStandardInput(const JobContext& context, FileSettings& settings
   try {
     const std::optional<ToolFormatResult> result = FormatText(
         context, {0, name, chosen, reader, in_place ? &formatted : nullptr, &has_nul, true, says_no_prefix}, report);
+    // Read through: the kept text's reader lets go of its file, so that a
+    // discard of the kept text removes that file there and then.
+    kept = nullptr;
     if (!in_place || read_failed) return report;
     // The rest of the input, whatever the text needed of it (what the
     // reader took is kept already): an editor gets all of it back.

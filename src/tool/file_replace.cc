@@ -82,6 +82,10 @@ void WorkFile::Write(std::string_view bytes) {
   if (!bytes.empty()) files_.Write(handle_, bytes.data(), bytes.size());
 }
 
+size_t WorkFile::ReadAt(uint64_t offset, char* buffer, size_t size) {
+  return files_.ReadAt(handle_, offset, buffer, size);
+}
+
 void WorkFile::Close() {
   const int handle = handle_;
   handle_ = -1;

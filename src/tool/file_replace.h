@@ -36,6 +36,10 @@ class WorkFile {
   WorkFile& operator=(const WorkFile&) = delete;
 
   void Write(std::string_view bytes);
+  // A scratch file's bytes from `offset` on, read back through the handle
+  // it was made with (FileSystem::ReadAt) while it is open: up to `size`
+  // into `buffer`, how many; 0 at the end.
+  size_t ReadAt(uint64_t offset, char* buffer, size_t size);
   // Closes it, what was written given to the host, without a flush to
   // stable storage: for a file that is only read back.
   void Close();

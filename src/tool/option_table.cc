@@ -71,8 +71,10 @@ constexpr ToolOptionEntry kOptions[] = {
      "formatted it comes back unchanged, so an editor loses nothing. It is streamed through the "
      "pipeline as a file is; until its end shows which goes out, the text read and the "
      "formatted text each wait in memory up to 8 MiB and beyond that in a private temporary "
-     "file in `TMPDIR` (else `/tmp`), made new and removed at the end (or when a signal ends "
-     "the run), so memory stays bounded at any size."},
+     "file in `TMPDIR` (else `/tmp`; on Windows the user's temporary folder, `TMP` else "
+     "`TEMP`, which Windows sets to one in the user's profile), made new and removed at the end (or when a signal ends "
+     "the run; on Windows it is shared with no other program and goes with the run however it "
+     "ends), so memory stays bounded at any size."},
     {"--lsp", "", "", "", "alone (or with --stdio): the language server (LSP)",
      "Alone (or followed by `--stdio`, which some clients add): the language server for "
      "editors, on standard input and output."},

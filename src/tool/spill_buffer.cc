@@ -6,7 +6,6 @@
 
 #include "base/path_pieces.h"
 #include "host/file_system.h"
-#include "host/host_error.h"
 
 void SpillBuffer::Append(std::string_view bytes) {
   size_ += bytes.size();
@@ -15,7 +14,8 @@ void SpillBuffer::Append(std::string_view bytes) {
     return;
   }
   if (!file_) {
-    file_.emplace(files_, JoinPath(folder_, "zundrel-stdin"), -1, interruptions_, /*scratch=*/true);
+    file_ = std::make_shared<WorkFile>(files_, JoinPath(folder_, "zundrel-stdin"), -1, interruptions_,
+                                       /*scratch=*/true);
     file_->Write(memory_);
     memory_.clear();
     memory_.shrink_to_fit();
@@ -29,34 +29,19 @@ void SpillBuffer::ReadBack(uint64_t count, const std::function<void(std::string_
     sink(held.substr(0, static_cast<size_t>(std::min<uint64_t>(count, held.size()))));
     return;
   }
-  if (!closed_) {
-    file_->Close();
-    closed_ = true;
+  constexpr size_t kBlock = 1 << 20;
+  std::unique_ptr<char[]> block(new char[kBlock]);
+  uint64_t at = 0;
+  while (at < count) {
+    const size_t n = file_->ReadAt(at, block.get(), static_cast<size_t>(std::min<uint64_t>(kBlock, count - at)));
+    if (n == 0) break;
+    sink(std::string_view(block.get(), n));
+    at += n;
   }
-  const int handle = files_.OpenRead(file_->path());
-  try {
-    constexpr size_t kBlock = 1 << 20;
-    std::unique_ptr<char[]> block(new char[kBlock]);
-    uint64_t left = count;
-    while (left > 0) {
-      const size_t n = files_.Read(handle, block.get(), static_cast<size_t>(std::min<uint64_t>(kBlock, left)));
-      if (n == 0) break;
-      sink(std::string_view(block.get(), n));
-      left -= n;
-    }
-  } catch (...) {
-    try {
-      files_.Close(handle);
-    } catch (const HostError&) {
-    }
-    throw;
-  }
-  files_.Close(handle);
 }
 
 void SpillBuffer::Discard() {
   file_.reset();
-  closed_ = false;
   std::string().swap(memory_);
   size_ = 0;
 }
@@ -70,21 +55,10 @@ std::function<size_t(char*, size_t)> SpillBuffer::Reading() {
       return n;
     };
   }
-  if (!closed_) {
-    file_->Close();
-    closed_ = true;
-  }
-  // The private file, open for as long as the function is kept.
-  struct Open {
-    FileSystem& files;
-    int handle;
-    ~Open() {
-      try {
-        files.Close(handle);
-      } catch (const HostError&) {
-      }
-    }
+  // Each reader at its own place in the file.
+  return [file = file_, at = uint64_t{0}](char* buffer, size_t size) mutable {
+    const size_t n = file->ReadAt(at, buffer, size);
+    at += n;
+    return n;
   };
-  const std::shared_ptr<Open> open(new Open{files_, files_.OpenRead(file_->path())});
-  return [open](char* buffer, size_t size) { return open->files.Read(open->handle, buffer, size); };
 }

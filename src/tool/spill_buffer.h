@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,10 +14,11 @@ class Interruptions;
 
 // Bytes held in memory up to a bound, and beyond it in a private scratch
 // file of their own (made new in `folder`, never through a link, written
-// as they come and never flushed to the disk, removed when this goes, and
-// by the interruptions should the program be ended before): the memory a
-// text takes stays bounded whatever its size. With no folder ("" : the
-// host has none), all of it stays in memory.
+// as they come and never flushed to the disk, read back through the
+// handle it was made with and never opened again by its name, removed
+// when this goes, and by the interruptions should the program be ended
+// before): the memory a text takes stays bounded whatever its size. With
+// no folder ("" : the host has none), all of it stays in memory.
 class SpillBuffer {
  public:
   static constexpr size_t kInMemory = 8 << 20;
@@ -33,11 +34,12 @@ class SpillBuffer {
   void ReadBack(uint64_t count, const std::function<void(std::string_view)>& sink);
   // Once every byte is appended: reads them all from the first, as a
   // file is read (up to `size` more into `buffer`, how many; 0 at the
-  // end), for as long as the function is kept. Host failures are thrown
-  // as HostError.
+  // end), for as long as the function is kept (the scratch file too stays
+  // until then). Host failures are thrown as HostError.
   std::function<size_t(char* buffer, size_t size)> Reading();
   // Lets go of every byte, its file removed (what the host kept of it
-  // freed): for bytes that are not needed after all. Never throws.
+  // freed) once no function that Reading gave is kept: for bytes that are
+  // not needed after all. Never throws.
   void Discard();
 
  private:
@@ -46,8 +48,9 @@ class SpillBuffer {
   Interruptions* interruptions_;
   size_t bound_;
   std::string memory_;
-  std::optional<WorkFile> file_;
-  bool closed_ = false;
+  // Shared with the functions Reading gives, which read it after this
+  // lets go of it.
+  std::shared_ptr<WorkFile> file_;
   uint64_t size_ = 0;
 };
 

@@ -410,6 +410,64 @@ TEST(ToolMode, StandardInputEmptyAndBinary) {
   }
 }
 
+// Standard input is streamed: what it holds beyond a bound in memory (8
+// MiB) waits in a private temporary file in the user's temporary folder
+// (TMPDIR; TMP on Windows), so that the text can still be given back
+// unchanged where it cannot be formatted. The texts
+// here are made by rule: a FOR block of a PRINT, formatted at 4 and 8
+// blanks.
+TEST(ToolMode, LargeStandardInputIsStreamedAndGivenBackWhole) {
+  std::string messy, neat;
+  for (int i = 0; messy.size() < (20u << 20); ++i) {
+    const std::string n = std::to_string(i);
+    messy += "FOR i = 1 TO " + n + "\nPRINT i\nNEXT i\n";
+    neat += "    FOR i = 1 TO " + n + "\n        PRINT i\n    NEXT i\n";
+  }
+  TempDir dir;
+  fs::create_directory(dir.path + "/tmp");
+#ifdef _WIN32
+  const std::string kTemporaryFolder = "TMP";
+#else
+  const std::string kTemporaryFolder = "TMPDIR";
+#endif
+  const Env private_tmp = {{kTemporaryFolder, dir.path + "/tmp"}};
+  struct Case {
+    const char* name;
+    std::string input, output;
+    int status;
+    std::string said;
+  } cases[] = {
+      {"formatted", messy, neat, 0, ""},
+      {"formatted already", neat, neat, 0, ""},
+      {"a NUL at the very end", messy + std::string(1, '\0'), messy + std::string(1, '\0'), 2,
+       "<stdin>: not a text file (NUL bytes); left as it was\n"},
+      {"a line too long at the end", messy + std::string(40000, 'x') + "\n", messy + std::string(40000, 'x') + "\n", 2,
+       "line longer than 32767"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolResult r = RunZundrelTool(dir.path, {"-"}, c.input, private_tmp);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.out == c.output) << r.out.size() << " bytes for " << c.output.size();
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, c.said);
+    } else {
+      EXPECT_NE(r.err.find(c.said.substr(0, 20)), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path + "/tmp")) << "a temporary file was left";
+  }
+  // Where no temporary file can be made, a large input fails (and says
+  // why) while a small one, held in memory, does not: the large one was
+  // on its way to the temporary file.
+  const Env no_tmp = {{kTemporaryFolder, dir.path + "/missing"}};
+  ToolResult large = RunZundrelTool(dir.path, {"-"}, messy, no_tmp);
+  EXPECT_EQ(large.status, 2);
+  EXPECT_EQ(large.err, "<stdin>: no such file or directory (its temporary file)\n");
+  ToolResult small = RunZundrelTool(dir.path, {"-"}, "FOR i = 1 TO 2\nPRINT i\nNEXT i\n", no_tmp);
+  EXPECT_EQ(small.status, 0);
+  EXPECT_EQ(small.out, "    FOR i = 1 TO 2\n        PRINT i\n    NEXT i\n");
+}
+
 // ---- Paths ---------------------------------------------------------------
 
 // The files QuickBasic programs are made of: .bas, and the .bi and .bm
@@ -658,58 +716,6 @@ TEST(ToolMode, AClosedStandardOutputEndsTheRunQuietly) {
     EXPECT_EQ(r.err, c.said);
     EXPECT_EQ(dir.Read("a.bas"), kMessy);
   }
-}
-
-// Standard input is streamed: what it holds beyond a bound in memory (8
-// MiB) waits in a private temporary file in TMPDIR, so that the text can
-// still be given back unchanged where it cannot be formatted. The texts
-// here are made by rule: a FOR block of a PRINT, formatted at 4 and 8
-// blanks.
-TEST(ToolMode, LargeStandardInputIsStreamedAndGivenBackWhole) {
-  std::string messy, neat;
-  for (int i = 0; messy.size() < (20u << 20); ++i) {
-    const std::string n = std::to_string(i);
-    messy += "FOR i = 1 TO " + n + "\nPRINT i\nNEXT i\n";
-    neat += "    FOR i = 1 TO " + n + "\n        PRINT i\n    NEXT i\n";
-  }
-  TempDir dir;
-  fs::create_directory(dir.path + "/tmp");
-  const Env private_tmp = {{"TMPDIR", dir.path + "/tmp"}};
-  struct Case {
-    const char* name;
-    std::string input, output;
-    int status;
-    std::string said;
-  } cases[] = {
-      {"formatted", messy, neat, 0, ""},
-      {"formatted already", neat, neat, 0, ""},
-      {"a NUL at the very end", messy + std::string(1, '\0'), messy + std::string(1, '\0'), 2,
-       "<stdin>: not a text file (NUL bytes); left as it was\n"},
-      {"a line too long at the end", messy + std::string(40000, 'x') + "\n", messy + std::string(40000, 'x') + "\n", 2,
-       "line longer than 32767"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ToolResult r = RunZundrelTool(dir.path, {"-"}, c.input, private_tmp);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_TRUE(r.out == c.output) << r.out.size() << " bytes for " << c.output.size();
-    if (c.status == 0) {
-      EXPECT_EQ(r.err, c.said);
-    } else {
-      EXPECT_NE(r.err.find(c.said.substr(0, 20)), std::string::npos) << r.err;
-    }
-    EXPECT_TRUE(fs::is_empty(dir.path + "/tmp")) << "a temporary file was left";
-  }
-  // Where no temporary file can be made, a large input fails (and says
-  // why) while a small one, held in memory, does not: the large one was
-  // on its way to the temporary file.
-  const Env no_tmp = {{"TMPDIR", dir.path + "/missing"}};
-  ToolResult large = RunZundrelTool(dir.path, {"-"}, messy, no_tmp);
-  EXPECT_EQ(large.status, 2);
-  EXPECT_EQ(large.err, "<stdin>: no such file or directory (its temporary file)\n");
-  ToolResult small = RunZundrelTool(dir.path, {"-"}, "FOR i = 1 TO 2\nPRINT i\nNEXT i\n", no_tmp);
-  EXPECT_EQ(small.status, 0);
-  EXPECT_EQ(small.out, "    FOR i = 1 TO 2\n        PRINT i\n    NEXT i\n");
 }
 
 // -z, --null: the paths --check lists end with a NUL, so a name holding a

@@ -277,6 +277,17 @@ size_t MemoryFileSystem::Read(int handle, char* buffer, size_t size) {
   return n;
 }
 
+size_t MemoryFileSystem::ReadAt(int handle, uint64_t offset, char* buffer, size_t size) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Handle& h = HandleOf(handle);
+  Check("read", h.path);
+  const std::string& data = files.at(h.path).data;
+  const size_t at = static_cast<size_t>(std::min<uint64_t>(offset, data.size()));
+  const size_t n = std::min(size, data.size() - at);
+  std::copy_n(data.data() + at, n, buffer);
+  return n;
+}
+
 void MemoryFileSystem::Write(int handle, const char* data, size_t size) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Handle& h = HandleOf(handle);

@@ -94,6 +94,8 @@ class MemoryFileSystem : public PosixNamesFileSystem {
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   bool RemoveLeftover(const std::string& path) override;
   size_t Read(int handle, char* buffer, size_t size) override;
+  // As Read, from `offset`, without moving the handle's place.
+  size_t ReadAt(int handle, uint64_t offset, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
   // One write of the joined bytes (one "write" for the faults); the holder
   // goes at once.

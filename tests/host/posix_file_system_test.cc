@@ -46,7 +46,7 @@ TEST(PosixFileSystem, LargeFileWrittenWhileFlushedIsWhole) {
 
 // A scratch file (standard input's spill) is made new, never through a
 // link, for the user alone, held against leftover removal while open, and
-// read back as written.
+// read back as written through its own handle.
 TEST(PosixFileSystem, AScratchFileIsPrivateHeldAndReadBackAsWritten) {
   TempDir dir;
   PosixFileSystem files;
@@ -70,6 +70,15 @@ TEST(PosixFileSystem, AScratchFileIsPrivateHeldAndReadBackAsWritten) {
     expected += block;
   }
   EXPECT_FALSE(files.RemoveLeftover(path)) << "removed while its run holds it";
+  // Read back through its own handle, from any place, while still held.
+  std::string back;
+  char block[4096];
+  for (size_t n; (n = files.ReadAt(handle, back.size(), block, sizeof block)) > 0;) back.append(block, n);
+  EXPECT_TRUE(SameBytes(back, expected));
+  EXPECT_EQ(files.ReadAt(handle, 1000, block, 5), 5u);
+  EXPECT_EQ(std::string(block, 5), expected.substr(1000, 5));
+  EXPECT_EQ(files.ReadAt(handle, expected.size() + 7, block, sizeof block), 0u);
+  EXPECT_FALSE(files.RemoveLeftover(path)) << "removed while its run reads it back";
   files.Close(handle);
   EXPECT_TRUE(SameBytes(ReadFile(path), expected));
   EXPECT_TRUE(files.RemoveLeftover(path));

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "base/run_error.h"
 #include "host/windows/process_command_line.h"
@@ -18,6 +20,7 @@
 #include "host/windows/windows_file_system.h"
 #include "support/scratch_folder.h"
 #include "support/wine_unix_side.h"
+#include "tool/spill_buffer.h"
 
 namespace {
 
@@ -115,6 +118,20 @@ TEST(WindowsOnly, AReplacedFileKeepsItsStreamsCreationTimeAndAttributes) {
   EXPECT_EQ(now.ftCreationTime.dwHighDateTime, long_ago.dwHighDateTime);
   EXPECT_NE(now.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, 0u);
   SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Standard input's scratch file is marked temporary: Windows keeps it in
+// the cache where it fits rather than write it out.
+TEST(WindowsOnly, AScratchFileIsTemporary) {
+  if (UnderWine()) GTEST_SKIP() << "untested under Wine: Wine 8 keeps no temporary attribute";
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  const int handle = fs.CreateScratch(dir.PathOf("SPILL"));
+  fs.Write(handle, "spilt", 5);
+  const DWORD attributes = GetFileAttributesW(WideFromUtf8(dir.PathOf("SPILL")).c_str());
+  fs.Close(handle);
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_TEMPORARY, 0u) << attributes;
 }
 
 // The swap in one call: the old file goes on as the backup, the new one
@@ -462,6 +479,158 @@ TEST(WindowsFileSystem, OnlyAPlainFileOfOursIsTakenForALeftover) {
   ASSERT_TRUE(fs.Link(dir.PathOf("PROG.BAS"), dir.PathOf("LINK.@$@")));
   EXPECT_FALSE(fs.IsOwnPlainFile(dir.PathOf("LINK.@$@"), source));
   fs.Close(source);
+}
+
+// Standard input's scratch file: made new, never over a name that is
+// there; shared with nobody while it is written and read back through its
+// own handle, from any place; and gone with its handle.
+TEST(WindowsFileSystem, AScratchFileIsKeptFromOthersReadBackAndGoneWithItsHandle) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  dir.Write("TAKEN", "there before");
+  EXPECT_EQ(ErrorOf([&] { fs.CreateScratch(dir.PathOf("TAKEN")); }), kFileAlreadyExists);
+  EXPECT_EQ(dir.Read("TAKEN"), "there before");
+  const std::string path = dir.PathOf("SPILL");
+  const int handle = fs.CreateScratch(path);
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string block(1000 + i, static_cast<char>('a' + i % 26));
+    fs.Write(handle, block.data(), block.size());
+    expected += block;
+  }
+  const std::wstring wide = WideFromUtf8(path);
+  for (DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}, DWORD{DELETE}}) {
+    HANDLE other = CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(other, INVALID_HANDLE_VALUE) << "opened by another for access " << access;
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+    else EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  }
+  EXPECT_EQ(ErrorOf([&] { WindowsFileSystem().OpenRead(path); }), kPermissionDenied);
+  EXPECT_FALSE(fs.RemoveLeftover(path)) << "removed while its run holds it";
+  // Two readers at once, one in blocks of 4,096 bytes and one of 777.
+  std::string first, second;
+  char block[4096];
+  for (;;) {
+    const size_t a = fs.ReadAt(handle, first.size(), block, sizeof block);
+    first.append(block, a);
+    const size_t b = fs.ReadAt(handle, second.size(), block, 777);
+    second.append(block, b);
+    if (a == 0 && b == 0) break;
+  }
+  EXPECT_TRUE(first == expected);
+  EXPECT_TRUE(second == expected);
+  EXPECT_EQ(fs.ReadAt(handle, 1000, block, 5), 5u);
+  EXPECT_EQ(std::string(block, 5), expected.substr(1000, 5));
+  EXPECT_EQ(fs.ReadAt(handle, expected.size() + 7, block, sizeof block), 0u);
+  fs.Close(handle);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"TAKEN"}) << "the scratch file outlived its handle";
+}
+
+// The user's temporary folder as Windows names it (TMP first), written as
+// the program writes paths: "/" for each "\", none at the end but a
+// drive's own.
+TEST(WindowsFileSystem, TheTemporaryFolderIsTheUsersAsWindowsNamesIt) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  const std::string folder = fs.TemporaryFolder();
+  EXPECT_EQ(fs.KindOf(folder), FileSystem::Kind::kDirectory) << folder;
+  wchar_t kept[MAX_PATH + 1];
+  const DWORD kept_length = GetEnvironmentVariableW(L"TMP", kept, MAX_PATH + 1);
+  std::string windows_form = dir.path;
+  std::replace(windows_form.begin(), windows_form.end(), '/', '\\');
+  const struct {
+    std::string tmp, folder;
+  } cases[] = {
+      {windows_form + "\\", dir.path},
+      {windows_form, dir.path},
+      {"C:\\", "C:/"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SetEnvironmentVariableW(L"TMP", WideFromUtf8(c.tmp).c_str()));
+    EXPECT_EQ(fs.TemporaryFolder(), c.folder) << c.tmp;
+  }
+  SetEnvironmentVariableW(L"TMP", kept_length > 0 && kept_length <= MAX_PATH ? kept : nullptr);
+  EXPECT_EQ(fs.TemporaryFolder(), folder);
+}
+
+// Standard input beyond the bound on the real disk: the bytes come back
+// as they went in, the scratch file is kept from every other opener while
+// it is there, and it goes with the buffer.
+TEST(WindowsFileSystem, BytesBeyondTheSpillBoundComeBackAndTheirFileGoes) {
+  ScratchFolder dir;
+  WindowsFileSystem fs;
+  std::string all;
+  {
+    SpillBuffer buffer(fs, dir.path, nullptr, 1000);
+    for (size_t size = 1; all.size() < 45000; size = size % 300 + 1) {
+      std::string piece;
+      for (size_t i = 0; i < size; ++i) piece += static_cast<char>('a' + (all.size() + i) % 26);
+      buffer.Append(piece);
+      all += piece;
+      if (all.size() <= 1000) {
+        EXPECT_TRUE(dir.List().empty()) << "a file within the bound, at " << all.size();
+      }
+    }
+    const std::vector<std::string> made = dir.List();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].rfind("zundrel-stdin.zundrel-", 0), 0u) << made[0];
+    EXPECT_EQ(ReadWholeFile(dir.PathOf(made[0])), "") << "read by another opener";
+    std::string back;
+    buffer.ReadBack(all.size(), [&](std::string_view block) { back += block; });
+    EXPECT_TRUE(back == all);
+    auto reading = buffer.Reading();
+    std::string read;
+    char block[1000];
+    for (size_t n; (n = reading(block, sizeof block)) > 0;) read.append(block, n);
+    EXPECT_TRUE(read == all);
+  }
+  EXPECT_TRUE(dir.List().empty()) << "the scratch file outlived its buffer";
+}
+
+// A work file an earlier run left goes; one that a living run holds open
+// (being written, or read) stays, and so does anything but a plain file of
+// one name: a folder, a second name of a file.
+TEST(WindowsFileSystem, ALeftoverGoesUnlessALivingRunHoldsIt) {
+  ScratchFolder dir;
+  WindowsFileSystem fs, living;
+  dir.Write("PROG.BAS.zundrel-dead00", "a dead run's");
+  EXPECT_TRUE(fs.RemoveLeftover(dir.PathOf("PROG.BAS.zundrel-dead00")));
+  EXPECT_FALSE(dir.Exists("PROG.BAS.zundrel-dead00"));
+  EXPECT_FALSE(fs.RemoveLeftover(dir.PathOf("PROG.BAS.zundrel-dead00"))) << "a missing file";
+
+  // Being written by a living run, as its work files are made.
+  const std::string written = dir.PathOf("PROG.BAS.zundrel-write0");
+  const int made = living.CreateNew(written);
+  living.Write(made, "half", 4);
+  EXPECT_FALSE(fs.RemoveLeftover(written));
+  living.Close(made);
+  EXPECT_EQ(dir.Read("PROG.BAS.zundrel-write0"), "half");
+  EXPECT_TRUE(fs.RemoveLeftover(written)) << "once its run let go of it";
+  EXPECT_FALSE(dir.Exists("PROG.BAS.zundrel-write0"));
+
+  // Read by another program that shares it with everyone.
+  dir.Write("PROG.BAS.zundrel-read00", "being read");
+  const int reading = living.OpenRead(dir.PathOf("PROG.BAS.zundrel-read00"));
+  EXPECT_FALSE(fs.RemoveLeftover(dir.PathOf("PROG.BAS.zundrel-read00")));
+  living.Close(reading);
+  EXPECT_EQ(dir.Read("PROG.BAS.zundrel-read00"), "being read");
+
+  // Read-only: removed, as unlink would.
+  dir.Write("PROG.BAS.zundrel-rdonly", "read-only");
+  ASSERT_TRUE(SetFileAttributesW(WideFromUtf8(dir.PathOf("PROG.BAS.zundrel-rdonly")).c_str(),
+                                 FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(fs.RemoveLeftover(dir.PathOf("PROG.BAS.zundrel-rdonly")));
+  EXPECT_FALSE(dir.Exists("PROG.BAS.zundrel-rdonly"));
+
+  std::filesystem::create_directory(dir.PathOf("PROG.BAS.zundrel-folder"));
+  EXPECT_FALSE(fs.RemoveLeftover(dir.PathOf("PROG.BAS.zundrel-folder")));
+  dir.Write("PROG.BAS.zundrel-linked", "two names");
+  ASSERT_TRUE(fs.Link(dir.PathOf("PROG.BAS.zundrel-linked"), dir.PathOf("OTHER")));
+  EXPECT_FALSE(fs.RemoveLeftover(dir.PathOf("PROG.BAS.zundrel-linked")));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"OTHER", "PROG.BAS.zundrel-folder", "PROG.BAS.zundrel-linked",
+                                                  "PROG.BAS.zundrel-read00"}));
+  EXPECT_EQ(dir.Read("PROG.BAS.zundrel-linked"), "two names");
 }
 
 // Names compare as NTFS compares them: each character through the

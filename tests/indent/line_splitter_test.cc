@@ -1,7 +1,11 @@
 #include "indent/line_splitter.h"
 
+#include "indent/split_model.h"
+
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string_view>
 #include <string>
 
 namespace {
@@ -54,5 +58,35 @@ TEST(SplitCodeAndComment, Table) {
     EXPECT_EQ(parts.comment, c.comment) << c.line;
     // The first word as written; the classifier compares it without case.
     EXPECT_EQ(UpperAscii(parts.first_word), c.word) << c.line;
+  }
+}
+
+
+// Random lines of every length up to 150 (one window, several, and the
+// chunks of a long line, with their overlapping ends), against the rules
+// written out in split_model.h, for both readings; the parts must be views
+// at the same places.
+TEST(SplitCodeAndComment, AgreesWithThePlainRules) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 60000; ++round) {
+    const std::string line = split_model::RandomLine(random, 150);
+    // Where the line sits in its buffer moves its end against the windows.
+    const size_t before = random() % 40;
+    const std::string buffer = std::string(before, 'x') + line + std::string(random() % 3, 'x');
+    const std::string_view view = std::string_view(buffer).substr(before, line.size());
+    for (const bool any_case : {false, true}) {
+      const split_model::Parts expected = split_model::Split(line, any_case);
+      const LineParts parts =
+          SplitCodeAndComment(view, any_case ? SourceReading::kStructure : SourceReading::kDos);
+      ASSERT_EQ(parts.code.data(), view.data() + expected.code_at) << line;
+      ASSERT_EQ(parts.code.size(), expected.code_size) << line;
+      ASSERT_EQ(parts.first_word.data(), parts.code.data()) << line;
+      ASSERT_EQ(parts.first_word.size(), expected.word_size) << line;
+      ASSERT_EQ(!parts.comment.empty(), expected.has_comment) << line;
+      if (expected.has_comment) {
+        ASSERT_EQ(parts.comment.data(), view.data() + expected.comment_at) << line;
+        ASSERT_EQ(parts.comment.size(), expected.comment_size) << line;
+      }
+    }
   }
 }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -235,4 +238,54 @@ TEST(LspServerInProcess, EveryContentLengthIsItsBodysLength) {
     at = header_end + 4 + length;
   }
   EXPECT_EQ(answers, 1u);
+}
+
+// A whole format laid out in parts on threads answers byte for byte as the
+// server's own thread alone answers: on a document long enough for four
+// parts, with blocks, comments, kept regions and a long stretch inside one
+// block (where no part can start); the same when no thread can be started;
+// and the same error when a line far down cannot be laid out.
+TEST(LspServerInProcess, FormatInPartsOnThreadsAnswersAsOnOneThread) {
+  std::string text;
+  for (int i = 0; i < 9000; ++i) {
+    text += "SUB S" + std::to_string(i) + "\nFOR I = 1 TO 9\nIF I THEN ' p\nPRINT \"\xc3\xa9\" ' c\nEND IF\nNEXT I\n";
+    text += "END SUB\nX=1   ' gap\n";
+    if (i % 97 == 0) text += "'$FORMAT:OFF\n x  =  1\n'$FORMAT:ON\n";
+    if (i == 4500) {
+      text += "DO\n";
+      for (int j = 0; j < 20000; ++j) text += "y = 2\n";
+      text += "LOOP\n";
+    }
+  }
+  const auto answer = [](const std::string& source, const ThreadStarter& start_thread) {
+    const nlohmann::json open = {
+        {"jsonrpc", "2.0"},
+        {"method", "textDocument/didOpen"},
+        {"params", {{"textDocument", {{"uri", "u"}, {"languageId", "x"}, {"version", 1}, {"text", source}}}}}};
+    MemoryStdStreams streams;
+    streams.input =
+        Frame(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})") + Frame(open.dump()) +
+        Frame(R"({"jsonrpc":"2.0","id":2,"method":"textDocument/formatting","params":{"textDocument":{"uri":"u"},"options":{"tabSize":4}}})") +
+        Frame(R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})") + Frame(R"({"jsonrpc":"2.0","method":"exit"})");
+    EXPECT_EQ(RunLanguageServer(streams, nullptr, nullptr, start_thread, 4), 0);
+    return streams.output;
+  };
+  size_t threads_started = 0;
+  const ThreadStarter threads = [&](std::function<void()> body) {
+    ++threads_started;
+    return std::thread(std::move(body));
+  };
+  const ThreadStarter none = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  const std::string alone = answer(text, {});
+  ASSERT_NE(alone.find(R"("id":2,"result":[{)"), std::string::npos) << alone.substr(0, 300);
+  EXPECT_EQ(answer(text, threads), alone);
+  EXPECT_GT(threads_started, 0u);  // parts were laid out on threads
+  EXPECT_EQ(answer(text, none), alone);
+
+  const std::string broken = text + "PRINT 1\n" + std::string(40000, 'x') + "\nPRINT 2\n";
+  const std::string failed = answer(broken, {});
+  ASSERT_NE(failed.find(R"("code":-32803)"), std::string::npos) << failed.substr(0, 300);  // the request failed
+  EXPECT_EQ(answer(broken, threads), failed);
 }

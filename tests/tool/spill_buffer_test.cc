@@ -1,6 +1,7 @@
 // Standard input's bytes kept for the end of the run: in memory up to a
-// bound, beyond it in a private scratch file that is read back whole and
-// goes with the buffer.
+// bound, beyond it in a private scratch file that is read back whole
+// through the handle it was made with and goes with the buffer and its
+// readers.
 #include "tool/spill_buffer.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,25 @@ TEST(SpillBuffer, BeyondItsBoundTheBytesWaitInAScratchFileThatIsNeverFlushed) {
     EXPECT_TRUE(ReadBack(buffer, all.size()) == all);
     EXPECT_TRUE(ReadBack(buffer, 12345) == all.substr(0, 12345));
     EXPECT_EQ(ReadBack(buffer, 0), "");
+    // Two readers at once, each from the first byte, in blocks of
+    // different sizes; the file stays for the one kept after the buffer
+    // lets go of its bytes.
+    auto first = buffer.Reading();
+    auto second = buffer.Reading();
+    std::string by_first, by_second;
+    char block[777];
+    for (size_t n; (n = first(block, 500)) > 0;) by_first.append(block, n);
+    buffer.Discard();
+    EXPECT_TRUE(files.Has(made)) << "gone while a reader reads it";
+    for (size_t n; (n = second(block, sizeof block)) > 0;) by_second.append(block, n);
+    EXPECT_TRUE(by_first == all);
+    EXPECT_TRUE(by_second == all);
     EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "sync " + made), 0);
+    // Read back through the handle it was made with: never opened again
+    // by its name, so that a host can keep every other opener out.
+    EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "open " + made), 0);
   }
-  EXPECT_FALSE(files.Has(made)) << "the scratch file outlived its buffer";
+  EXPECT_FALSE(files.Has(made)) << "the scratch file outlived its buffer and readers";
 }
 
 TEST(SpillBuffer, WithinItsBoundOrWithoutAFolderEverythingStaysInMemory) {

@@ -216,17 +216,21 @@ void HoldMade(int fd) {
   }
 }
 
-}  // namespace
-
-int PosixFileSystem::CreateNew(const std::string& path) {
-  int fd = open(HostPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) FailMissing(path, errno, "create");
+// A new file for the user alone (`access`: O_WRONLY, or O_RDWR for one
+// read back through its handle), never through a link, held while open.
+int MakeNew(const char* path, int access, const std::string& name) {
+  int fd = open(path, access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) FailMissing(name, errno, "create");
   HoldMade(fd);
   return fd;
 }
 
+}  // namespace
+
+int PosixFileSystem::CreateNew(const std::string& path) { return MakeNew(HostPath(path), O_WRONLY, path); }
+
 int PosixFileSystem::CreateScratch(const std::string& path) {
-  const int fd = CreateNew(path);
+  const int fd = MakeNew(HostPath(path), O_RDWR, path);
   std::lock_guard<std::mutex> lock(writers_mutex_);
   scratch_.insert(fd);
   return fd;
@@ -327,6 +331,14 @@ bool PosixFileSystem::IsOwnPlainFile(const std::string& path, int like_handle) {
 size_t PosixFileSystem::Read(int handle, char* buffer, size_t size) {
   for (;;) {
     ssize_t n = read(handle, buffer, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) Fail(errno, "read", "");
+  }
+}
+
+size_t PosixFileSystem::ReadAt(int handle, uint64_t offset, char* buffer, size_t size) {
+  for (;;) {
+    ssize_t n = pread(handle, buffer, size, static_cast<off_t>(offset));
     if (n >= 0) return static_cast<size_t>(n);
     if (errno != EINTR) Fail(errno, "read", "");
   }

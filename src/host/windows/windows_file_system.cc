@@ -452,6 +452,64 @@ int WindowsFileSystem::CreateNewLike(const std::string& path, int like_handle) {
   return number;
 }
 
+int WindowsFileSystem::CreateScratch(const std::string& path) {
+  // CREATE_NEW: never through a name that is taken, by a link too. The
+  // handle is the file's only one, for its whole life.
+  HANDLE file = CreateFileW(HostPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) FailLast("create", path);
+  return Keep(file);
+}
+
+std::string WindowsFileSystem::TemporaryFolder() {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return "";
+  std::wstring path(folder, length);
+  std::replace(path.begin(), path.end(), L'\\', L'/');
+  // "C:/" keeps its separator: without it the name is the drive's
+  // current folder.
+  while (path.size() > 1 && path.back() == L'/' && !(path.size() == 3 && path[1] == L':')) path.pop_back();
+  return Utf8FromWide(path);
+}
+
+namespace {
+
+// Deletes the file open as `file` (with DELETE and FILE_WRITE_ATTRIBUTES)
+// once its last handle closes; a read-only one too, its attribute taken
+// off for that and put back where it still cannot go.
+bool DeleteOnClose(HANDLE file, DWORD attributes) {
+  FILE_DISPOSITION_INFO disposition{TRUE};  // its one member: delete the file
+  if (SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) return true;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return false;
+  // Times of 0 are left as they are; attributes of 0 would be too.
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes & ~FILE_ATTRIBUTE_READONLY;
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)) return false;
+  if (SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) return true;
+  basic.FileAttributes = attributes;
+  SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+  return false;
+}
+
+}  // namespace
+
+bool WindowsFileSystem::RemoveLeftover(const std::string& path) {
+  const std::wstring host = HostPath(path);
+  if (IsReservedDeviceName(host) || IsDeviceNamespacePath(host)) return false;
+  HANDLE file = CreateFileW(host.c_str(), DELETE | READ_CONTROL | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;  // held (a sharing violation), missing, or a folder
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool plain = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+                     info.nNumberOfLinks == 1 &&
+                     (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+  const bool removed = plain && OwnedByUsOrLike(file, nullptr) && DeleteOnClose(file, info.dwFileAttributes);
+  CloseHandle(file);
+  return removed;
+}
+
 bool WindowsFileSystem::IsOwnPlainFile(const std::string& path, int like_handle) {
   const std::wstring host = HostPath(path);
   const DWORD attributes = GetFileAttributesW(host.c_str());
@@ -483,6 +541,22 @@ size_t WindowsFileSystem::Read(int handle, char* buffer, size_t size) {
   if (!ReadFile(HandleOf(handle), buffer, wanted, &got, nullptr)) {
     DWORD error = GetLastError();
     if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
+    Fail(error, "read", "");
+  }
+  return got;
+}
+
+size_t WindowsFileSystem::ReadAt(int handle, uint64_t offset, char* buffer, size_t size) {
+  // On a handle opened for plain reads, the offset given with the call is
+  // where it reads, and the call returns once it has read.
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD wanted = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+  DWORD got = 0;
+  if (!ReadFile(HandleOf(handle), buffer, wanted, &got, &at)) {
+    DWORD error = GetLastError();
+    if (error == ERROR_HANDLE_EOF) return 0;
     Fail(error, "read", "");
   }
   return got;

@@ -32,11 +32,17 @@ class WindowsFileSystem : public FileSystem {
   int OpenRead(const std::string& path) override;
   int CreateNew(const std::string& path) override;
   int CreateNewLike(const std::string& path, int like_handle) override;
-  // A new file as CreateNew makes it: written directly, flushed only
-  // where asked.
-  int CreateScratch(const std::string& path) override { return CreateNew(path); }
+  // A new file, as CreateNew makes it, open for reading and writing and
+  // shared with nobody: no other program opens it while it is read back
+  // through this handle. Temporary (kept in the cache, not written out
+  // where it fits) and deleted on close: Windows removes it with its
+  // handle however the run ends, killed too.
+  int CreateScratch(const std::string& path) override;
   bool IsOwnPlainFile(const std::string& path, int like_handle) override;
   size_t Read(int handle, char* buffer, size_t size) override;
+  // From the offset given, moving the handle's place to the end of what it
+  // read.
+  size_t ReadAt(int handle, uint64_t offset, char* buffer, size_t size) override;
   void Write(int handle, const char* data, size_t size) override;
   // Each piece written in turn: the bytes are written before it returns.
   void WritePieces(int handle, std::span<const std::string_view> pieces,
@@ -57,11 +63,20 @@ class WindowsFileSystem : public FileSystem {
   bool Exchange(const std::string& a, const std::string& b) override;
   void SyncDirectory(const std::string& dir) override;
   void CopyPermissions(const std::string& from, const std::string& to) override;
-  // None yet: standard input waits in memory, whatever its size.
-  std::string TemporaryFolder() override { return ""; }
-  // No leftover is removed by a later run: a work file that a run left is
-  // named in its message and stays.
-  bool RemoveLeftover(const std::string&) override { return false; }
+  // The user's temporary folder (GetTempPathW: TMP, else TEMP, which
+  // Windows sets to one in the user's profile, kept to the user by its
+  // ACL; else the profile itself), with "/" for each
+  // "\\" and none at the end; "" where Windows gives none.
+  std::string TemporaryFolder() override;
+  // Opened shared with nobody, which fails while any other handle reads or
+  // writes the file: a living run has each work file it makes open while
+  // it writes it (and holds the lock of the file it was made for, which
+  // the caller takes, until the work file is gone). Then looked at and
+  // deleted through that one handle, the entry itself and never what a
+  // link leads to: a plain disk file of one name (no folder, link or
+  // device) owned by the user, the read-only attribute no hindrance, as
+  // for unlink.
+  bool RemoveLeftover(const std::string& path) override;
   bool SameNameIgnoringCase(const std::string& a, const std::string& b) override;
   bool IgnoresCase() override;
   std::string AsTheHostReadsIt(const std::string& path) override;
