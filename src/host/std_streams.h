@@ -22,6 +22,11 @@ class StdStreams {
   // takes in everything already sent before it acts on any of it.
   virtual bool InputWaiting() = 0;
   virtual void WriteOutput(std::string_view bytes) = 0;
+  // Large writes follow (a language server's answers can be as large as a
+  // document): where standard output is a pipe, the host may give it a
+  // larger buffer, so that the writer goes on while the reader takes what
+  // came before. Best effort; nothing where it cannot.
+  virtual void ExpectLargeOutput() {}
   // Best effort: nowhere is left to report a failure to.
   virtual void WriteError(std::string_view bytes) = 0;
 };

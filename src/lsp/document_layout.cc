@@ -138,17 +138,20 @@ std::optional<LayoutResult> FaultsWithoutLayout(const DocumentLines& document, i
   for (size_t i = 0; i < count; ++i) {
     const LineClass& line_class = document.ClassOf(i);
     if (line_class.too_long) return std::nullopt;
-    // A line without a block statement is passed by: its code is not read,
-    // and its bytes with its line end stand for its length (the engine's
-    // bytes are no more) unless they are too many.
+    // The code is read only for a line with more than one block statement
+    // (the class keeps a line's one); else the line's bytes with its line
+    // end stand for its length (the engine's bytes are no more) unless they
+    // are too many.
     size_t length = (i + 1 < document.LineCount() ? document.LineBegin(i + 1) : document.Size()) -
                     document.LineBegin(i);
     LineLevels levels;
-    if (line_class.steps) {
+    if (line_class.steps > 1) {
       const std::string_view bytes = EngineLine(document.ProgramLine(i), line_class, scratch);
       const std::string_view code = ClassifiedOf(bytes, line_class).parts.code;
       levels = structure.Read(ShapeOf(code), code);
       length = bytes.size();
+    } else if (line_class.steps == 1) {
+      levels = structure.Read(ShapeOfLine({}, line_class), {});
     } else {
       levels = structure.Pass();
     }

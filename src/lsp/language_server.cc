@@ -197,6 +197,8 @@ class Server {
 };
 
 int Server::Run() {
+  // A whole format's answer is larger than the document.
+  streams_.ExpectLargeOutput();
   try {
     for (;;) {
       if (queue_.empty()) {

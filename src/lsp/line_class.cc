@@ -1,5 +1,7 @@
 #include "lsp/line_class.h"
 
+#include <algorithm>
+
 #include "lsp/editor_text.h"
 
 namespace {
@@ -42,7 +44,13 @@ LineClass ClassOfLine(std::string_view line, bool first_line) {
   result.first_word_size = static_cast<uint16_t>(classified.parts.first_word.size());
   result.kind = classified.kind;
   result.flush_left = classified.flush_left;
-  result.steps = ShapeOf(classified.parts.code).count > 0;
+  const LineShape shape = ShapeOf(classified.parts.code);
+  result.steps = static_cast<uint8_t>(std::min<uint32_t>(shape.count, 2));
+  if (shape.count == 1) {
+    result.step_what = shape.steps[0].what;
+    result.step_kind = static_cast<uint8_t>(shape.steps[0].kind);
+    result.step_else_if = shape.steps[0].else_if;
+  }
   result.dollar_in_comment = classified.parts.comment.find('$') != std::string_view::npos;
   return result;
 }
@@ -66,5 +74,10 @@ ClassifiedLine ClassifiedOf(std::string_view bytes, const LineClass& line_class)
 }
 
 LineShape ShapeOfLine(std::string_view code, const LineClass& line_class) {
-  return line_class.steps ? ShapeOf(code) : LineShape{};
+  if (line_class.steps > 1) return ShapeOf(code);
+  LineShape shape;
+  shape.count = line_class.steps;
+  shape.steps[0] = Step{static_cast<Step::What>(line_class.step_what), static_cast<BlockKind>(line_class.step_kind),
+                        line_class.step_else_if};
+  return shape;
 }

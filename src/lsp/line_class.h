@@ -28,9 +28,13 @@ struct LineClass {
   // The document's first line begins with a byte-order mark (U+FEFF): its
   // three bytes stay before the line as they are, outside the program.
   bool bom : 1 = false;
-  // The code holds a block statement (ShapeOf finds a step in it): most
-  // lines hold none, and the structure's reading passes them by.
-  bool steps : 1 = false;
+  // The block statements of the code, as ShapeOf finds them: none (most
+  // lines), one (most of the rest: FOR, NEXT, END IF, ...), which is kept
+  // here, or more (2), which are read from the code again.
+  uint8_t steps : 2 = 0;
+  uint8_t step_what : 2 = 0;  // Step::What
+  uint8_t step_kind : 4 = 0;  // BlockKind
+  bool step_else_if : 1 = false;
   // The comment holds a $, as a metacommand ($INCLUDE) needs: the lines
   // looked at for $INCLUDEs are these few.
   bool dollar_in_comment : 1 = false;
@@ -46,7 +50,7 @@ LineClass ClassOfLine(std::string_view line, bool first_line = false);
 std::string_view EngineLine(std::string_view line, const LineClass& line_class, std::string& scratch);
 ClassifiedLine ClassifiedOf(std::string_view engine_bytes, const LineClass& line_class);
 // The block statements of a line's code (its ClassifiedOf parts.code), as
-// ShapeOf reads them; none read for a line whose class holds none.
+// ShapeOf reads them; the code is read only for a line with more than one.
 LineShape ShapeOfLine(std::string_view code, const LineClass& line_class);
 
 #endif  // ZUNDREL_LSP_LINE_CLASS_H_

@@ -5,7 +5,9 @@
 // after the answer, a cancellation that comes with the request.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -198,3 +200,22 @@ TEST(LspServer, IncludedFiles) {
       << uses.dump();
   EXPECT_EQ(session.Finish(), 0);
 }
+
+#if defined(F_GETPIPE_SZ)
+// A whole format's answer is larger than its document: the server asks for
+// its pipe to the editor to hold 1 MiB, as much as a process may give one
+// unless the system's pipe-max-size says less (root may go past it), so that
+// it goes on writing while the editor reads.
+TEST(LspServer, OutputPipeHoldsAMegabyteForLargeAnswers) {
+  LspSession session;
+  session.WaitForResponse(1);  // initialize answered: the server is running
+  long most = 0;
+  std::ifstream("/proc/sys/fs/pipe-max-size") >> most;
+  if (geteuid() == 0 || most >= (1 << 20)) {
+    EXPECT_EQ(session.OutputPipeBytes(), 1 << 20);
+  } else {
+    EXPECT_GT(session.OutputPipeBytes(), 0);  // not allowed: as it was
+  }
+  EXPECT_EQ(session.Finish(), 0);
+}
+#endif

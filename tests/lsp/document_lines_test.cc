@@ -4,6 +4,7 @@
 // the whole text, ClassOfLine on each line).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ void ExpectSameAsFresh(const DocumentLines& kept, const std::string& text) {
     EXPECT_EQ(held.comment_size, fresh.comment_size);
     EXPECT_EQ(held.flush_left, fresh.flush_left);
     EXPECT_EQ(held.steps, fresh.steps);
+    EXPECT_EQ(held.step_what, fresh.step_what);
+    EXPECT_EQ(held.step_kind, fresh.step_kind);
     EXPECT_EQ(held.dollar_in_comment, fresh.dollar_in_comment);
   }
   EXPECT_EQ(kept.EndMark(), text.find('\x1a'));
@@ -131,8 +134,27 @@ TEST(LspLineClass, StepsWhereTheCodeHoldsABlockStatement) {
       {"IF A THEN", true},
       {"", false},
       {"PRINT \"DO\"", false},
+      {"ELSEIF B THEN", true},
+      {"FOR I = 1 TO 2: FOR J = 1 TO 2", true},
+      {"NEXT J, I", true},
+      {"END SELECT", true},
+      {"SELECT CASE X", true},
+      {"DEF FNA (X)", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(ClassOfLine(c.line).steps, c.steps) << c.line;
+  for (const auto& c : cases) {
+    const LineClass line_class = ClassOfLine(c.line);
+    EXPECT_EQ(line_class.steps > 0, c.steps) << c.line;
+    // The steps it gives are those the structure's own reading finds.
+    std::string scratch;
+    const std::string_view code = ClassifiedOf(EngineLine(c.line, line_class, scratch), line_class).parts.code;
+    const LineShape read = ShapeOf(code), kept = ShapeOfLine(code, line_class);
+    ASSERT_EQ(kept.count, read.count) << c.line;
+    for (size_t i = 0; i < std::min<size_t>(read.count, LineShape::kRoom); ++i) {
+      EXPECT_EQ(kept.steps[i].what, read.steps[i].what) << c.line;
+      EXPECT_EQ(kept.steps[i].kind, read.steps[i].kind) << c.line;
+      EXPECT_EQ(kept.steps[i].else_if, read.steps[i].else_if) << c.line;
+    }
+  }
 }
 
 // Whether a line's comment holds a $ (where a metacommand may stand): a $

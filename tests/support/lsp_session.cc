@@ -57,6 +57,14 @@ void LspSession::Notify(const std::string& method, Json params) {
   Write(Framed({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}}));
 }
 
+long LspSession::OutputPipeBytes() const {
+#if defined(F_GETPIPE_SZ)
+  return fcntl(from_server_, F_GETPIPE_SZ);
+#else
+  return -1;
+#endif
+}
+
 bool LspSession::ReadSome() {
   char block[1 << 16];
   pollfd ready{from_server_, POLLIN, 0};

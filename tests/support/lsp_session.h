@@ -35,6 +35,8 @@ class LspSession {
   int Finish();
 
   const std::vector<Json>& messages() const { return messages_; }
+  // The bytes the pipe from the server holds (where the system tells), or -1.
+  long OutputPipeBytes() const;
 
  private:
   // Reads what the server wrote; false at its end.

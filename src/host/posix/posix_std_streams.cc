@@ -1,6 +1,7 @@
 #include "host/posix/posix_std_streams.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -44,6 +45,14 @@ bool PosixStdStreams::InputWaiting() {
 void PosixStdStreams::WriteOutput(std::string_view bytes) {
   if (int error = WriteAll(1, bytes.data(), bytes.size()))
     throw HostErrorForErrno(error, "write", "standard output");
+}
+
+void PosixStdStreams::ExpectLargeOutput() {
+#if defined(F_SETPIPE_SZ)
+  // 1 MiB: as much as a process may give a pipe unless the system says
+  // more (Linux's pipe-max-size). Not a pipe, or not allowed: left as it is.
+  fcntl(1, F_SETPIPE_SZ, 1 << 20);
+#endif
 }
 
 void PosixStdStreams::WriteError(std::string_view bytes) {

@@ -10,6 +10,7 @@ class PosixStdStreams : public StdStreams {
   size_t ReadInput(char* buffer, size_t size) override;
   bool InputWaiting() override;
   void WriteOutput(std::string_view bytes) override;
+  void ExpectLargeOutput() override;
   void WriteError(std::string_view bytes) override;
 };
 
