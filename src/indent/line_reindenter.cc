@@ -79,12 +79,18 @@ inline std::string_view TakeText(std::string_view line, bool first_line, Classif
   return line;
 }
 
-// The rest of `out`, from its parts.
+// The parts into `out`, with what follows from them: found from the parts
+// as they were found, in registers, and written after, as reading them
+// back from `out` past the store of a byte (which may be any byte of the
+// line) would load each again.
 template <SourceReading kReading>
-[[gnu::always_inline]] inline void ClassifyParts(ClassifiedLine& out) {
-  const LineParts& parts = out.parts;
-  out.kind = parts.code.empty() ? StatementClass::kPlain : ClassifyStatement(parts.code, parts.first_word);
-  out.flush_left = FlushesLeftAs<kReading>(parts);
+[[gnu::always_inline]] inline void ClassifyParts(const LineParts& parts, ClassifiedLine& out) {
+  const StatementClass kind =
+      parts.code.empty() ? StatementClass::kPlain : ClassifyStatement(parts.code, parts.first_word);
+  const bool flush_left = FlushesLeftAs<kReading>(parts);
+  out.parts = parts;
+  out.kind = kind;
+  out.flush_left = flush_left;
   out.stand = 0;
 }
 
@@ -95,8 +101,9 @@ template <SourceReading kReading>
 void ClassifyBytes(std::span<const std::string_view> lines, bool starts_file, ClassifiedLine* out) {
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = TakeText(lines[i], starts_file && i == 0, out[i]);
-    line_scan::SplitBytes<kAnyCase(kReading)>(line.data(), line.size(), out[i].parts);
-    ClassifyParts<kReading>(out[i]);
+    LineParts parts;
+    line_scan::SplitBytes<kAnyCase(kReading)>(line.data(), line.size(), parts);
+    ClassifyParts<kReading>(parts, out[i]);
   }
 }
 
@@ -106,8 +113,9 @@ void ClassifyBy16(std::span<const std::string_view> lines, bool starts_file, Cla
   const line_scan::Bytes16 bytes = line_scan::MakeBytes16<kAnyCase(kReading)>();
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = TakeText(lines[i], starts_file && i == 0, out[i]);
-    line_scan::SplitBy16<kAnyCase(kReading)>(line, bytes, out[i].parts);
-    ClassifyParts<kReading>(out[i]);
+    LineParts parts;
+    line_scan::SplitBy16<kAnyCase(kReading)>(line, bytes, parts);
+    ClassifyParts<kReading>(parts, out[i]);
   }
 }
 #endif
@@ -119,8 +127,9 @@ __attribute__((target("avx2"))) void ClassifyBy32(std::span<const std::string_vi
   const line_scan::Bytes32 bytes = line_scan::MakeBytes32<kAnyCase(kReading)>();
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = TakeText(lines[i], starts_file && i == 0, out[i]);
-    line_scan::SplitBy32<kAnyCase(kReading)>(line, bytes, out[i].parts);
-    ClassifyParts<kReading>(out[i]);
+    LineParts parts;
+    line_scan::SplitBy32<kAnyCase(kReading)>(line, bytes, parts);
+    ClassifyParts<kReading>(parts, out[i]);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string_view>
+#include <vector>
 #include <string>
 
 namespace {
@@ -68,8 +69,14 @@ TEST(SplitCodeAndComment, Table) {
 // at the same places.
 TEST(SplitCodeAndComment, AgreesWithThePlainRules) {
   std::mt19937 random(11);
+  // Lines whose parts lie past the first 64 bytes, which random lines seldom make.
+  const std::vector<std::string> long_ones = {
+      std::string(70, ' ') + "PRINT x ' c", std::string(60, ' ') + "ABCDEFGHIJ = 1  ",
+      "x = \"" + std::string(80, 'a') + "\" ' c  ", std::string(64, '\t') + "REM x",
+      "y = 1" + std::string(62, ' ') + "REM", std::string(63, ' ') + "'" + std::string(63, ' ') + "a \t"};
   for (int round = 0; round < 60000; ++round) {
-    const std::string line = split_model::RandomLine(random, 150);
+    const std::string line = round < static_cast<int>(long_ones.size()) ? long_ones[round]
+                                                                      : split_model::RandomLine(random, 150);
     // Where the line sits in its buffer moves its end against the windows.
     const size_t before = random() % 40;
     const std::string buffer = std::string(before, 'x') + line + std::string(random() % 3, 'x');
