@@ -446,19 +446,25 @@ class LspClient:
         self.proc.stdin.flush()
 
     def read_message(self):
-        """The next message's body; read in large blocks, kept in a
-        bytearray, so that a large answer costs no more than its bytes."""
+        """The next message's body, read into a buffer of its own length
+        (the bytes go from the pipe straight into it, never copied again),
+        so that the figure is the server's time rather than the client's
+        copies of a large answer."""
         while True:
             end = self.buffer.find(b"\r\n\r\n")
             if end >= 0:
                 length = int(re.search(rb"Content-Length: (\d+)", bytes(self.buffer[:end])).group(1))
-                while len(self.buffer) < end + 4 + length:
-                    block = self.proc.stdout.read(end + 4 + length - len(self.buffer))
-                    if not block:
+                body = bytearray(length)
+                have = min(length, len(self.buffer) - end - 4)
+                body[:have] = self.buffer[end + 4:end + 4 + have]
+                del self.buffer[:end + 4 + have]
+                view = memoryview(body)
+                while have < length:
+                    count = self.proc.stdout.readinto(view[have:])
+                    if not count:
                         sys.exit("the language server ended")
-                    self.buffer += block
-                body = bytes(self.buffer[end + 4:end + 4 + length])
-                del self.buffer[:end + 4 + length]
+                    have += count
+                view.release()
                 return body
             block = self.proc.stdout.read1(1 << 20)
             if not block:
