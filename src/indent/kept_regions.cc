@@ -21,9 +21,8 @@ bool Take(std::string_view& s, std::string_view word) {
 
 }  // namespace
 
-RegionMarker RegionMarkerOf(const ClassifiedLine& line) {
-  if (!line.parts.code.empty() || line.parts.comment.empty()) return RegionMarker::kNone;
-  std::string_view s = line.parts.comment;
+RegionMarker RegionMarkerOfComment(std::string_view comment) {
+  std::string_view s = comment;
   if (!Take(s, "'") && !Take(s, "REM")) return RegionMarker::kNone;
   SkipBlanks(s);
   if (!Take(s, "zundrel") && !Take(s, "$FORMAT")) return RegionMarker::kNone;
@@ -41,17 +40,4 @@ RegionMarker RegionMarkerOf(const ClassifiedLine& line) {
   SkipBlanks(s);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s.empty() ? marker : RegionMarker::kNone;
-}
-
-bool KeptAsWritten(const ClassifiedLine& line, bool& in_region) {
-  const RegionMarker marker = RegionMarkerOf(line);
-  if (in_region) {
-    if (marker == RegionMarker::kOn) in_region = false;
-    return true;
-  }
-  if (marker == RegionMarker::kOff) {
-    in_region = true;
-    return true;
-  }
-  return false;
 }

@@ -37,8 +37,10 @@ struct LayoutShift {
     rise += change;
     floor = floor + change < 0 ? 0 : floor + change;
     if (regions == KeptRegions::kMarked) {
-      KeptAsWritten(line, region_after_outside);
-      KeptAsWritten(line, region_after_inside);
+      // What the line is to the regions, found once for both states.
+      const RegionMarker marker = RegionMarkerOf(line);
+      KeptAsWritten(marker, region_after_outside);
+      KeptAsWritten(marker, region_after_inside);
     }
   }
   // The same for lines one after another: the level's part counted in

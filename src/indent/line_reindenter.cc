@@ -122,7 +122,7 @@ void ClassifyBy16(std::span<const std::string_view> lines, bool starts_file, Cla
 
 #if ZUNDREL_LINE_SCAN_AVX2
 template <SourceReading kReading>
-__attribute__((target("avx2"))) void ClassifyBy32(std::span<const std::string_view> lines, bool starts_file,
+__attribute__((target("avx2,bmi,bmi2"))) void ClassifyBy32(std::span<const std::string_view> lines, bool starts_file,
                                                   ClassifiedLine* out) {
   const line_scan::Bytes32 bytes = line_scan::MakeBytes32<kAnyCase(kReading)>();
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -133,10 +133,13 @@ __attribute__((target("avx2"))) void ClassifyBy32(std::span<const std::string_vi
   }
 }
 
+// AVX2 and the bit instructions that came with it (BMI1 and BMI2: a
+// shift by a count in any register, the bits below a count kept), which
+// the masks' bit work is built with.
 bool HasAvx2() {
   static const bool has = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
   }();
   return has;
 }

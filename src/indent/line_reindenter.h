@@ -33,8 +33,8 @@ ClassifiedLine ClassifyLine(std::string_view line, SourceReading reading = Sourc
                             bool first_line = false);
 // The same for lines one after another, into `out` (room for as many):
 // the first of them is the file's first line when `starts_file`. With
-// AVX2 where the processor has it (looked up once, at run time), else
-// SSE2, else a byte at a time.
+// AVX2 (and BMI1 and BMI2) where the processor has them (looked up once,
+// at run time), else SSE2, else a byte at a time.
 void ClassifyLines(std::span<const std::string_view> lines, SourceReading reading, bool starts_file,
                    ClassifiedLine* out);
 // Each way of classifying, to compare; one the processor lacks is not

@@ -23,16 +23,17 @@
 // the classifier, which runs it on every line of a program, makes no call
 // for it.
 //
-// A line of up to 64 bytes, nearly every line of a program, is read into
+// A line of up to 64 bytes, most lines of a program, is read into
 // four bit masks, bit k for byte k: the bytes where the comment search has
 // something to decide (double quotes, apostrophes, and the R that may begin
 // REM), the double quotes, the spaces, and the blanks (spaces and tabs).
 // The comment's start, the code's ends and the first word's end are then
 // found from the masks with a few bit operations, whatever the line holds.
 // The masks are made sixteen bytes at a time with SSE2 (every x86-64), or
-// 32 with AVX2 where the processor has it (chosen at run time by the
-// caller), the last window overlapping the one before it, and nothing is
-// read outside the line. A longer line is searched sixteen bytes at a time.
+// 32 with AVX2 (and BMI1 and BMI2) where the processor has them (chosen at
+// run time by the caller), the last window overlapping the one before it,
+// and nothing is read outside the line. A longer line is read the same
+// way 64 bytes at a time for its comment, and its first 64 for the rest.
 // Without SSE2, a byte at a time.
 
 namespace line_scan {
@@ -290,14 +291,14 @@ struct Bytes32 {
   __m256i quote, apostrophe, r, space, tab, fold;
 };
 template <bool kAnyCase>
-__attribute__((target("avx2"))) inline Bytes32 MakeBytes32() {
+__attribute__((target("avx2,bmi,bmi2"))) inline Bytes32 MakeBytes32() {
   return {_mm256_set1_epi8('"'),  _mm256_set1_epi8('\''), _mm256_set1_epi8(kAnyCase ? 'r' : 'R'),
           _mm256_set1_epi8(' '), _mm256_set1_epi8('\t'), _mm256_set1_epi8(0x20)};
 }
 
 // Thirty-two bytes, from byte `at`, into the masks (as AddWindow).
 template <bool kAnyCase>
-__attribute__((target("avx2"))) inline void AddWindow32(LineMasks& m, const Bytes32& c, __m256i x, size_t at) {
+__attribute__((target("avx2,bmi,bmi2"))) inline void AddWindow32(LineMasks& m, const Bytes32& c, __m256i x, size_t at) {
   const __m256i letters = kAnyCase ? _mm256_or_si256(x, c.fold) : x;
   const __m256i quotes = _mm256_cmpeq_epi8(x, c.quote);
   const __m256i spaces = _mm256_cmpeq_epi8(x, c.space);
@@ -321,7 +322,7 @@ alignas(64) inline constexpr unsigned char kDownBy[48] = {
 // to 31 bytes as its first sixteen and its last sixteen moved down to
 // follow them, a shorter one as with SSE2.
 template <bool kAnyCase>
-__attribute__((target("avx2"))) inline LineMasks MasksBy32(const char* s, size_t n, const Bytes32& c) {
+__attribute__((target("avx2,bmi,bmi2"))) inline LineMasks MasksBy32(const char* s, size_t n, const Bytes32& c) {
   LineMasks m;
   if (n >= 32) {
     AddWindow32<kAnyCase>(m, c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), 0);
@@ -339,7 +340,7 @@ __attribute__((target("avx2"))) inline LineMasks MasksBy32(const char* s, size_t
 
 // The masks of 64 bytes of a longer line.
 template <bool kAnyCase>
-__attribute__((target("avx2"))) inline LineMasks Masks64By32(const char* s, const Bytes32& c) {
+__attribute__((target("avx2,bmi,bmi2"))) inline LineMasks Masks64By32(const char* s, const Bytes32& c) {
   LineMasks m;
   AddWindow32<kAnyCase>(m, c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), 0);
   AddWindow32<kAnyCase>(m, c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32)), 32);
@@ -347,9 +348,9 @@ __attribute__((target("avx2"))) inline LineMasks Masks64By32(const char* s, cons
 }
 
 // The parts of a line, 32 bytes at a time; to be called from code built
-// for AVX2.
+// for AVX2, BMI1 and BMI2.
 template <bool kAnyCase>
-__attribute__((target("avx2"))) inline void SplitBy32(std::string_view line, const Bytes32& c, LineParts& parts) {
+__attribute__((target("avx2,bmi,bmi2"))) inline void SplitBy32(std::string_view line, const Bytes32& c, LineParts& parts) {
   const char* const s = line.data();
   const size_t n = line.size();
   if (n == 0) {
