@@ -206,10 +206,12 @@ def measure(kind, size_mb, rounds, terminal, work, programs):
             terminal_runs.append(timed_in_terminal(work, "B"))
     floor = statistics.median(floors)
     run = statistics.median(runs)
+    # Each round's ratio, of the two runs side by side.
+    ratios = [r / f for r, f in zip(runs, floors)]
     row = {
         "source": kind, "size": size_mb, "lines": lines, "floor": floor, "zundrel": run,
-        "ratio": run / floor, "mbs": size / 1e6 / run, "lps": lines / run,
-        "peak_kib": max(memories),
+        "ratio": statistics.median(ratios), "low": min(ratios), "high": max(ratios),
+        "mbs": size / 1e6 / run, "lps": lines / run, "peak_kib": max(memories),
     }
     if terminal:
         row["terminal"] = statistics.median(terminal_runs)
@@ -276,7 +278,7 @@ def measure_tool_memory(size_mb, work, programs):
     os.remove(source)
     print(f"peak memory, {size_mb} MB: --check {check_kib / 1024:.1f} MB ({check_s:.2f} s), "
           f"in place {place_kib / 1024:.1f} MB ({place_s:.2f} s), --check of the formatted file "
-          f"{recheck_kib / 1024:.1f} MB ({recheck_s:.2f} s) (target < 16 MB)", flush=True)
+          f"{recheck_kib / 1024:.1f} MB ({recheck_s:.2f} s) (target < 12 MB)", flush=True)
 
 
 def corpus_files():
@@ -703,7 +705,7 @@ def main():
         cores = len(os.sched_getaffinity(0))
         print(f"machine: {cores} cores to run on (of {os.cpu_count()}); "
               f"{args.rounds} alternating rounds, medians")
-        header = f"{'source':>9} {'size':>7} {'lines':>11} {'floor s':>8} {'zundrel s':>9} {'ratio':>6} {'MB/s':>7} {'lines/s':>11} {'peak RSS':>9}"
+        header = f"{'source':>9} {'size':>7} {'lines':>11} {'floor s':>8} {'zundrel s':>9} {'ratio':>6} {'range':>11} {'MB/s':>7} {'lines/s':>11} {'peak RSS':>9}"
         if args.terminal:
             header += f" {'tty s':>7} {'tty ratio':>9}"
         if "tool" in args.figures:
@@ -729,7 +731,7 @@ def main():
             for size in args.sizes:
                 r = measure(kind, size, args.rounds, args.terminal, work, programs)
                 line = (f"{r['source']:>9} {r['size']:>5}MB {r['lines']:>11,} {r['floor']:>8.3f} "
-                        f"{r['zundrel']:>9.3f} {r['ratio']:>6.2f} {r['mbs']:>7.1f} {r['lps']:>11,.0f} "
+                        f"{r['zundrel']:>9.3f} {r['ratio']:>6.2f} {r['low']:>5.2f}-{r['high']:<5.2f} {r['mbs']:>7.1f} {r['lps']:>11,.0f} "
                         f"{r['peak_kib'] / 1024:>7.1f}MB")
                 if args.terminal:
                     line += f" {r['terminal']:>7.3f} {r['terminal_ratio']:>9.2f}"

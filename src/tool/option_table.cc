@@ -70,7 +70,7 @@ constexpr ToolOptionEntry kOptions[] = {
      "Standard input to standard output; messages name it `<stdin>`. When the text cannot be "
      "formatted it comes back unchanged, so an editor loses nothing. It is streamed through the "
      "pipeline as a file is; until its end shows which goes out, the text read and the "
-     "formatted text each wait in memory up to 8 MiB and beyond that in a private temporary "
+     "formatted text each wait in memory up to 1 MiB and beyond that in a private temporary "
      "file in `TMPDIR` (else `/tmp`; on Windows the user's temporary folder, `TMP` else "
      "`TEMP`, which Windows sets to one in the user's profile), made new and removed at the end (or when a signal ends "
      "the run; on Windows it is shared with no other program and goes with the run however it "

@@ -21,7 +21,7 @@ class Interruptions;
 // no folder ("" : the host has none), all of it stays in memory.
 class SpillBuffer {
  public:
-  static constexpr size_t kInMemory = 8 << 20;
+  static constexpr size_t kInMemory = 1 << 20;
 
   SpillBuffer(FileSystem& files, std::string folder, Interruptions* interruptions, size_t in_memory = kInMemory)
       : files_(files), folder_(std::move(folder)), interruptions_(interruptions), bound_(in_memory) {}
