@@ -120,6 +120,11 @@ class FileSystem {
   // copy is made on the way to the kernel. A failure shows up as for Write.
   virtual void WritePieces(int handle, std::span<const std::string_view> pieces,
                            std::shared_ptr<const void> holder) = 0;
+  // As Write, but the bytes are written on the caller's thread, straight
+  // from `data`, before it returns: no copy of them is made or kept. For a
+  // caller that has nothing else to do meanwhile. A host that writes every
+  // Write that way has it as Write.
+  virtual void WriteNow(int handle, const char* data, size_t size) { Write(handle, data, size); }
   // Makes what was written durable.
   virtual void Sync(int handle) = 0;
   virtual void Close(int handle) = 0;

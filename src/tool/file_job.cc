@@ -380,10 +380,9 @@ FileReport FormatPlannedPath(const JobContext& context, size_t index, const Plan
     }
     // NUL bytes are looked for as the lines are read.
     TextReader reader(ReadingSource(
-        [read_block = ReadsFrom(files, source.handle), &has_nul, &bytes_read, &output](char* buffer, size_t size) {
+        [read_block = ReadsFrom(files, source.handle), &has_nul, &bytes_read](char* buffer, size_t size) {
           const size_t n = read_block(buffer, size);
           if (n > 0 && std::memchr(buffer, 0, n) != nullptr) has_nul = true;
-          if (n > 0 && output) output->Read(buffer, n);
           bytes_read += n;
           return n;
         }));

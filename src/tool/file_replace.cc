@@ -79,7 +79,7 @@ WorkFile::~WorkFile() {
 }
 
 void WorkFile::Write(std::string_view bytes) {
-  if (!bytes.empty()) files_.Write(handle_, bytes.data(), bytes.size());
+  if (!bytes.empty()) files_.WriteNow(handle_, bytes.data(), bytes.size());
 }
 
 size_t WorkFile::ReadAt(uint64_t offset, char* buffer, size_t size) {

@@ -35,6 +35,9 @@ class WorkFile {
   WorkFile(const WorkFile&) = delete;
   WorkFile& operator=(const WorkFile&) = delete;
 
+  // Writes the bytes on the caller's thread, straight from them
+  // (FileSystem::WriteNow): the thread that has a work file's text has
+  // nothing else to do while the kernel takes it.
   void Write(std::string_view bytes);
   // A scratch file's bytes from `offset` on, read back through the handle
   // it was made with (FileSystem::ReadAt) while it is open: up to `size`

@@ -63,34 +63,12 @@ struct InPlaceOutput::OpenTarget {
   }
 };
 
-void InPlaceOutput::Read(const char* data, size_t size) {
-  std::lock_guard<std::mutex> lock(kept_mutex_);
-  if (!keeping_) return;
-  if (kept_.size() + size > kKeptBytes) {
-    keeping_ = false;
-    std::string().swap(kept_);
-    return;
-  }
-  kept_.append(data, size);
-}
-
 void InPlaceOutput::Begin(uint64_t same) {
-  std::string kept;
-  {
-    std::lock_guard<std::mutex> lock(kept_mutex_);
-    if (keeping_ && kept_.size() >= same) kept.swap(kept_);
-    keeping_ = false;
-    std::string().swap(kept_);
-  }
   try {
     CheckReplaceable(files_, target_, backup_);
     // The open file lends the new one its owner, bits, attributes and ACLs.
     work_.emplace(files_, target_, source_, interruptions_);
-    if (same > 0 && kept.size() >= same) {
-      work_->Write(std::string_view(kept).substr(0, static_cast<size_t>(same)));
-    } else if (same > 0) {
-      CopySource(*work_, same, -1);
-    }
+    if (same > 0) CopySource(*work_, same, -1);
   } catch (const ReplaceFailure& failure) {
     Failed(failure.message);
   } catch (const HostError& error) {

@@ -2,7 +2,6 @@
 #define ZUNDREL_TOOL_IN_PLACE_OUTPUT_H_
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,12 +11,13 @@
 #include "tool/tool_format.h"
 
 // The formatted text of a file formatted in place, written to a work file
-// beside it as it is laid out, from the first difference on. The bytes
-// before it are the file's own: kept as they are read while they are few
-// (up to 1 MiB, which holds nearly every program), else copied from the
-// file opened again. A failure is kept, and
-// reported by Replace once the whole file is formatted, so that every
-// nesting error is reported first; nothing more is written after it.
+// beside it as it is laid out, from the batch of its first difference on,
+// each batch straight from its bytes on the thread that has them
+// (WorkFile::Write). The bytes before that batch, when it is not the
+// first, are the file's own: copied from the file opened again. A failure
+// is kept, and reported by Replace once the whole file is formatted, so
+// that every nesting error is reported first; nothing more is written
+// after it.
 class InPlaceOutput : public FormattedOutput {
  public:
   // `source`: the file, open for reading while it is formatted; the work
@@ -28,9 +28,6 @@ class InPlaceOutput : public FormattedOutput {
                 Interruptions* interruptions = nullptr)
       : files_(files), target_(target), source_(source), backup_(backup), interruptions_(interruptions) {}
 
-  // Bytes of the file as they are read, in order, from any thread: kept
-  // until the first difference while they fit.
-  void Read(const char* data, size_t size);
   void Begin(uint64_t same) override;
   void Write(std::string_view bytes) override;
 
@@ -54,10 +51,6 @@ class InPlaceOutput : public FormattedOutput {
   Interruptions* interruptions_;
   std::optional<WorkFile> work_;
   std::optional<std::string> failure_;
-  static constexpr size_t kKeptBytes = size_t{1} << 20;
-  std::mutex kept_mutex_;
-  std::string kept_;     // the file's first bytes, as read
-  bool keeping_ = true;  // until a difference, or more than kKeptBytes
 };
 
 #endif  // ZUNDREL_TOOL_IN_PLACE_OUTPUT_H_

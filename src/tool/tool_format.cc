@@ -44,12 +44,13 @@ ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatt
   bool comparing = true;       // no difference found yet
   bool begun = false;          // the output is being written
   uint64_t laid_out = 0;       // bytes of the text so far
-  // At a difference, with the text before it laid out.
-  const auto differs = [&] {
+  // At a difference: the output is written from `from` on, the text's
+  // bytes before it being the same as the source's.
+  const auto differs = [&](uint64_t from) {
     result.changed = true;
     if (!formatting.keep_lines) comparing = false;
     if (output && !begun) {
-      output->Begin(laid_out);
+      output->Begin(from);
       begun = true;
     }
   };
@@ -77,7 +78,11 @@ ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatt
     for (;;) {
       const LaidOutLines& batch = pipeline.Next();
       const std::string_view bytes = batch.bytes();
-      size_t write_from = begun ? 0 : bytes.size();  // what of the batch is written
+      // The batch in which the first difference lies is written whole, its
+      // lines before the difference too: the output needs the source's
+      // bytes only up to the batch (nothing at all when it is the first),
+      // and every batch goes out in one write.
+      const uint64_t before = laid_out;  // the text's bytes before the batch
       size_t at = 0;  // where the row begins in `bytes`
       // Once a difference is found and no lines are kept, the batch goes
       // out whole, as the DOS pass puts its batches out: nothing a line.
@@ -97,8 +102,7 @@ ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatt
           const bool same = line_bytes.size() == source_line.size() + source_end.size() &&
                             line_bytes.starts_with(source_line) && line_bytes.ends_with(source_end);
           if (formatting.keep_lines) result.changed_lines.push_back(!same);
-          if (!same && !begun && output) write_from = at;
-          if (!same) differs();
+          if (!same) differs(before);
         }
         laid_out += line_bytes.size();
         at = end;
@@ -107,7 +111,7 @@ ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatt
           result.new_lines.emplace_back(row.text);
         }
       }
-      if (begun && write_from < bytes.size()) output->Write(bytes.substr(write_from));
+      if (begun && !bytes.empty()) output->Write(bytes);
       for (const StructureFault& fault : batch.faults)
         on_nesting({static_cast<size_t>(fault.line) + 1, "nesting error: " + FaultMessage(fault)});
       if (batch.last && batch.faults_not_listed > 0)
@@ -117,7 +121,7 @@ ToolFormatResult FormatForTool(TextReader& reader, const ToolFormatting& formatt
     }
   } else if (reader.Taken() > 0) {
     // NULs alone before the end: the text is empty, the source is not.
-    differs();
+    differs(laid_out);
   }
   // From the first Ctrl-Z on, the bytes are kept as they are: the same in
   // the text as in the source.

@@ -38,6 +38,8 @@ class FormattedOutput {
   // From here on every byte of the text is written. The first `same`
   // bytes of the text, the same as the source's first bytes, were laid
   // out before and are not written: the output takes them from the source.
+  // They are the batches before the one in which the first difference
+  // lies (none when it lies in the first): that one is written whole.
   virtual void Begin(uint64_t same) = 0;
   virtual void Write(std::string_view bytes) = 0;
   bool always = false;

@@ -149,6 +149,39 @@ TEST(BackgroundWriter, OneThreadServesFileAfterFile) {
   }
 }
 
+// Bytes written now go to the file before the call returns (their buffer
+// is overwritten at once after it), after the blocks queued before them
+// and before those queued after, flushed on the way like them (more than
+// one flush's worth in all); a failed write is reported by the call
+// itself and by Finish.
+TEST(BackgroundWriter, BytesWrittenNowComeInOrderWithTheQueuedOnes) {
+  TempDir dir;
+  const std::string path = dir.path + "/NOW";
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  BackgroundWriter writer;
+  writer.Begin(fd);
+  std::string expected;
+  std::string now(65536, ' ');
+  for (int i = 0; i < 200; ++i) {  // 200 times 64 KiB now, and a queued block after each
+    now.assign(now.size(), static_cast<char>('A' + i % 26));
+    EXPECT_EQ(writer.WriteNow(now.data(), now.size()), 0);
+    expected += now;
+    now.assign(now.size(), '#');
+    const std::string queued(100 + i, static_cast<char>('a' + i % 26));
+    EXPECT_EQ(writer.Write(queued.data(), queued.size()), 0);
+    expected += queued;
+  }
+  EXPECT_EQ(writer.Finish(), 0);
+  close(fd);
+  EXPECT_TRUE(SameBytes(ReadFile(path), expected));
+
+  // A descriptor that is no file.
+  writer.Begin(fd);
+  EXPECT_EQ(writer.WriteNow("x", 1), EBADF);
+  EXPECT_EQ(writer.Finish(), EBADF);
+}
+
 // Pieces lent with a holder are written back to back, in order with the
 // copied blocks around them (more pieces than one writev takes, empty ones
 // among them), and every holder is let go once its bytes are written, or

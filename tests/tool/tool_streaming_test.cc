@@ -189,14 +189,17 @@ TEST(ToolStreaming, ManyBatchesComeOutAsTheRulesSay) {
   }
 }
 
-// A file formatted in place whose first difference lies many batches in:
-// the bytes before it come from what was read, so the file is opened and
-// read once; past the 1 MiB kept, from the file opened again. Either way
-// the text is the rules' own: every line of an unchanged stretch already
-// at its place, and one statement at column 1 moved to 4 blanks.
+// A file formatted in place: where its first difference lies in the
+// first batch (about 128 KB of text), the batch is written whole and
+// nothing of the file is needed again, so it is opened and read once;
+// where it lies many batches in, the bytes of the batches before come
+// from the file opened again. Either way the text is the rules' own:
+// every line of an unchanged stretch already at its place, and one
+// statement at column 1 moved to 4 blanks.
 TEST(ToolStreaming, AFileChangedInPlaceIsOpenedOnceWhenItsFirstDifferenceIsNear) {
   const std::string formatted_line = "    PRINT 1\n";
-  for (const size_t lines_before : {size_t{30000}, size_t{120000}}) {  // 360 KB, 1.4 MB
+  // 36 KB (in the first batch), 360 KB, 1.4 MB; each followed by 240 KB.
+  for (const size_t lines_before : {size_t{3000}, size_t{30000}, size_t{120000}}) {
     for (bool threads : {false, true}) {
       SCOPED_TRACE(std::to_string(lines_before) + (threads ? " lines, on the pipeline's threads" : " lines, on one thread"));
       std::string before;
@@ -210,7 +213,7 @@ TEST(ToolStreaming, AFileChangedInPlaceIsOpenedOnceWhenItsFirstDifferenceIsNear)
       EXPECT_TRUE(host.files.Data("f.bas") == before + "    PRINT 2\n" + after);
       size_t opens = 0;
       for (const std::string& call : host.files.log) opens += call == "open f.bas";
-      EXPECT_EQ(opens, lines_before * formatted_line.size() < (size_t{1} << 20) ? 1u : 2u);
+      EXPECT_EQ(opens, lines_before * formatted_line.size() < (size_t{64} << 10) ? 1u : 2u);
     }
   }
 }

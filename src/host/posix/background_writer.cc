@@ -68,6 +68,22 @@ int BackgroundWriter::WritePieces(std::span<const std::string_view> pieces, std:
   return 0;
 }
 
+int BackgroundWriter::WriteNow(const char* data, size_t size) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // After what was queued, and alone: the writing thread waits meanwhile.
+  changed_.wait(lock, [this] { return error_ != 0 || (waiting_.empty() && !writing_); });
+  if (error_ != 0) return error_;
+  writing_ = true;
+  const int fd = fd_;
+  lock.unlock();
+  const int error = WriteAll(fd, data, size);
+  lock.lock();
+  Written(error, size);
+  writing_ = false;
+  changed_.notify_all();
+  return error;
+}
+
 int BackgroundWriter::Finish() {
   int error;
   {
@@ -102,26 +118,30 @@ void BackgroundWriter::Loop() {
     block.holder.reset();
 
     lock.lock();
-    if (error == 0) unsynced_ += block.size;
-    if (error == 0 && unsynced_ >= kSyncChunk) {
-      unsynced_ = 0;
-      if (!sync_ && !without_sync_) {
-        try {
-          sync_ = std::make_unique<BackgroundSync>(fd);
-        } catch (const std::system_error&) {
-          without_sync_ = true;  // the final sync does all the flushing
-        }
-      }
-      if (sync_) sync_->Request();
-    }
+    Written(error, block.size);
     block.copy.clear();
     block.pieces.clear();
     spare_.push_back(std::move(block));
     writing_ = false;
-    if (error != 0) {
-      error_ = error;
-      waiting_.clear();  // nothing more is written to the file after a failure, and the holders go
-    }
     changed_.notify_all();
   }
+}
+
+void BackgroundWriter::Written(int error, size_t size) {
+  if (error != 0) {
+    error_ = error;
+    waiting_.clear();  // nothing more is written to the file after a failure, and the holders go
+    return;
+  }
+  unsynced_ += size;
+  if (unsynced_ < kSyncChunk) return;
+  unsynced_ = 0;
+  if (!sync_ && !without_sync_) {
+    try {
+      sync_ = std::make_unique<BackgroundSync>(fd_);
+    } catch (const std::system_error&) {
+      without_sync_ = true;  // the final sync does all the flushing
+    }
+  }
+  if (sync_) sync_->Request();
 }

@@ -37,6 +37,12 @@ class BackgroundWriter {
   // `holder` keeps until they are written (or dropped after a failure),
   // waiting while two blocks already wait. As Write.
   int WritePieces(std::span<const std::string_view> pieces, std::shared_ptr<const void> holder);
+  // Writes the bytes on the caller's thread, after every block queued
+  // before them, straight from `data`: no copy is made or kept, and the
+  // call returns once the kernel has them. For a caller that would only
+  // wait meanwhile. Flushed every few megabytes as the queued blocks are.
+  // As Write.
+  int WriteNow(const char* data, size_t size);
   // Waits until everything queued is written and flushed as far as asked;
   // the first errno of a write or flush, or 0. The writer is then free for
   // another file.
@@ -56,6 +62,9 @@ class BackgroundWriter {
   // With the lock held: waits for room; then a block from the spares.
   int WaitForRoom(std::unique_lock<std::mutex>& lock, Block& block);
   void Queue(std::unique_lock<std::mutex>& lock, Block block);
+  // With the lock held, after `size` bytes were written (`error` 0) or
+  // their write failed: counts them for the flushes, keeps the failure.
+  void Written(int error, size_t size);
 
   static constexpr size_t kWaiting = 2;
 
@@ -64,7 +73,7 @@ class BackgroundWriter {
   std::condition_variable changed_;
   std::vector<Block> waiting_;  // oldest first
   std::vector<Block> spare_;    // emptied blocks, kept for reuse
-  bool writing_ = false;  // a block taken from `waiting_` is being written
+  bool writing_ = false;  // a block taken from `waiting_`, or WriteNow's bytes, being written
   bool stopping_ = false;
   int error_ = 0;
   size_t unsynced_ = 0;  // bytes written since the last flush was asked for

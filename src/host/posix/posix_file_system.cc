@@ -359,6 +359,12 @@ void PosixFileSystem::WritePieces(int handle, std::span<const std::string_view> 
   if (error != 0) Fail(error, "write", "");
 }
 
+void PosixFileSystem::WriteNow(int handle, const char* data, size_t size) {
+  BackgroundWriter* writer = WriterFor(handle);
+  const int error = writer ? writer->WriteNow(data, size) : WriteAll(handle, data, size);
+  if (error != 0) Fail(error, "write", "");
+}
+
 void PosixFileSystem::Sync(int handle) {
   if (int error = FinishWriter(handle)) Fail(error, "sync", "");
   if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) Fail(errno, "sync", "");

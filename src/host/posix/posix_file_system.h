@@ -37,6 +37,7 @@ class PosixFileSystem : public PosixNamesFileSystem {
   void Write(int handle, const char* data, size_t size) override;
   void WritePieces(int handle, std::span<const std::string_view> pieces,
                    std::shared_ptr<const void> holder) override;
+  void WriteNow(int handle, const char* data, size_t size) override;
   void Sync(int handle) override;
   void Close(int handle) override;
   Identity IdentityOf(int handle) override;
