@@ -27,8 +27,14 @@ constexpr int kWouldChange = 1;
 constexpr int kFailed = 2;
 constexpr int kLayoutFault = 3;  // a layout failed its own check: nothing written
 
+// In place, a walk's files spend most of their time waiting on the disk's
+// flushes, not on the processor: the pool then has this many threads a
+// core, so that as many flushes are under way at once for the file
+// system's journal to commit together.
+constexpr size_t kInPlaceThreadsPerCore = 4;
+
 // The paths of the command line as a plan, formatted by a pool of about
-// one thread a core, or on this thread alone where there is one core, one
+// one thread a core (in place kInPlaceThreadsPerCore), or on this thread alone where there is one core, one
 // file or no thread to be had. A single file has the pipeline's threads
 // for itself instead; in a pool, or one file after another, each file
 // keeps to one thread.
@@ -64,7 +70,8 @@ int Run(ToolHost& host, const ToolOptions& options) {
     reports->Done(0, FormatStandardInput(context, settings));
   } else {
     const WalkFilter filter(host.ignored, options.excludes);
-    const size_t most_workers = host.start_thread ? static_cast<size_t>(std::max(host.cores, 1)) : 1;
+    const size_t per_core = options.mode == ToolMode::kInPlace ? kInPlaceThreadsPerCore : 1;
+    const size_t most_workers = host.start_thread ? static_cast<size_t>(std::max(host.cores, 1)) * per_core : 1;
     std::vector<PlannedFile> planned = PlanPaths(host.files, options, filter, most_workers > 1);
     // Work files that a run ended by SIGKILL or a power cut left beside
     // the files of this one go first.

@@ -763,12 +763,13 @@ TEST(ToolMode, InPlaceKeepsPermissionsAndUnchangedFilesAreNotWritten) {
 
 #ifndef _WIN32
 // A walk that writes many files starts its threads once, not once a file:
-// the pool's (one a core), and a writer for each file being written at
-// once (one a core at most), as the preload library's log of
+// the pool's (four a core in place), and a writer for each file being
+// written at once (four a core at most), as the preload library's log of
 // pthread_create shows.
 TEST(ToolMode, AWalkStartsItsThreadsOnceNotOnceAFile) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int files = 2 * cores + 40;
+  const int pool = 4 * cores;
+  const int files = 2 * pool + 40;
   TempDir dir;
   for (int i = 0; i < files; ++i) dir.Write("p" + std::to_string(i) + ".bas", kMessy);
   const std::string log = dir.path + "/threads.log";
@@ -782,7 +783,7 @@ TEST(ToolMode, AWalkStartsItsThreadsOnceNotOnceAFile) {
   int started = 0;
   for (std::string line; std::getline(in, line);) started += line == "0";
   EXPECT_GE(started, 1);
-  EXPECT_LE(started, 2 * cores + 2) << files << " files";
+  EXPECT_LE(started, 2 * pool + 2) << files << " files";
 }
 #endif
 
