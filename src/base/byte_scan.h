@@ -87,64 +87,6 @@ inline size_t FindAnyOf4(const char* p, size_t size, char a, char b, char c, cha
   return i;
 }
 
-// Index of the first double quote, apostrophe or "REM", or `size`: the
-// places where the comment search has something to decide. An R that does
-// not begin "REM" is passed over, which matters in upper-case code.
-// With kAnyCase, REM in any letter case (rem, Rem, rEM): bytes with the
-// 0x20 bit set compared with the lower-case letters, which only the two
-// cases of each letter match; without it, the upper-case letters alone.
-#if defined(__SSE2__)
-template <bool kAnyCase>
-inline unsigned CommentCandidateMask16(const char* p) {
-  const __m128i fold = _mm_set1_epi8(kAnyCase ? 0x20 : 0);
-  const char r = kAnyCase ? 'r' : 'R', e = kAnyCase ? 'e' : 'E', m = kAnyCase ? 'm' : 'M';
-  __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i x1 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), fold);
-  __m128i x2 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), fold);
-  __m128i rem = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(x0, fold), _mm_set1_epi8(r)),
-                              _mm_and_si128(_mm_cmpeq_epi8(x1, _mm_set1_epi8(e)),
-                                            _mm_cmpeq_epi8(x2, _mm_set1_epi8(m))));
-  __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x0, _mm_set1_epi8('"')),
-                                           _mm_cmpeq_epi8(x0, _mm_set1_epi8('\''))),
-                              rem);
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
-}
-#endif
-
-template <bool kAnyCase>
-inline size_t FindCommentCandidateOf(const char* p, size_t size) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 18 <= size; i += 16) {
-    unsigned mask = CommentCandidateMask16<kAnyCase>(p + i);
-    if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
-  }
-  if (i < size && size >= 18) {
-    // The last window overlaps what was already looked at; an "RE" at the
-    // very end cannot be "REM", and quotes there are checked below.
-    size_t j = size - 18;
-    unsigned mask = CommentCandidateMask16<kAnyCase>(p + j) >> (i - j);
-    if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
-    if (i < size - 2) i = size - 2;
-  }
-#endif
-  const char fold = kAnyCase ? 0x20 : 0;
-  const char r = kAnyCase ? 'r' : 'R', e = kAnyCase ? 'e' : 'E', m = kAnyCase ? 'm' : 'M';
-  for (; i < size; ++i) {
-    char c = p[i];
-    if (c == '"' || c == '\'') return i;
-    if ((c | fold) == r && i + 2 < size && (p[i + 1] | fold) == e && (p[i + 2] | fold) == m) return i;
-  }
-  return size;
-}
-
-inline size_t FindCommentCandidate(const char* p, size_t size) { return FindCommentCandidateOf<false>(p, size); }
-
-// The same with REM in any letter case.
-inline size_t FindCommentCandidateAnyCase(const char* p, size_t size) {
-  return FindCommentCandidateOf<true>(p, size);
-}
-
 // How many blanks the text begins with, counted eight at a time: the
 // indentation of a line.
 inline size_t LeadingBlanks(const char* p, size_t size) {

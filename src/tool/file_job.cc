@@ -63,18 +63,6 @@ struct OpenFile {
   }
 };
 
-// The formatted text of standard input, all of it.
-class TextOutput : public FormattedOutput {
- public:
-  explicit TextOutput(std::string_view source) : source_(source) { always = false; }
-  void Begin(uint64_t same) override { text.assign(source_.substr(0, static_cast<size_t>(same))); }
-  void Write(std::string_view bytes) override { text += bytes; }
-  std::string text;
-
- private:
-  std::string_view source_;
-};
-
 // Standard input's text could not be kept: its temporary file failed.
 struct SpillFailure {
   HostError error;

@@ -37,15 +37,6 @@ TEST(ByteScan, AgreesWithPlainLoops) {
     size_t blanks = 0;
     while (blanks < n && p[blanks] == ' ') ++blanks;
     ASSERT_EQ(byte_scan::LeadingBlanks(p, n), blanks) << text;
-
-    size_t candidate = 0;
-    for (; candidate < n; ++candidate) {
-      if (p[candidate] == '"' || p[candidate] == '\'') break;
-      if (p[candidate] == 'R' && candidate + 2 < n && p[candidate + 1] == 'E' &&
-          p[candidate + 2] == 'M')
-        break;
-    }
-    ASSERT_EQ(byte_scan::FindCommentCandidate(p, n), candidate) << text;
   }
 }
 
